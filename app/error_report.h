@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The program's one error report: a message box captioned "Quorlin" with the error's text.
+void ReportError(QWidget *parent, const QString &message);
+
+// Tests answer the report themselves; an empty function restores the message box.
+using ErrorReportHook = std::function<void(const QString &message)>;
+void SetErrorReportHook(ErrorReportHook hook);

@@ -1,0 +1,436 @@
+#include "app/main_window.h"
+
+#include "app/app_dir.h"
+#include "app/design_scale.h"
+#include "app/error_report.h"
+#include "branding/about_dialog.h"
+#include "branding/branding_resources.h"
+#include "branding/link_label.h"
+#include "config/input_urls_dialog.h"
+#include "search/webengine_browser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int BannerHeight = 92;
+const QColor LinkBlue(0, 0, 255);
+
+QWidget *MakePanel(QWidget *parent, const QString &name)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(name);
+    return panel;
+}
+
+void MakeWhite(QWidget *panel)
+{
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+}
+
+QFont LinkFont(QFont font)
+{
+    font.setUnderline(true);
+    return font;
+}
+
+void PaintBlue(QWidget *widget, QPalette::ColorRole role)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, LinkBlue);
+    widget->setPalette(palette);
+}
+
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, QRect designed)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(Scaled(designed.x()), Scaled(designed.y()), Scaled(designed.width()),
+                        Scaled(designed.height()));
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(SettingsStore store, QWidget *parent)
+    : QMainWindow(parent)
+    , m_store(std::move(store))
+{
+    LoadBrandingResources();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quorlin"));
+    setFont(SansSerifFont(13));
+    resize(Scaled(696), Scaled(480));
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    BuildBanner(central);
+    BuildSearchRows(central);
+    BuildResultArea(central);
+    BuildMenu();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(Scaled(19));
+    m_statusText = new QLabel(StatusBar1);
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
+    m_statusText->setTextFormat(Qt::PlainText);
+    StatusBar1->addWidget(m_statusText, 1);
+    setStatusBar(StatusBar1);
+
+    m_browserProfile = CreateHiddenBrowserProfile(this);
+    WebBrowser1 = new WebEngineBrowser(m_browserProfile, this);
+    WebBrowser2 = new WebEngineBrowser(m_browserProfile, this);
+
+    FormCreate();
+    edtSearchText->setFocus();
+}
+
+TForm1::~TForm1()
+{
+    // The pages belong to the profile's browser context and must be gone before it.
+    delete WebBrowser1;
+    delete WebBrowser2;
+    delete m_browserProfile;
+}
+
+void TForm1::BuildBanner(QWidget *central)
+{
+    Panel1 = MakePanel(central, QStringLiteral("Panel1"));
+    MakeWhite(Panel1);
+    Panel1->setFixedHeight(Scaled(91));
+    auto *row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    Image1 = new LinkLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/branding/logo.png")));
+    Image1->setFixedSize(Image1->pixmap().size());
+    Image1->setAccessibleName(QStringLiteral("Quorlin logo"));
+    row->addWidget(Image1, 0, Qt::AlignTop);
+
+    Panel5 = MakePanel(Panel1, QStringLiteral("Panel5"));
+    MakeWhite(Panel5);
+    row->addWidget(Panel5, 1);
+
+    const int designedTops[] = {-1, 21, 44, 66};
+    LinkLabel **labels[] = {&lblLink1, &lblLink2, &lblLink3, &lblLink4};
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new LinkLabel(Panel5);
+        label->setObjectName(QStringLiteral("lblLink%1").arg(i + 1));
+        label->setFont(LinkFont(TahomaFont(15)));
+        PaintBlue(label, QPalette::WindowText);
+        label->setText(QStringLiteral("Link%1").arg(i + 1));
+        label->adjustSize();
+        label->move(Scaled(9), Scaled(designedTops[i]));
+        *labels[i] = label;
+    }
+    static_cast<QVBoxLayout *>(central->layout())->addWidget(Panel1);
+}
+
+void TForm1::BuildSearchRows(QWidget *central)
+{
+    Panel2 = MakePanel(central, QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(Scaled(70));
+    auto *row = new QHBoxLayout(Panel2);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    Panel6 = MakePanel(Panel2, QStringLiteral("Panel6"));
+    Panel6->setFixedWidth(Scaled(119));
+    row->addWidget(Panel6);
+    Label5 = new QLabel(QStringLiteral("Enter keyword(s)"), Panel6);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setFont(SansSerifFont(15));
+    Label5->adjustSize();
+    Label5->move(0, Scaled(11));
+
+    Panel7 = MakePanel(Panel2, QStringLiteral("Panel7"));
+    row->addWidget(Panel7, 1);
+
+    const int fieldHeight = Scaled(23);
+    edtSearchText = new QLineEdit(Panel7);
+    edtSearchText->setObjectName(QStringLiteral("edtSearchText"));
+    edtSearchText->setAccessibleName(QStringLiteral("Enter keyword(s)"));
+    edtSearchText->setGeometry(0, Scaled(9), Scaled(203), fieldHeight);
+    Label5->setBuddy(edtSearchText);
+
+    cmbAndOr = new QComboBox(Panel7);
+    cmbAndOr->setObjectName(QStringLiteral("cmbAndOr"));
+    cmbAndOr->setAccessibleName(QStringLiteral("Match any or all keywords"));
+    cmbAndOr->addItems({QStringLiteral("OR"), QStringLiteral("AND")});
+    cmbAndOr->setCurrentIndex(0);
+    cmbAndOr->setFocusPolicy(Qt::ClickFocus);
+    cmbAndOr->setGeometry(Scaled(206), Scaled(9), Scaled(59), fieldHeight);
+
+    btnSearch = MakeButton(Panel7, QStringLiteral("btnSearch"), QStringLiteral("Search"), {274, 9, 76, 21});
+    btnNext = MakeButton(Panel7, QStringLiteral("btnNext"), QStringLiteral("Next"), {354, 9, 66, 21});
+    btnStop = MakeButton(Panel7, QStringLiteral("btnStop"), QStringLiteral("Stop"), {422, 9, 75, 21});
+    Button1 = MakeButton(Panel7, QStringLiteral("Button1"), QStringLiteral("Exit"), {499, 9, 75, 21});
+    btnNext->setEnabled(false);
+    btnStop->setEnabled(false);
+    Button1->setFocusPolicy(Qt::ClickFocus);
+
+    cmbDeep = new QComboBox(Panel7);
+    cmbDeep->setObjectName(QStringLiteral("cmbDeep"));
+    cmbDeep->setAccessibleName(QStringLiteral("Deep search site"));
+    cmbDeep->setGeometry(0, Scaled(42), Scaled(266), fieldHeight);
+    btnDeepSearch = MakeButton(Panel7, QStringLiteral("btnDeepSearch"), QStringLiteral("Deep search"),
+                               {273, 41, 91, 22});
+
+    setTabOrder(edtSearchText, btnSearch);
+    setTabOrder(btnSearch, btnNext);
+    setTabOrder(btnNext, btnStop);
+    setTabOrder(btnStop, cmbDeep);
+    setTabOrder(cmbDeep, btnDeepSearch);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(btnStop, &QPushButton::clicked, this, &TForm1::btnStopClick);
+    connect(btnNext, &QPushButton::clicked, this, &TForm1::btnNextClick);
+
+    static_cast<QVBoxLayout *>(central->layout())->addWidget(Panel2);
+}
+
+void TForm1::BuildResultArea(QWidget *central)
+{
+    auto *lower = new QWidget(central);
+    auto *row = new QHBoxLayout(lower);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    Panel3 = MakePanel(lower, QStringLiteral("Panel3"));
+    Panel3->setFixedWidth(Scaled(100));
+    row->addWidget(Panel3);
+    Label6 = new QLabel(QStringLiteral("Results"), Panel3);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setFont(SansSerifFont(15));
+    Label6->adjustSize();
+    Label6->move(0, Scaled(20));
+
+    Panel4 = MakePanel(lower, QStringLiteral("Panel4"));
+    row->addWidget(Panel4, 1);
+    auto *fill = new QVBoxLayout(Panel4);
+    fill->setContentsMargins(0, 0, 0, 0);
+
+    lstResults = new QTreeWidget(Panel4);
+    lstResults->setObjectName(QStringLiteral("lstResults"));
+    lstResults->setAccessibleName(QStringLiteral("Results"));
+    Label6->setBuddy(lstResults);
+    lstResults->setColumnCount(1);
+    lstResults->setHeaderLabels({QString()});
+    lstResults->setRootIsDecorated(false);
+    lstResults->setUniformRowHeights(true);
+    lstResults->setFrameShape(QFrame::NoFrame);
+    lstResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstResults->setFont(LinkFont(TahomaFont(15)));
+    lstResults->viewport()->setCursor(Qt::PointingHandCursor);
+    lstResults->header()->setStretchLastSection(false);
+    lstResults->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    lstResults->header()->setSectionsClickable(false);
+    QPalette palette = lstResults->palette();
+    palette.setColor(QPalette::Text, LinkBlue);
+    // The selection stays shown when the list loses the focus.
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    lstResults->setPalette(palette);
+    lstResults->installEventFilter(this);
+    fill->addWidget(lstResults);
+
+    static_cast<QVBoxLayout *>(central->layout())->addWidget(lower, 1);
+}
+
+void TForm1::BuildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto add = [bar](const QString &name, const QString &caption) {
+        QAction *action = bar->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    InputURLs1 = add(QStringLiteral("InputURLs1"), QStringLiteral("&Input URLs"));
+    Help1 = add(QStringLiteral("Help1"), QStringLiteral("&Help"));
+    About1 = add(QStringLiteral("About1"), QStringLiteral("&About"));
+    Sponsoredby1 = add(QStringLiteral("Sponsoredby1"), QStringLiteral("&Sponsored by"));
+    JoinQuorlinSoftwareAlerts1 = add(QStringLiteral("JoinQuorlinSoftwareAlerts1"),
+                                     QStringLiteral("Join Quorlin Software Alerts!"));
+    connect(InputURLs1, &QAction::triggered, this, &TForm1::InputURLs1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+}
+
+void TForm1::SetDialogs(TForm2 *about, TForm3 *inputUrls)
+{
+    m_form2 = about;
+    m_form3 = inputUrls;
+}
+
+void TForm1::FormCreate()
+{
+    m_appDir = AppDirOfThisProgram();
+    Panel1->setFixedHeight(BannerHeight);
+    ShowPlaceholderSponsorCaptions();
+    LoadSites();
+}
+
+// Stand-ins of sponsor-caption length until the captions come from the brand slots.
+void TForm1::ShowPlaceholderSponsorCaptions()
+{
+    const QString captions[] = {
+        QStringLiteral("Your sponsor's headline appears here: brand your own copy of Quorlin to change it"),
+        QStringLiteral("A second sponsor line: a book, a course or a service"),
+        QStringLiteral("A third sponsor line asks the reader a question"),
+        QStringLiteral("A fourth sponsor line closes the banner"),
+    };
+    LinkLabel *labels[] = {lblLink1, lblLink2, lblLink3, lblLink4};
+    for (int i = 0; i < 4; ++i) {
+        labels[i]->setText(captions[i]);
+        labels[i]->adjustSize();
+    }
+}
+
+void TForm1::LoadSites()
+{
+    try {
+        LoadSiteTable(m_store, m_siteTable, *cmbDeep);
+    } catch (const StoreError &error) {
+        ReportError(this, QString::fromStdString(error.what()));
+    }
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen *screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+void TForm1::FormShow()
+{
+    centralWidget()->layout()->activate();
+    FormResize();
+
+    const int q = Panel5->height() / 4;
+    const int h = lblLink1->height();
+    lblLink1->move(lblLink1->x(), q - h - 5);
+    lblLink2->move(lblLink2->x(), 2 * q - h - 5);
+    lblLink3->move(lblLink3->x(), 3 * q - h - 5);
+    lblLink4->move(lblLink4->x(), 4 * q - h - 5);
+
+    const int w = std::max({lblLink1->width(), lblLink2->width(), lblLink3->width(), lblLink4->width()});
+    resize(Image1->width() + lblLink1->x() + w + 55, height());
+
+    Panel3->setFixedWidth(Image1->width());
+    Panel6->setFixedWidth(Image1->width());
+    Label5->move(Panel3->width() - Label5->width() - 2, Label5->y());
+    Label6->move(Panel3->width() - Label6->width() - 2, Label6->y());
+}
+
+void TForm1::FormResize()
+{
+    const int columnWidth = std::max(0, lstResults->width() - 2);
+    QHeaderView *header = lstResults->header();
+    header->setMinimumSectionSize(0);
+    header->setMaximumSectionSize(std::max(columnWidth, 1));
+    header->resizeSection(0, columnWidth);
+    header->setMinimumSectionSize(columnWidth);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // Runs after the layouts have given the list its new size.
+    if (watched == lstResults && event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString TForm1::StatusText() const
+{
+    return m_statusText->text();
+}
+
+void TForm1::SetStatusText(const QString &text)
+{
+    m_statusText->setText(text);
+}
+
+void TForm1::StopBrowsers()
+{
+    WebBrowser1->Stop();
+    WebBrowser2->Stop();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    StopBrowsers();
+    m_run.RequestShutdown();
+    event->accept();
+}
+
+void TForm1::Button1Click()
+{
+    StopBrowsers();
+    StopBrowsers();
+    m_run.RequestShutdown();
+    QApplication::quit();
+}
+
+void TForm1::About1Click()
+{
+    if (m_form2)
+        m_form2->exec();
+}
+
+void TForm1::InputURLs1Click()
+{
+    if (m_form3)
+        m_form3->exec();
+    LoadSites();
+}
+
+void TForm1::btnStopClick()
+{
+    btnStop->setEnabled(false);
+    btnNext->setEnabled(false);
+    StopBrowsers();
+    btnSearch->setEnabled(true);
+    btnDeepSearch->setEnabled(true);
+    m_run.SetStopRequested(true);
+    SetStatusText(QString());
+}
+
+void TForm1::btnNextClick()
+{
+    WebBrowser1->Stop();
+    m_run.SetNextRequested(true);
+}

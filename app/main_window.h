@@ -1,0 +1,110 @@
+#pragma once
+
+#include "config/settings_store.h"
+#include "config/site_table.h"
+#include "search/run_control.h"
+
+#include <QMainWindow>
+
+class LinkLabel;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+class QWebEngineProfile;
+class TForm2;
+class TForm3;
+class WebEngineBrowser;
+
+// The main window: the banner, the search rows, the result list and the status bar.
+class TForm1 final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(SettingsStore store, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The dialogs are created after the main window; they are shown from its menu.
+    void SetDialogs(TForm2 *about, TForm3 *inputUrls);
+
+    const QString &AppDir() const { return m_appDir; }
+    const SiteTable &Sites() const { return m_siteTable; }
+    const SettingsStore &Store() const { return m_store; }
+    QString StatusText() const;
+
+    // Layout arithmetic, in screen pixels.
+    void FormShow();
+    void FormResize();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildBanner(QWidget *central);
+    void BuildSearchRows(QWidget *central);
+    void BuildResultArea(QWidget *central);
+    void BuildMenu();
+    void FormCreate();
+    void ShowPlaceholderSponsorCaptions();
+    void LoadSites();
+    void StopBrowsers();
+    void SetStatusText(const QString &text);
+
+    void Button1Click();
+    void About1Click();
+    void InputURLs1Click();
+    void btnStopClick();
+    void btnNextClick();
+
+    SettingsStore m_store;
+    SiteTable m_siteTable;
+    RunControl m_run;
+    QString m_appDir;
+    TForm2 *m_form2 = nullptr;
+    TForm3 *m_form3 = nullptr;
+
+    // Declared before the browsers: their pages must go first.
+    QWebEngineProfile *m_browserProfile = nullptr;
+    WebEngineBrowser *WebBrowser1 = nullptr;
+    WebEngineBrowser *WebBrowser2 = nullptr;
+
+    QWidget *Panel1 = nullptr;
+    LinkLabel *Image1 = nullptr;
+    QWidget *Panel5 = nullptr;
+    LinkLabel *lblLink1 = nullptr;
+    LinkLabel *lblLink2 = nullptr;
+    LinkLabel *lblLink3 = nullptr;
+    LinkLabel *lblLink4 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *Panel6 = nullptr;
+    QLabel *Label5 = nullptr;
+    QWidget *Panel7 = nullptr;
+    QLineEdit *edtSearchText = nullptr;
+    QComboBox *cmbAndOr = nullptr;
+    QPushButton *btnSearch = nullptr;
+    QPushButton *btnNext = nullptr;
+    QPushButton *btnStop = nullptr;
+    QPushButton *Button1 = nullptr;
+    QComboBox *cmbDeep = nullptr;
+    QPushButton *btnDeepSearch = nullptr;
+    QWidget *Panel3 = nullptr;
+    QLabel *Label6 = nullptr;
+    QWidget *Panel4 = nullptr;
+    QTreeWidget *lstResults = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *m_statusText = nullptr;
+
+    QAction *InputURLs1 = nullptr;
+    QAction *Help1 = nullptr;
+    QAction *About1 = nullptr;
+    QAction *Sponsoredby1 = nullptr;
+    QAction *JoinQuorlinSoftwareAlerts1 = nullptr;
+
+    bool m_centred = false;
+};

@@ -1,0 +1,21 @@
+#include "app/quorlin_app.h"
+
+#include "app/main_window.h"
+#include "branding/about_dialog.h"
+#include "config/input_urls_dialog.h"
+
+#include <QApplication>
+
+int RunQuorlin(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("Quorlin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorlin"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/branding/logo.png")));
+
+    TForm1 form1(SettingsStore::UserStore());
+    TForm2 form2(&form1);
+    TForm3 form3(form1.Store(), &form1);
+    form1.SetDialogs(&form2, &form3);
+    form1.show();
+    return app.exec();
+}

@@ -1,0 +1,8 @@
+#include "search/offline_mode.h"
+
+#include <QtGlobal>
+
+void SetOfflineMode(bool offline)
+{
+    Q_UNUSED(offline);
+}

@@ -1,0 +1,53 @@
+#include "search/page_script.h"
+
+#include <QVariantMap>
+
+QString PageReadScript(Browser::Read what)
+{
+    // Links come back as one flat list [href0, html0, href1, html1, ...]: cheaper to carry over
+    // than one object per link on pages with thousands of links.
+    static const QString script = QStringLiteral(R"JS(
+(function (wantText) {
+    var result = { links: [], text: "" };
+    try {
+        var links = document.links || [];
+        for (var i = 0; i < links.length; ++i) {
+            try {
+                var a = links[i];
+                var href = a.href;
+                if (typeof href !== "string")
+                    href = (href && typeof href.baseVal === "string") ? href.baseVal : "";
+                var html = a.innerHTML;
+                result.links.push(href, typeof html === "string" ? html : "");
+            } catch (e) {
+            }
+        }
+    } catch (e) {
+    }
+    if (wantText) {
+        try {
+            var body = document.body;
+            var text = body ? body.outerText : null;
+            if (typeof text !== "string" && document.documentElement)
+                text = document.documentElement.textContent;
+            result.text = typeof text === "string" ? text : "";
+        } catch (e) {
+        }
+    }
+    return result;
+})(%1)
+)JS");
+    return script.arg(what == Browser::Read::LinksAndText ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+PageContent ParsePageReadResult(const QVariant &result)
+{
+    PageContent content;
+    const QVariantMap map = result.toMap();
+    const QVariantList flat = map.value(QStringLiteral("links")).toList();
+    content.links.reserve(flat.size() / 2);
+    for (qsizetype i = 0; i + 1 < flat.size(); i += 2)
+        content.links.append({flat.at(i).toString(), flat.at(i + 1).toString()});
+    content.bodyText = map.value(QStringLiteral("text")).toString();
+    return content;
+}

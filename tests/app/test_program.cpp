@@ -1,0 +1,76 @@
+#include "app/main_window.h"
+#include "app/quorlin_app.h"
+#include "tests/support/test_main.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// The program as a whole: the real start path, and the real executable.
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QProcessEnvironment Environment(const QTemporaryDir &home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("HOME"), home.path());
+        return env;
+    }
+
+private Q_SLOTS:
+    void executableWithoutADisplaySaysSo()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment env = Environment(home);
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUORLIN_EXECUTABLE), {});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().contains("needs a graphical display"));
+    }
+
+    void executableStartsAndCreatesItsStore()
+    {
+        QTemporaryDir home;
+        QProcess process;
+        process.setProcessEnvironment(Environment(home));
+        process.start(QStringLiteral(QUORLIN_EXECUTABLE), {});
+        QVERIFY(process.waitForStarted());
+        // The site table is read at creation, which creates the store.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(home.filePath(QStringLiteral("Quorlin/Quorlin.conf"))), 30000);
+        QTest::qWait(500);
+        QCOMPARE(process.state(), QProcess::Running);
+        process.terminate();
+        QVERIFY(process.waitForFinished(30000));
+    }
+
+    // Runs last: once the application has been told to quit, no event loop runs again.
+    void startShowsTheMainWindowAndExitEndsIt()
+    {
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(false);
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (auto *form = qobject_cast<TForm1 *>(window)) {
+                    shown = QTest::qWaitForWindowExposed(form);
+                    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+                }
+            }
+        });
+        QCOMPARE(RunQuorlin(*qApp), 0);
+        QVERIFY(shown);
+    }
+};
+
+QUORLIN_TEST_MAIN(TestProgram)
+#include "test_program.moc"

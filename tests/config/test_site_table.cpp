@@ -1,0 +1,135 @@
+#include "config/settings_store.h"
+#include "config/site_table.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Values = QMap<QString, QString>;
+Q_DECLARE_METATYPE(Values)
+
+class TestSiteTable : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_case = 0;
+
+    SettingsStore StoreWith(const Values &values)
+    {
+        const SettingsStore store(m_dir.filePath(QStringLiteral("case%1/Quorlin.conf").arg(++m_case)));
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            store.WriteRegString(it.key(), it.value());
+        return store;
+    }
+
+private Q_SLOTS:
+    void flags_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("set");
+        QTest::newRow("star") << QStringLiteral("*") << true;
+        QTest::newRow("blank") << QStringLiteral(" ") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("two stars") << QStringLiteral("**") << false;
+        QTest::newRow("star and blank") << QStringLiteral("* ") << false;
+        QTest::newRow("one") << QStringLiteral("1") << false;
+    }
+
+    void flags()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, set);
+        QCOMPARE(IsFlagSet(stored), set);
+        QCOMPARE(IsFlagSet(QString(FlagChar(set))), set);
+    }
+
+    void flagCharacters()
+    {
+        QCOMPARE(FlagChar(true), QLatin1Char('*'));
+        QCOMPARE(FlagChar(false), QLatin1Char(' '));
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<Values>("stored");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QList<bool>>("deepForum");
+
+        QTest::newRow("first run") << Values{} << QStringList{} << QList<bool>{};
+        QTest::newRow("blanks kept") << Values{{"URL1", "  http://a.example/ "}} << QStringList{"  http://a.example/ "}
+                                     << QList<bool>{false};
+        QTest::newRow("blank and tab rows are not listed")
+            << Values{{"URL1", "   "}, {"URL2", "\t \t"}, {"URL3", "http://c.example/"}, {"Forum3", "*"}}
+            << QStringList{"http://c.example/"} << QList<bool>{true};
+        QTest::newRow("gap between rows")
+            << Values{{"URL1", "http://a.example/"}, {"URL3", "http://c.example/"}, {"Forum3", "*"}}
+            << QStringList{"http://a.example/", "http://c.example/"} << QList<bool>{false, true};
+        QTest::newRow("forum on the third of three")
+            << Values{{"URL1", "a"}, {"URL2", "b"}, {"URL3", "c"}, {"Forum3", "*"}, {"Forum2", "* "}}
+            << QStringList{"a", "b", "c"} << QList<bool>{false, false, true};
+        QTest::newRow("forum flag of an empty row")
+            << Values{{"Forum5", "*"}, {"URL15", "last"}, {"Forum15", "*"}} << QStringList{"last"} << QList<bool>{true};
+    }
+
+    void load()
+    {
+        QFETCH(Values, stored);
+        QFETCH(QStringList, entries);
+        QFETCH(QList<bool>, deepForum);
+
+        const SettingsStore store = StoreWith(stored);
+        SiteTable table;
+        QComboBox cmbDeep;
+        cmbDeep.addItem(QStringLiteral("left over from before"));
+        LoadSiteTable(store, table, cmbDeep);
+
+        QStringList listed;
+        for (int k = 0; k < cmbDeep.count(); ++k)
+            listed << cmbDeep.itemText(k);
+        QCOMPARE(listed, entries);
+        QCOMPARE(cmbDeep.currentIndex(), entries.isEmpty() ? -1 : 0);
+        for (int k = 0; k < deepForum.size(); ++k)
+            QCOMPARE(table.DeepForum[k + 1], deepForum[k]);
+        for (int i = 1; i <= SiteRowCount; ++i) {
+            QCOMPARE(table.SiteURL[i], stored.value(UrlValueName(i)));
+            QCOMPARE(table.SiteSearch[i], stored.value(MenuValueName(i)) == QLatin1String("*"));
+            QCOMPARE(table.SiteForum[i], stored.value(ForumValueName(i)) == QLatin1String("*"));
+        }
+    }
+
+    void nonTextValueStopsTheLoad()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("typed/Quorlin.conf"));
+        {
+            const SettingsStore store(path);
+            store.WriteRegString(QStringLiteral("URL1"), QStringLiteral("one"));
+            store.WriteRegString(QStringLiteral("URL4"), QStringLiteral("four"));
+            store.WriteRegString(QStringLiteral("Menu4"), QStringLiteral("*"));
+            store.WriteRegString(QStringLiteral("URL5"), QStringLiteral("five"));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("Menu4=@Rect(1 2 3 4)\n"); // a later line wins
+        file.close();
+
+        const SettingsStore store(path);
+        SiteTable table;
+        QComboBox cmbDeep;
+        try {
+            LoadSiteTable(store, table, cmbDeep);
+            QFAIL("the load did not stop");
+        } catch (const StoreError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Invalid data type for 'Menu4'"));
+        }
+        QCOMPARE(table.SiteURL[4], QStringLiteral("four"));
+        QCOMPARE(table.SiteURL[5], QString());
+        QCOMPARE(cmbDeep.count(), 2);
+        QCOMPARE(cmbDeep.currentIndex(), -1);
+    }
+};
+
+QTEST_MAIN(TestSiteTable)
+#include "test_site_table.moc"

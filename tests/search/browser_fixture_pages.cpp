@@ -1,0 +1,54 @@
+#include "tests/support/fixture_server.h"
+
+static const QByteArray LinksPage = R"(<html><body>
+<p>Hello forum</p>
+<a href="/thread?t=AbC">First &amp; thread</a>
+<a href="http://127.0.0.1:1/other/">  <b>Bold</b> text </a>
+<a href="mailto:someone@example.com">Mail</a>
+<map name="m"><area href="/area" alt="x"></map>
+<a name="anchor-without-href">no link</a>
+<script>document.title = "scripted";</script>
+</body></html>)";
+
+
+void AddBrowserFixturePages(FixtureServer &server)
+{
+    server.Page(QStringLiteral("/links"), LinksPage);
+    server.Page(QStringLiteral("/other"), R"(<a href="/x">Other page</a>)");
+    FixtureServer::Response slow;
+    slow.body = R"(<a href="/slow-link">Slow</a>)";
+    slow.delayMs = 4000;
+    server.Set(QStringLiteral("/slow"), slow);
+    FixtureServer::Response never;
+    never.body = "<html><body><a href=\"/partial\">Partial</a>";
+    never.neverFinish = true;
+    server.Set(QStringLiteral("/never"), never);
+    FixtureServer::Response download;
+    download.contentType = "application/zip";
+    download.body = QByteArray(2048, 'z');
+    download.headers.append(qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"a.zip\"")));
+    server.Set(QStringLiteral("/download.zip"), download);
+    server.Redirect(QStringLiteral("/moved"), server.Address(QStringLiteral("/other")));
+    server.Page(QStringLiteral("/script-redirect"),
+                  R"(<a href="/before">Before</a><script>location.replace("/other");</script>)");
+    server.Page(QStringLiteral("/busy"), R"(<a href="/busy-link">Busy</a>
+<script>window.onload = function () { setTimeout(function () { for (;;) {} }, 0); };</script>)");
+    server.Page(QStringLiteral("/dialogs"), R"(<script>alert("a"); confirm("b"); prompt("c");
+window.open("/other");</script><a href="/after-dialogs">After dialogs</a>)");
+    server.Page(QStringLiteral("/frames"), R"(<html><frameset cols="50%,50%"><frame src="/other">
+<frame src="/links"></frameset></html>)");
+    FixtureServer::Response svg;
+    svg.contentType = "image/svg+xml";
+            svg.body = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">
+<a xlink:href="/svg-link"><text>Svg text</text></a></svg>)";
+    server.Set(QStringLiteral("/drawing.svg"), svg);
+    server.Page(QStringLiteral("/nobody"), R"(<a href="/gone">Gone</a>
+<script>document.documentElement.removeChild(document.body);</script>)");
+    server.Page(QStringLiteral("/tamper"), R"(<a href="/real">Real</a><script>
+Array.prototype.push = function () { throw new Error("tampered"); };
+Object.defineProperty(document, "links", { get: function () { return []; } });</script>)");
+    FixtureServer::Response missing;
+    missing.status = 404;
+    missing.body = "<a href=\"/from-404\">From the error document</a>";
+    server.Set(QStringLiteral("/missing"), missing);
+}

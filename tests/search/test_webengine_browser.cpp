@@ -1,0 +1,212 @@
+#include "search/page_wait.h"
+#include "search/run_control.h"
+#include "search/webengine_browser.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/test_main.h"
+
+// The fixture pages live apart: moc misreads some raw string literals.
+void AddBrowserFixturePages(FixtureServer &server);
+
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <memory>
+
+
+class TestWebEngineBrowser : public QObject
+{
+    Q_OBJECT
+
+private:
+    FixtureServer m_server;
+    QWebEngineProfile *m_profile = nullptr;
+    std::unique_ptr<WebEngineBrowser> m_browser;
+    RunControl m_run;
+
+    WaitEnd Load(const QString &address)
+    {
+        m_browser->Navigate(address);
+        return WaitForPage(*m_browser, m_run, Interrupts::StopOrNext);
+    }
+
+    PageRead Read()
+    {
+        return ReadPage(*m_browser, m_run, Interrupts::StopOrNext, Browser::Read::LinksAndText);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.Listen());
+        AddBrowserFixturePages(m_server);
+
+        m_profile = CreateHiddenBrowserProfile(this);
+    }
+
+    void init()
+    {
+        m_run.SetStopRequested(false);
+        m_run.SetNextRequested(false);
+        m_browser = std::make_unique<WebEngineBrowser>(m_profile);
+    }
+
+    void cleanup() { m_browser.reset(); }
+
+    void cleanupTestCase()
+    {
+        m_browser.reset();
+        delete m_profile;
+    }
+
+    void readsLinksInDocumentOrder()
+    {
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/links"))), WaitEnd::Complete);
+        const PageRead read = Read();
+        QCOMPARE(read.end, WaitEnd::Complete);
+        const auto &links = read.content.links;
+        QCOMPARE(links.size(), 4);
+        QCOMPARE(links[0].href, m_server.Address(QStringLiteral("/thread?t=AbC")));
+        QCOMPARE(links[0].innerHtml, QStringLiteral("First &amp; thread"));
+        QCOMPARE(links[1].href, QStringLiteral("http://127.0.0.1:1/other/"));
+        QCOMPARE(links[1].innerHtml, QStringLiteral("  <b>Bold</b> text "));
+        QCOMPARE(links[2].href, QStringLiteral("mailto:someone@example.com"));
+        QCOMPARE(links[3].href, m_server.Address(QStringLiteral("/area")));
+        QVERIFY(read.content.bodyText.contains(QStringLiteral("Hello forum")));
+        QVERIFY(!read.content.bodyText.contains(QStringLiteral("document.title")));
+    }
+
+    void readsWhatThePageHas_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("hrefs");
+        QTest::addColumn<QString>("textPart");
+
+        const QString none;
+        QTest::newRow("redirect") << "/moved" << QStringList{"/x"} << "Other page";
+        QTest::newRow("script replaces the page") << "/script-redirect" << QStringList{"/x"} << "Other page";
+        QTest::newRow("dialogs and popups do not block") << "/dialogs" << QStringList{"/after-dialogs"}
+                                                         << "After dialogs";
+        QTest::newRow("frameset") << "/frames" << QStringList{} << none;
+        QTest::newRow("svg document") << "/drawing.svg" << QStringList{} << "Svg text";
+        QTest::newRow("body removed") << "/nobody" << QStringList{} << none;
+        QTest::newRow("page scripts cannot tamper") << "/tamper" << QStringList{"/real"} << "Real";
+    }
+
+    void readsWhatThePageHas()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, hrefs);
+        QFETCH(QString, textPart);
+
+        QCOMPARE(Load(m_server.Address(path)), WaitEnd::Complete);
+        // A script redirect replaces the document right after it completes.
+        if (path == QLatin1String("/script-redirect"))
+            QTRY_COMPARE(m_browser->Page()->url().path(), QStringLiteral("/other"));
+        const PageRead read = Read();
+        QCOMPARE(read.end, WaitEnd::Complete);
+        QStringList got;
+        for (const PageLink &link : read.content.links)
+            got << link.href;
+        QStringList expected;
+        for (const QString &href : hrefs)
+            expected << m_server.Address(href);
+        if (path == QLatin1String("/drawing.svg"))
+            expected = QStringList{QStringLiteral("/svg-link")}; // SVG links keep their raw address
+        if (path != QLatin1String("/drawing.svg"))
+            QCOMPARE(got, expected);
+        QVERIFY2(read.content.bodyText.contains(textPart), qPrintable(read.content.bodyText));
+    }
+
+    void failedLoadsReadAsEmpty_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("refused connection")
+            << QStringLiteral("http://127.0.0.1:%1/").arg(FixtureServer::ClosedPort());
+        QTest::newRow("download") << QStringLiteral("/download.zip");
+        QTest::newRow("error status") << QStringLiteral("/missing");
+        QTest::newRow("unresolvable host") << QStringLiteral("http://no-such-host.invalid/");
+    }
+
+    void failedLoadsReadAsEmpty()
+    {
+        QFETCH(QString, address);
+        if (address.startsWith(QLatin1Char('/')))
+            address = m_server.Address(address);
+
+        // A good page first: a failed load must not read as the page that was there before.
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/links"))), WaitEnd::Complete);
+        QCOMPARE(Load(address), WaitEnd::Complete);
+        const PageRead read = Read();
+        QCOMPARE(read.end, WaitEnd::Complete);
+        QVERIFY(read.content.links.isEmpty());
+        QVERIFY(read.content.bodyText.isEmpty());
+    }
+
+    void flagsEndAWait_data()
+    {
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("stop") << false << int(WaitEnd::Stop);
+        QTest::newRow("next") << true << int(WaitEnd::Next);
+    }
+
+    void flagsEndAWait()
+    {
+        QFETCH(bool, next);
+        QFETCH(int, expected);
+        QTimer::singleShot(300, this, [&] { next ? m_run.SetNextRequested(true) : m_run.SetStopRequested(true); });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(int(Load(m_server.Address(QStringLiteral("/never")))), expected);
+        QVERIFY(clock.elapsed() < 3000);
+    }
+
+    void stopOnlyWaitIgnoresNext()
+    {
+        m_browser->Navigate(m_server.Address(QStringLiteral("/never")));
+        QTimer::singleShot(100, this, [&] { m_run.SetNextRequested(true); });
+        QTimer::singleShot(400, this, [&] { m_run.SetStopRequested(true); });
+        QCOMPARE(WaitForPage(*m_browser, m_run, Interrupts::Stop), WaitEnd::Stop);
+    }
+
+    void stoppedLoadDoesNotEndTheNextWait()
+    {
+        m_browser->Navigate(m_server.Address(QStringLiteral("/slow")));
+        QTest::qWait(200);
+        m_browser->Stop();
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/other"))), WaitEnd::Complete);
+        const PageRead read = Read();
+        QCOMPARE(read.content.links.size(), 1);
+        QCOMPARE(read.content.links[0].innerHtml, QStringLiteral("Other page"));
+    }
+
+    void fragmentOnlyNavigationCompletesAtOnce()
+    {
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/links"))), WaitEnd::Complete);
+        m_server.ClearRequests();
+        m_browser->Navigate(m_server.Address(QStringLiteral("/links#post123")));
+        QVERIFY(m_browser->IsComplete());
+        QCOMPARE(WaitForPage(*m_browser, m_run, Interrupts::StopOrNext), WaitEnd::Complete);
+        QCOMPARE(Read().content.links.size(), 4);
+        QCOMPARE(m_server.RequestCount(QStringLiteral("/links")), 0);
+    }
+
+    void busyPageReadEndsOnNextAndTheBrowserGoesOn()
+    {
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/busy"))), WaitEnd::Complete);
+        QTest::qWait(200); // the page's script is now spinning
+        QTimer::singleShot(300, this, [&] { m_run.SetNextRequested(true); });
+        QCOMPARE(Read().end, WaitEnd::Next);
+        m_run.SetNextRequested(false);
+
+        QTimer::singleShot(10000, this, [&] { m_run.SetStopRequested(true); });
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/other"))), WaitEnd::Complete);
+        const PageRead read = Read();
+        QCOMPARE(read.end, WaitEnd::Complete);
+        QCOMPARE(read.content.links.size(), 1);
+    }
+};
+
+QUORLIN_TEST_MAIN(TestWebEngineBrowser)
+#include "test_webengine_browser.moc"

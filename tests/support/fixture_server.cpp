@@ -1,0 +1,114 @@
+#include "tests/support/fixture_server.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+FixtureServer::FixtureServer(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &FixtureServer::OnConnection);
+}
+
+FixtureServer::~FixtureServer() = default;
+
+bool FixtureServer::Listen()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 FixtureServer::Port() const
+{
+    return m_server->serverPort();
+}
+
+QUrl FixtureServer::Url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(path));
+}
+
+void FixtureServer::Set(const QString &path, Response response)
+{
+    m_routes.insert(path, std::move(response));
+}
+
+void FixtureServer::Redirect(const QString &path, const QString &target, int status)
+{
+    Response response;
+    response.status = status;
+    response.headers.append(qMakePair(QByteArray("Location"), target.toUtf8()));
+    Set(path, response);
+}
+
+quint16 FixtureServer::ClosedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+void FixtureServer::OnConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void FixtureServer::OnReadyRead(QTcpSocket *socket)
+{
+    QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        socket->setProperty("request", buffer);
+        return;
+    }
+    socket->setProperty("request", QByteArray());
+    const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+    const QString path = QUrl(target).path().isEmpty() ? QStringLiteral("/") : target;
+    m_requests.append(path);
+
+    const int delay = m_routes.value(path).delayMs + m_delayAll;
+    if (delay > 0) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(delay, this, [this, guard, path] {
+            if (guard)
+                Respond(guard, path);
+        });
+    } else {
+        Respond(socket, path);
+    }
+}
+
+void FixtureServer::Respond(QTcpSocket *socket, const QString &path)
+{
+    const auto found = m_routes.constFind(path);
+    Response response;
+    if (found != m_routes.constEnd()) {
+        response = *found;
+    } else {
+        response.status = 404;
+        response.body = "<html><body><a href=\"/elsewhere\">Not found</a></body></html>";
+    }
+
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Fixture\r\n";
+    head += "Content-Type: " + response.contentType + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    if (response.neverFinish) {
+        head += "Content-Length: " + QByteArray::number(response.body.size() + 100000) + "\r\n\r\n";
+        socket->write(head + response.body);
+        return; // the rest never comes
+    }
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head + response.body);
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 for the fixture pages of tests and benchmarks.
+class FixtureServer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Response
+    {
+        int status = 200;
+        QByteArray contentType = "text/html; charset=utf-8";
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        int delayMs = 0;          // before the response is sent
+        bool neverFinish = false; // sends the head and part of the body, then keeps the connection open
+    };
+
+    explicit FixtureServer(QObject *parent = nullptr);
+    ~FixtureServer() override;
+
+    bool Listen();
+    quint16 Port() const;
+    QUrl Url(const QString &path) const;
+    QString Address(const QString &path) const { return Url(path).toString(); }
+
+    void Page(const QString &path, const QByteArray &html) { Set(path, Response{200, "text/html; charset=utf-8", html, {}, 0, false}); }
+    void Set(const QString &path, Response response);
+    void Redirect(const QString &path, const QString &target, int status = 302);
+    void SetDelay(int delayMs) { m_delayAll = delayMs; }
+
+    // Paths requested so far, in order.
+    QStringList Requests() const { return m_requests; }
+    int RequestCount(const QString &path) const { return m_requests.count(path); }
+    void ClearRequests() { m_requests.clear(); }
+
+    // A port on 127.0.0.1 on which nothing listens.
+    static quint16 ClosedPort();
+
+private:
+    void OnConnection();
+    void OnReadyRead(QTcpSocket *socket);
+    void Respond(QTcpSocket *socket, const QString &path);
+
+    QTcpServer *m_server = nullptr;
+    QHash<QString, Response> m_routes;
+    QStringList m_requests;
+    int m_delayAll = 0;
+};
