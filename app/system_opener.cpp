@@ -1,0 +1,25 @@
+#include "app/system_opener.h"
+
+#include <QDesktopServices>
+
+namespace {
+OpenerHook &Hook()
+{
+    static OpenerHook hook;
+    return hook;
+}
+} // namespace
+
+void OpenWithSystem(const QUrl &target)
+{
+    if (Hook()) {
+        Hook()(target);
+        return;
+    }
+    QDesktopServices::openUrl(target);
+}
+
+void SetOpenerHook(OpenerHook hook)
+{
+    Hook() = std::move(hook);
+}
