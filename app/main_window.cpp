@@ -7,6 +7,10 @@
 #include "branding/branding_resources.h"
 #include "branding/link_label.h"
 #include "config/input_urls_dialog.h"
+#include "app/system_opener.h"
+#include "search/offline_mode.h"
+#include "search/query.h"
+#include "search/quick_search.h"
 #include "search/webengine_browser.h"
 
 #include <QAction>
@@ -104,6 +108,7 @@ TForm1::TForm1(SettingsStore store, QWidget *parent)
     m_browserProfile = CreateHiddenBrowserProfile(this);
     WebBrowser1 = new WebEngineBrowser(m_browserProfile, this);
     WebBrowser2 = new WebEngineBrowser(m_browserProfile, this);
+    m_quickSearch = std::make_unique<QuickSearch>(*WebBrowser1, *WebBrowser2, m_run, static_cast<SearchView &>(*this));
 
     FormCreate();
     edtSearchText->setFocus();
@@ -111,6 +116,7 @@ TForm1::TForm1(SettingsStore store, QWidget *parent)
 
 TForm1::~TForm1()
 {
+    m_quickSearch.reset();
     // The pages belong to the profile's browser context and must be gone before it.
     delete WebBrowser1;
     delete WebBrowser2;
@@ -211,6 +217,7 @@ void TForm1::BuildSearchRows(QWidget *central)
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(btnStop, &QPushButton::clicked, this, &TForm1::btnStopClick);
     connect(btnNext, &QPushButton::clicked, this, &TForm1::btnNextClick);
+    connect(btnSearch, &QPushButton::clicked, this, &TForm1::btnSearchClick);
 
     static_cast<QVBoxLayout *>(central->layout())->addWidget(Panel2);
 }
@@ -258,6 +265,8 @@ void TForm1::BuildResultArea(QWidget *central)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     lstResults->setPalette(palette);
     lstResults->installEventFilter(this);
+    connect(lstResults, &QTreeWidget::itemClicked, this, &TForm1::lstResultsClick);
+    connect(lstResults, &QTreeWidget::itemActivated, this, &TForm1::lstResultsClick);
     fill->addWidget(lstResults);
 
     static_cast<QVBoxLayout *>(central->layout())->addWidget(lower, 1);
@@ -433,4 +442,74 @@ void TForm1::btnNextClick()
 {
     WebBrowser1->Stop();
     m_run.SetNextRequested(true);
+}
+
+void TForm1::AppendResult(const ResultEntry &entry)
+{
+    auto *item = new QTreeWidgetItem(lstResults, {entry.caption});
+    item->setData(0, Qt::UserRole, entry.address);
+    item->setToolTip(0, entry.address);
+}
+
+void TForm1::SetIdleButtons()
+{
+    btnSearch->setEnabled(true);
+    btnDeepSearch->setEnabled(true);
+    btnStop->setEnabled(false);
+    btnNext->setEnabled(false);
+}
+
+void TForm1::SetSearchingButtons()
+{
+    btnSearch->setEnabled(false);
+    btnDeepSearch->setEnabled(false);
+    btnStop->setEnabled(true);
+    btnNext->setEnabled(true);
+}
+
+void TForm1::btnSearchClick()
+{
+    SetSearchingButtons();
+    m_run.SetStopRequested(false);
+    m_run.SetNextRequested(false);
+    SearchQuery query = SplitKeywords(edtSearchText->text());
+    if (!HasKeyword(query)) {
+        SetIdleButtons();
+        return;
+    }
+    m_combinator = ChooseCombinator(cmbAndOr->currentText(), query, m_combinator);
+    query.Combinator = m_combinator;
+
+    m_quickSearch->Clear();
+    lstResults->clear();
+    SetOfflineMode(false);
+    SetOfflineMode(false);
+    try {
+        if (m_quickSearch->Run(query, m_siteTable) == QuickSearch::Outcome::Stopped)
+            return;
+    } catch (const std::exception &error) {
+        // The run ends here; its rows stay and the buttons wait for Stop.
+        ReportError(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    SetStatusText(QStringLiteral("Done."));
+    SetIdleButtons();
+}
+
+// Addresses in the list come from arbitrary pages: only web addresses go to the desktop opener,
+// never files, scripts or other programs' protocols.
+void TForm1::lstResultsClick()
+{
+    const QList<QTreeWidgetItem *> selected = lstResults->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString address = selected.first()->data(0, Qt::UserRole).toString();
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        OpenWithSystem(url);
+    } else {
+        SetStatusText(QStringLiteral("Not opened: ") + address);
+    }
 }

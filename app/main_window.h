@@ -3,8 +3,11 @@
 #include "config/settings_store.h"
 #include "config/site_table.h"
 #include "search/run_control.h"
+#include "search/search_view.h"
 
 #include <QMainWindow>
+
+#include <memory>
 
 class LinkLabel;
 class QAction;
@@ -17,10 +20,11 @@ class QTreeWidget;
 class QWebEngineProfile;
 class TForm2;
 class TForm3;
+class QuickSearch;
 class WebEngineBrowser;
 
 // The main window: the banner, the search rows, the result list and the status bar.
-class TForm1 final : public QMainWindow
+class TForm1 final : public QMainWindow, private SearchView
 {
     Q_OBJECT
 
@@ -35,6 +39,7 @@ public:
     const SiteTable &Sites() const { return m_siteTable; }
     const SettingsStore &Store() const { return m_store; }
     QString StatusText() const;
+    const QString &Combinator() const { return m_combinator; }
 
     // Layout arithmetic, in screen pixels.
     void FormShow();
@@ -54,17 +59,23 @@ private:
     void ShowPlaceholderSponsorCaptions();
     void LoadSites();
     void StopBrowsers();
-    void SetStatusText(const QString &text);
+    void SetStatusText(const QString &text) override;
+    void AppendResult(const ResultEntry &entry) override;
+    void SetIdleButtons();
+    void SetSearchingButtons();
 
     void Button1Click();
     void About1Click();
     void InputURLs1Click();
     void btnStopClick();
     void btnNextClick();
+    void btnSearchClick();
+    void lstResultsClick();
 
     SettingsStore m_store;
     SiteTable m_siteTable;
     RunControl m_run;
+    QString m_combinator;
     QString m_appDir;
     TForm2 *m_form2 = nullptr;
     TForm3 *m_form3 = nullptr;
@@ -73,6 +84,7 @@ private:
     QWebEngineProfile *m_browserProfile = nullptr;
     WebEngineBrowser *WebBrowser1 = nullptr;
     WebEngineBrowser *WebBrowser2 = nullptr;
+    std::unique_ptr<QuickSearch> m_quickSearch;
 
     QWidget *Panel1 = nullptr;
     LinkLabel *Image1 = nullptr;

@@ -93,7 +93,8 @@ private Q_SLOTS:
     {
         TForm1 form(NewStore());
         auto *third = Child<QLabel>(form, "lblLink3");
-        third->setText(QStringLiteral("A much longer sponsor caption than any of the others in the banner"));
+        third->setText(QStringLiteral("A sponsor caption lower in the banner that is much longer than any of the others above "
+                                      "or below it, so the window must widen for it"));
         third->adjustSize();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -108,6 +109,8 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(Child<QLabel>(form, names[i])->y(), (i + 1) * q - h - 5);
 
+        for (const char *name : names)
+            QVERIFY(Child<QLabel>(form, name)->width() <= third->width());
         QCOMPARE(form.width(), image->width() + first->x() + third->width() + 55);
         QCOMPARE(Child<QWidget>(form, "Panel3")->width(), 100);
         QCOMPARE(Child<QWidget>(form, "Panel6")->width(), 100);

@@ -72,8 +72,8 @@ void FixtureServer::OnReadyRead(QTcpSocket *socket)
     socket->setProperty("request", QByteArray());
     const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
     const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
-    const QString path = QUrl(target).path().isEmpty() ? QStringLiteral("/") : target;
-    m_requests.append(path);
+    const QString path = QUrl(target).path().isEmpty() ? QStringLiteral("/") : QUrl(target).path();
+    m_requests.append(target);
 
     const int delay = m_routes.value(path).delayMs + m_delayAll;
     if (delay > 0) {

@@ -39,7 +39,7 @@ public:
     void Redirect(const QString &path, const QString &target, int status = 302);
     void SetDelay(int delayMs) { m_delayAll = delayMs; }
 
-    // Paths requested so far, in order.
+    // Request targets (path and query) so far, in order; routes match the path alone.
     QStringList Requests() const { return m_requests; }
     int RequestCount(const QString &path) const { return m_requests.count(path); }
     void ClearRequests() { m_requests.clear(); }

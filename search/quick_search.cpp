@@ -1,0 +1,101 @@
+#include "search/quick_search.h"
+
+#include "config/site_table.h"
+#include "search/browser.h"
+#include "search/page_wait.h"
+#include "search/run_control.h"
+#include "search/search_view.h"
+#include "search/text_rules.h"
+
+bool PassesFirstLevelFilter(const QString &address)
+{
+    const QString a = LowerCased(address);
+    return !a.endsWith(QLatin1Char('/')) && !a.contains(QLatin1String("mailto:"))
+           && !a.endsWith(QLatin1String(".html")) && !a.endsWith(QLatin1String(".htm"))
+           && !a.endsWith(QLatin1String(".xhtml"));
+}
+
+QuickSearch::QuickSearch(Browser &firstLevel, Browser &secondLevel, RunControl &run, SearchView &view)
+    : WebBrowser1(firstLevel)
+    , WebBrowser2(secondLevel)
+    , m_run(run)
+    , m_view(view)
+{
+}
+
+void QuickSearch::Clear()
+{
+    m_recorded.clear();
+    m_recordedAddresses.clear();
+}
+
+QuickSearch::Outcome QuickSearch::Run(const SearchQuery &query, const SiteTable &sites)
+{
+    for (int row = 1; row <= SiteRowCount; ++row) {
+        switch (SearchRow(query, sites, row)) {
+        case RowEnd::Stop:
+            return Outcome::Stopped;
+        case RowEnd::Next:
+            m_run.SetNextRequested(false);
+            break;
+        case RowEnd::Finished:
+            break;
+        }
+    }
+    return Outcome::Finished;
+}
+
+QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteTable &sites, int row)
+{
+    const QString address = sites.SiteURL[row];
+    if (IsBlank(address) || !sites.SiteSearch[row])
+        return RowEnd::Finished;
+
+    m_view.SetStatusText(QStringLiteral("Searching ") + address);
+    WebBrowser1.Navigate(address);
+    if (const WaitEnd end = WaitForPage(WebBrowser1, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
+        return end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
+    const bool forum = sites.SiteForum[row];
+
+    const PageRead page = ReadPage(WebBrowser1, m_run, Interrupts::StopOrNext, Browser::Read::Links);
+    if (page.end != WaitEnd::Complete)
+        return page.end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
+
+    for (const PageLink &link : page.content.links) {
+        const QString &a = link.href;
+        const QString text = Trimmed(link.innerHtml);
+        if (!PassesFirstLevelFilter(a) || text.startsWith(QLatin1Char('<')))
+            continue;
+        if (m_recordedAddresses.contains(a))
+            continue;
+        m_recordedAddresses.insert(a);
+        m_recorded.append({text, a, QStringLiteral("post")});
+        if (MatchesQuery(text, query))
+            m_view.AppendResult({text, a, {}});
+        if (forum) {
+            if (const RowEnd end = SearchSecondLevel(query, address, a); end != RowEnd::Finished)
+                return end;
+        }
+    }
+    return RowEnd::Finished;
+}
+
+QuickSearch::RowEnd QuickSearch::SearchSecondLevel(const SearchQuery &query, const QString &rowAddress,
+                                                   const QString &address)
+{
+    m_view.SetStatusText(QStringLiteral("Searching ") + rowAddress + QStringLiteral("->") + address);
+    WebBrowser2.Navigate(address);
+    if (const WaitEnd end = WaitForPage(WebBrowser2, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
+        return end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
+
+    const PageRead page = ReadPage(WebBrowser2, m_run, Interrupts::StopOrNext, Browser::Read::Links);
+    if (page.end != WaitEnd::Complete)
+        return page.end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
+
+    for (const PageLink &link : page.content.links) {
+        const QString text = Trimmed(link.innerHtml);
+        if (MatchesQuery(text, query) && !text.contains(QLatin1Char('<')))
+            m_view.AppendResult({text, link.href, {}});
+    }
+    return RowEnd::Finished;
+}

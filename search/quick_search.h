@@ -1,0 +1,49 @@
+#pragma once
+
+#include "search/query.h"
+#include "search/result_entry.h"
+
+#include <QList>
+#include <QSet>
+
+class Browser;
+class RunControl;
+class SearchView;
+struct SiteTable;
+
+// The quick search over the site rows: the links of each searched row's page, and for a Type 2
+// forum row also the links of the pages behind them.
+class QuickSearch final
+{
+public:
+    enum class Outcome { Finished, Stopped };
+
+    QuickSearch(Browser &firstLevel, Browser &secondLevel, RunControl &run, SearchView &view);
+
+    // Empties the run's record of links (ListView2).
+    void Clear();
+
+    // Runs rows 1..15. The table is read row by row as the run reaches each row, so a reload
+    // during the run takes effect for the rows not yet reached.
+    Outcome Run(const SearchQuery &query, const SiteTable &sites);
+
+    // The links recorded in this run, over all rows, in order.
+    const QList<ResultEntry> &ListView2() const { return m_recorded; }
+
+private:
+    enum class RowEnd { Finished, Next, Stop };
+
+    RowEnd SearchRow(const SearchQuery &query, const SiteTable &sites, int row);
+    RowEnd SearchSecondLevel(const SearchQuery &query, const QString &rowAddress, const QString &address);
+
+    Browser &WebBrowser1;
+    Browser &WebBrowser2;
+    RunControl &m_run;
+    SearchView &m_view;
+    QList<ResultEntry> m_recorded;
+    QSet<QString> m_recordedAddresses; // the duplicate test, without walking every row
+};
+
+// The first-level address filter: no "/", ".html", ".htm" or ".xhtml" at the end and no "mailto:"
+// anywhere, in any letter case.
+bool PassesFirstLevelFilter(const QString &address);

@@ -1,0 +1,87 @@
+#include "tests/app/search_fixture_sites.h"
+
+#include "tests/support/fixture_server.h"
+
+namespace {
+
+QByteArray Page(const QByteArray &body)
+{
+    return "<!DOCTYPE html><html><head><title>t</title></head><body>" + body + "</body></html>";
+}
+
+QByteArray ManyLinks(int count)
+{
+    QByteArray body;
+    body.reserve(count * 40);
+    for (int i = 0; i < count; ++i)
+        body += "<a href=\"/many/t?" + QByteArray::number(i) + "\">topic " + QByteArray::number(i) + "</a>\n";
+    body += "<a href=\"/many/last\">Apple at the end of many</a>";
+    return Page(body);
+}
+
+QByteArray HugePage()
+{
+    QByteArray filler;
+    const QByteArray paragraph = "<p>" + QByteArray(1000, 'x') + "</p>\n";
+    while (filler.size() < 10 * 1024 * 1024)
+        filler += paragraph;
+    return Page(filler + "<a href=\"/huge/end\">Apple after ten megabytes</a>");
+}
+
+} // namespace
+
+void AddSearchFixtureSites(FixtureServer &server)
+{
+    server.Page(QStringLiteral("/plain"), Page(R"(
+<a href="/t?id=1">Apple pie recipe</a>
+<a href="/apple.html">Apple page filtered out</a>
+<a href="/apple/">Apple folder filtered out</a>
+<a href="mailto:apple@example.com">Apple mail</a>
+<a href="/t?id=2"><img src="/apple.png"> Apple image</a>
+<a href="/t?id=3">Pears</a>)"));
+
+    server.Page(QStringLiteral("/forum"), Page(R"(
+<a href="/thread/Case?t=AbC">General board</a>
+<a href="/thread/case?t=abc">Apple board</a>
+<a href="/t?id=1">Apple pie recipe again</a>)"));
+    server.Page(QStringLiteral("/thread/Case"), Page(R"(<a href="/post/1">Apple in a post</a>
+<a href="/post/2">Apple <i>styled</i></a>)"));
+    server.Page(QStringLiteral("/thread/case"), Page(R"(<a href="/post/3">Lower-case thread apple</a>)"));
+
+    server.Page(QStringLiteral("/many"), ManyLinks(20000));
+    server.Page(QStringLiteral("/huge"), HugePage());
+    server.Page(QStringLiteral("/busy"), Page(R"(<a href="/busy/x">Apple on a busy page</a>
+<script>for (;;) {}</script>)"));
+    server.Page(QStringLiteral("/replaced"), Page(R"(<a href="/replaced/old">Apple before</a>
+<script>window.onload = function () { location.replace("/replacement"); };</script>)"));
+    server.Page(QStringLiteral("/replacement"), Page(R"(<a href="/replacement/x">Apple after replace</a>)"));
+
+    FixtureServer::Response latin;
+    latin.contentType = "text/html; charset=windows-1252";
+    latin.body = "<html><body><a href=\"/cafe\">Caf\xe9 apple cr\xe8me</a></body></html>";
+    server.Set(QStringLiteral("/latin"), latin);
+
+    server.Page(QStringLiteral("/frames"), R"(<html><frameset cols="50%,50%"><frame src="/plain">
+<frame src="/forum"></frameset></html>)");
+
+    server.Page(QStringLiteral("/zipforum"), Page(R"(<a href="/files/apples.zip">Apple archive</a>)"));
+    FixtureServer::Response zip;
+    zip.contentType = "application/zip";
+    zip.body = QByteArray(4096, 'z');
+    server.Set(QStringLiteral("/files/apples.zip"), zip);
+
+    server.Page(QStringLiteral("/malformed"), R"(<html><body><div><a href="/m/1">Apple <b>unclosed
+<a href="/m/2">apple second<table><tr><td><a href=/m/3>Apple cell</td></body>)");
+
+    server.Page(QStringLiteral("/unsafe"), Page(R"html(<a href="file:///etc/passwd">Apple file</a>
+<a href="javascript:alert(1)">Apple script</a>
+<a href="/safe">Apple safe</a>)html"));
+
+    FixtureServer::Response slow;
+    slow.body = Page(R"(<a href="/slow/x">Apple slow</a>)");
+    slow.delayMs = 2500;
+    server.Set(QStringLiteral("/slowthread"), slow);
+    server.Page(QStringLiteral("/slowforum"), Page(R"(<a href="/slowthread">Apple slow thread</a>
+<a href="/fastthread">Apple fast thread</a>)"));
+    server.Page(QStringLiteral("/fastthread"), Page(R"(<a href="/fast/x">Apple fast</a>)"));
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class FixtureServer;
+
+// Serves a set of small sites with the awkward pages that real forums have.
+void AddSearchFixtureSites(FixtureServer &server);

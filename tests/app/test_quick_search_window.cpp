@@ -1,0 +1,260 @@
+#include "app/main_window.h"
+#include "app/system_opener.h"
+#include "tests/app/search_fixture_sites.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/test_main.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+// The quick search in the real window, with the real browsers, on sites served on 127.0.0.1.
+class TestQuickSearchWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Row
+    {
+        QString address;
+        bool search = true;
+        bool forum = false;
+    };
+
+    FixtureServer m_server;
+    QTemporaryDir m_dir;
+    int m_stores = 0;
+
+    QString Site(const QString &path) const { return m_server.Address(path); }
+
+    std::unique_ptr<TForm1> Window(const QList<Row> &rows)
+    {
+        const SettingsStore store(m_dir.filePath(QStringLiteral("s%1/Quorlin.conf").arg(++m_stores)));
+        for (int i = 0; i < rows.size(); ++i) {
+            store.WriteRegString(QStringLiteral("URL%1").arg(i + 1), rows[i].address);
+            store.WriteRegString(QStringLiteral("Menu%1").arg(i + 1), rows[i].search ? QStringLiteral("*") : QStringLiteral(" "));
+            store.WriteRegString(QStringLiteral("Forum%1").arg(i + 1), rows[i].forum ? QStringLiteral("*") : QStringLiteral(" "));
+        }
+        auto form = std::make_unique<TForm1>(store);
+        form->show();
+        return form;
+    }
+
+    template <typename T>
+    static T *Child(TForm1 &form, const char *name)
+    {
+        return form.findChild<T *>(QString::fromLatin1(name));
+    }
+
+    // Clicks Search; the run happens inside the click, so this returns when it has ended.
+    static void Search(TForm1 &form, const QString &query)
+    {
+        Child<QLineEdit>(form, "edtSearchText")->setText(query);
+        QTest::mouseClick(Child<QPushButton>(form, "btnSearch"), Qt::LeftButton);
+    }
+
+    // Clicks a button once the status text satisfies the condition, checking every 50 ms.
+    static void ClickWhen(TForm1 &form, const char *button, std::function<bool(const QString &)> condition,
+                          int afterMs = 0)
+    {
+        auto *timer = new QTimer(&form);
+        auto *since = new QElapsedTimer;
+        QObject::connect(timer, &QTimer::timeout, &form, [&form, button, condition, timer, since, afterMs] {
+            if (!condition(form.StatusText())) {
+                since->invalidate();
+                return;
+            }
+            if (!since->isValid())
+                since->start();
+            if (since->elapsed() < afterMs)
+                return;
+            timer->stop();
+            delete since;
+            QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
+        });
+        timer->start(50);
+    }
+
+    static QStringList Column(TForm1 &form, int role)
+    {
+        QStringList values;
+        auto *list = Child<QTreeWidget>(form, "lstResults");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            values << list->topLevelItem(i)->data(0, role).toString();
+        return values;
+    }
+
+    static bool Idle(TForm1 &form)
+    {
+        return Child<QPushButton>(form, "btnSearch")->isEnabled() && Child<QPushButton>(form, "btnDeepSearch")->isEnabled()
+               && !Child<QPushButton>(form, "btnStop")->isEnabled() && !Child<QPushButton>(form, "btnNext")->isEnabled();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.Listen());
+        AddSearchFixtureSites(m_server);
+    }
+
+    void searchesEveryKindOfSite()
+    {
+        const QString unreachable = QStringLiteral("http://127.0.0.1:%1/").arg(FixtureServer::ClosedPort());
+        auto form = Window({{Site("/plain")},
+                            {Site("/forum"), true, true},
+                            {Site("/many")},
+                            {Site("/huge")},
+                            {Site("/busy")},
+                            {Site("/replaced")},
+                            {Site("/latin")},
+                            {Site("/frames")},
+                            {unreachable},
+                            {Site("/zipforum"), true, true},
+                            {Site("/malformed")},
+                            {QStringLiteral("   ")},
+                            {Site("/unsafe"), false},
+                            {Site("/fastthread")}});
+
+        // The busy page never completes: Next is the remedy.
+        ClickWhen(*form, "btnNext", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 300);
+        Search(*form, QStringLiteral("apple"));
+
+        QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+        QVERIFY(Idle(*form));
+        const QStringList addresses = Column(*form, Qt::UserRole);
+        const QStringList captions = Column(*form, Qt::DisplayRole);
+        const QStringList expectedStart{Site("/t?id=1"), Site("/post/1"), Site("/thread/case?t=abc"), Site("/post/3"),
+                                        Site("/many/last"), Site("/huge/end")};
+        QCOMPARE(addresses.mid(0, expectedStart.size()), expectedStart);
+        QCOMPARE(captions.mid(0, 4), (QStringList{"Apple pie recipe", "Apple in a post", "Apple board", "Lower-case thread apple"}));
+
+        // The page replaced by its script is read as one of its two documents, not both.
+        const int replaced = addresses.indexOf(Site("/replaced/old")) + addresses.indexOf(Site("/replacement/x")) + 1;
+        QVERIFY2(replaced >= 6, qPrintable(addresses.join(QLatin1Char('\n'))));
+        QCOMPARE(addresses.mid(replaced + 1, 2), (QStringList{Site("/cafe"), Site("/files/apples.zip")}));
+        QCOMPARE(captions.at(replaced + 1), QStringLiteral(u"Café apple crème"));
+        QVERIFY(addresses.contains(Site("/m/1")));
+        QCOMPARE(addresses.last(), Site("/fast/x"));
+        QVERIFY(!addresses.contains(Site("/busy/x")));
+        QVERIFY(!addresses.contains(Site("/safe")));
+    }
+
+    void stopEndsTheRunAndKeepsTheRows()
+    {
+        auto form = Window({{Site("/plain")}, {Site("/busy")}, {Site("/fastthread")}});
+        ClickWhen(*form, "btnStop", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 200);
+        Search(*form, QStringLiteral("apple"));
+        QCOMPARE(form->StatusText(), QString());
+        QVERIFY(Idle(*form));
+        QCOMPARE(Column(*form, Qt::UserRole), QStringList{Site("/t?id=1")});
+    }
+
+    void nextDuringASecondLevelWaitSkipsTheRestOfTheRow()
+    {
+        auto form = Window({{Site("/slowforum"), true, true}, {Site("/plain")}});
+        ClickWhen(*form, "btnNext", [&](const QString &status) { return status.endsWith(QLatin1String("->") + Site("/slowthread")); });
+        Search(*form, QStringLiteral("apple"));
+        QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+        QCOMPARE(Column(*form, Qt::UserRole), (QStringList{Site("/slowthread"), Site("/t?id=1")}));
+    }
+
+    void queryWithoutKeywordsChangesNothing_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("lone comma") << ",";
+        QTest::newRow("word in the third field") << ",,apple";
+    }
+
+    void queryWithoutKeywordsChangesNothing()
+    {
+        QFETCH(QString, query);
+        auto form = Window({{Site("/plain")}});
+        Search(*form, QStringLiteral("apple"));
+        const QStringList before = Column(*form, Qt::UserRole);
+        const QString combinator = form->Combinator();
+        m_server.ClearRequests();
+        Search(*form, query);
+        QCOMPARE(Column(*form, Qt::UserRole), before);
+        QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+        QCOMPARE(form->Combinator(), combinator);
+        QVERIFY(Idle(*form));
+        QVERIFY(m_server.Requests().isEmpty());
+    }
+
+    void andNeedsBothKeywords()
+    {
+        auto form = Window({{Site("/plain")}});
+        Child<QComboBox>(*form, "cmbAndOr")->setCurrentText(QStringLiteral("AND"));
+        Search(*form, QStringLiteral("apple, recipe"));
+        QCOMPARE(form->Combinator(), QStringLiteral("AND"));
+        QCOMPARE(Column(*form, Qt::DisplayRole), QStringList{"Apple pie recipe"});
+    }
+
+    void resultsOpenOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("file") << "Apple file" << false;
+        QTest::newRow("javascript") << "Apple script" << false;
+        QTest::newRow("http") << "Apple safe" << true;
+    }
+
+    void resultsOpenOnlyWebAddresses()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, opened);
+        auto form = Window({{Site("/unsafe")}});
+        Search(*form, QStringLiteral("apple"));
+        QList<QUrl> handed;
+        SetOpenerHook([&handed](const QUrl &url) { handed << url; });
+        auto *list = Child<QTreeWidget>(*form, "lstResults");
+        const QList<QTreeWidgetItem *> items = list->findItems(caption, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        const QString address = items.first()->data(0, Qt::UserRole).toString();
+        QCOMPARE(items.first()->toolTip(0), address);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        SetOpenerHook({});
+        if (opened) {
+            QCOMPARE(handed, QList<QUrl>{QUrl(address)});
+            QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+        } else {
+            QVERIFY(handed.isEmpty());
+            QCOMPARE(form->StatusText(), QStringLiteral("Not opened: ") + address);
+        }
+    }
+
+    void clickWithNoSelectedRowDoesNothing()
+    {
+        auto form = Window({{Site("/plain")}});
+        Search(*form, QStringLiteral("apple"));
+        auto *list = Child<QTreeWidget>(*form, "lstResults");
+        list->clearSelection();
+        QList<QUrl> handed;
+        SetOpenerHook([&handed](const QUrl &url) { handed << url; });
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 3));
+        SetOpenerHook({});
+        QVERIFY(handed.isEmpty());
+        QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+    }
+
+    void closingTheWindowEndsTheRun()
+    {
+        auto form = Window({{Site("/busy")}, {Site("/plain")}});
+        QTimer::singleShot(800, form.get(), [&form] { form->close(); });
+        Search(*form, QStringLiteral("apple"));
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->StatusText(), QStringLiteral("Searching ") + Site("/busy"));
+        QVERIFY(Column(*form, Qt::UserRole).isEmpty());
+    }
+};
+
+QUORLIN_TEST_MAIN(TestQuickSearchWindow)
+#include "test_quick_search_window.moc"

@@ -1,0 +1,98 @@
+#include "search/query.h"
+
+#include <QTest>
+
+class TestQuery : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void split_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keyword1");
+        QTest::addColumn<QString>("keyword2");
+
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("blanks") << "   " << "" << "";
+        QTest::newRow("lone comma") << "," << "" << "";
+        QTest::newRow("comma among blanks") << "  ,  " << "" << "";
+        QTest::newRow("one word") << "apple" << "apple" << "";
+        QTest::newRow("trailing comma") << "apple," << "apple" << "";
+        QTest::newRow("leading comma") << ",pie" << "" << "pie";
+        QTest::newRow("third field ignored") << "apple, pie, tart" << "apple" << "pie";
+        QTest::newRow("word only in third field") << ",,pie" << "" << "";
+        QTest::newRow("phrases keep inner blanks and case") << "  Apple Pie  ,  Crumble  " << "Apple Pie" << "Crumble";
+        QTest::newRow("control characters trimmed") << "\tapple\x01,\npie\r" << "apple" << "pie";
+        QTest::newRow("non-breaking space is not trimmed") << QStringLiteral(u"\u00a0apple") << QStringLiteral(u"\u00a0apple") << "";
+        QTest::newRow("fullwidth comma is no separator") << QStringLiteral(u"a\uff0cb") << QStringLiteral(u"a\uff0cb") << "";
+    }
+
+    void split()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, keyword1);
+        QFETCH(QString, keyword2);
+        const SearchQuery query = SplitKeywords(text);
+        QCOMPARE(query.Keyword1, keyword1);
+        QCOMPARE(query.Keyword2, keyword2);
+        QCOMPARE(HasKeyword(query), !keyword1.isEmpty() || !keyword2.isEmpty());
+    }
+
+    void combinator_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("OR") << "OR" << "apple, pie" << "OR";
+        QTest::newRow("AND with two") << "AND" << "apple, pie" << "AND";
+        QTest::newRow("AND with one") << "AND" << "apple" << "OR";
+        QTest::newRow("AND with only the second") << "AND" << ",pie" << "OR";
+        QTest::newRow("other text keeps the current") << "and" << "apple, pie" << "current";
+    }
+
+    void combinator()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ChooseCombinator(choice, SplitKeywords(text), QStringLiteral("current")), expected);
+    }
+
+    void match_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("combinator");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+
+        QTest::newRow("OR first, other case") << "apple, pie" << "OR" << "I like APPLE" << true;
+        QTest::newRow("OR second") << "apple, pie" << "OR" << "Pie day" << true;
+        QTest::newRow("OR neither") << "apple, pie" << "OR" << "crumble" << false;
+        QTest::newRow("AND both in any order") << "apple, pie" << "AND" << "Pie with apple" << true;
+        QTest::newRow("AND one missing") << "apple, pie" << "AND" << "apple" << false;
+        QTest::newRow("AND overlapping") << "apple, pineapple" << "AND" << "pineapple" << true;
+        QTest::newRow("inside a longer word") << "apple" << "OR" << "pineapple" << true;
+        QTest::newRow("blanks inside count") << "apple  pie" << "OR" << "apple pie" << false;
+        QTest::newRow("empty text") << "apple" << "OR" << "" << false;
+        QTest::newRow("only second keyword") << ",pie" << "OR" << "cherry pie" << true;
+        QTest::newRow("accented capitals") << QStringLiteral(u"éclair") << "OR" << QStringLiteral(u"ÉCLAIR au café") << true;
+        QTest::newRow("Cyrillic") << QStringLiteral(u"жук") << "OR" << QStringLiteral(u"Большой ЖУК") << true;
+        QTest::newRow("keyword case folded") << "APPLE" << "OR" << "apple" << true;
+        QTest::newRow("markup left as it stands") << "b>apple" << "OR" << "<b>apple</b>" << true;
+    }
+
+    void match()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, combinator);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        SearchQuery parsed = SplitKeywords(query);
+        parsed.Combinator = combinator;
+        QCOMPARE(MatchesQuery(text, parsed), matches);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestQuery)
+#include "test_query.moc"

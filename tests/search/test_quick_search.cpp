@@ -1,0 +1,263 @@
+#include "config/site_table.h"
+#include "search/quick_search.h"
+#include "search/run_control.h"
+#include "search/search_view.h"
+#include "tests/support/fake_browser.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct RecordingView final : SearchView
+{
+    QStringList statuses;
+    QList<ResultEntry> results;
+    void SetStatusText(const QString &text) override { statuses << text; }
+    void AppendResult(const ResultEntry &entry) override { results << entry; }
+    QStringList Captions() const
+    {
+        QStringList captions;
+        for (const ResultEntry &entry : results)
+            captions << entry.caption;
+        return captions;
+    }
+};
+
+PageLink Link(const QString &href, const QString &html)
+{
+    return {href, html};
+}
+
+SearchQuery Query(const QString &text, const QString &combinator = QStringLiteral("OR"))
+{
+    SearchQuery query = SplitKeywords(text);
+    query.Combinator = combinator;
+    return query;
+}
+
+} // namespace
+
+class TestQuickSearch : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeBrowser *m_first = nullptr;
+    FakeBrowser *m_second = nullptr;
+    RunControl *m_run = nullptr;
+    RecordingView m_view;
+    SiteTable m_sites;
+
+    void SetRow(int row, const QString &address, bool search = true, bool forum = false)
+    {
+        m_sites.SiteURL[row] = address;
+        m_sites.SiteSearch[row] = search;
+        m_sites.SiteForum[row] = forum;
+    }
+
+    QuickSearch::Outcome Run(QuickSearch &search, const SearchQuery &query)
+    {
+        search.Clear();
+        return search.Run(query, m_sites);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_first = new FakeBrowser;
+        m_second = new FakeBrowser;
+        m_run = new RunControl;
+        m_view = {};
+        m_sites = {};
+    }
+
+    void cleanup()
+    {
+        delete m_first;
+        delete m_second;
+        delete m_run;
+    }
+
+    void firstLevelFilters_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("recorded");
+
+        QTest::newRow("plain") << "http://a.example/t?id=1" << "apple news" << true;
+        QTest::newRow("ends in slash") << "http://a.example/apple/" << "apple" << false;
+        QTest::newRow("html") << "http://a.example/apple.html" << "apple" << false;
+        QTest::newRow("HTM in capitals") << "http://a.example/APPLE.HTM" << "apple" << false;
+        QTest::newRow("xhtml") << "http://a.example/apple.xhtml" << "apple" << false;
+        QTest::newRow("html with a query") << "http://a.example/apple.html?x=1" << "apple" << true;
+        QTest::newRow("other suffix") << "http://a.example/apple.php" << "apple" << true;
+        QTest::newRow("mailto anywhere") << "http://a.example/go?to=MAILTO:x" << "apple" << false;
+        QTest::newRow("text begins with markup") << "http://a.example/img" << "  <img src=x> apple" << false;
+        QTest::newRow("markup further on") << "http://a.example/b" << "apple <b>pie</b>" << true;
+    }
+
+    void firstLevelFilters()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, html);
+        QFETCH(bool, recorded);
+        SetRow(1, QStringLiteral("http://a.example"));
+        m_first->AddPage(QStringLiteral("http://a.example"), {Link(href, html)});
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
+        QCOMPARE(search.ListView2().size(), recorded ? 1 : 0);
+        QCOMPARE(m_view.results.size(), recorded ? 1 : 0);
+        if (recorded) {
+            QCOMPARE(search.ListView2()[0], (ResultEntry{html.trimmed(), href, QStringLiteral("post")}));
+            QCOMPARE(m_view.results[0], (ResultEntry{html.trimmed(), href, {}}));
+        }
+    }
+
+    void duplicatesAcrossRowsAndSkippedLinks()
+    {
+        SetRow(1, QStringLiteral("http://a.example"));
+        SetRow(2, QStringLiteral("http://b.example"), true, true);
+        const QString shared = QStringLiteral("http://x.example/t?1");
+        m_first->AddPage(QStringLiteral("http://a.example"),
+                         {Link(shared, QStringLiteral("<img>")), Link(shared, QStringLiteral("apple one")),
+                          Link(QStringLiteral("http://x.example/T?1"), QStringLiteral("apple case")),
+                          Link(shared, QStringLiteral("apple again"))});
+        m_first->AddPage(QStringLiteral("http://b.example"),
+                         {Link(shared, QStringLiteral("apple on b")), Link(QStringLiteral("http://b.example/new"), QStringLiteral("new"))});
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
+
+        // The image link is not recorded, so the same address with text is; case makes two links.
+        QCOMPARE(m_view.Captions(), (QStringList{"apple one", "apple case"}));
+        QCOMPARE(search.ListView2().size(), 3);
+        // Only the link that was new on the forum row is followed.
+        QCOMPARE(m_second->navigations, QStringList{"http://b.example/new"});
+    }
+
+    void forumSecondLevel()
+    {
+        SetRow(3, QStringLiteral("http://forum.example/index.php"), true, true);
+        m_first->AddPage(QStringLiteral("http://forum.example/index.php"),
+                         {Link(QStringLiteral("http://forum.example/t1"), QStringLiteral("General talk")),
+                          Link(QStringLiteral("http://forum.example/t2"), QStringLiteral("Apple board"))});
+        m_second->AddPage(QStringLiteral("http://forum.example/t1"),
+                          {Link(QStringLiteral("mailto:apple@x.example"), QStringLiteral("mail apple")),
+                           Link(QStringLiteral("http://forum.example/"), QStringLiteral("apple home")),
+                           Link(QStringLiteral("http://forum.example/p"), QStringLiteral("apple <b>bold</b>")),
+                           Link(QStringLiteral("http://forum.example/p"), QStringLiteral("pear"))});
+        m_second->AddPage(QStringLiteral("http://forum.example/t2"),
+                          {Link(QStringLiteral("http://forum.example/t2"), QStringLiteral(" apple again "))});
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
+
+        QCOMPARE(m_second->navigations, (QStringList{"http://forum.example/t1", "http://forum.example/t2"}));
+        QCOMPARE(m_view.Captions(), (QStringList{"mail apple", "apple home", "Apple board", "apple again"}));
+        QCOMPARE(m_view.statuses,
+                 (QStringList{"Searching http://forum.example/index.php",
+                              "Searching http://forum.example/index.php->http://forum.example/t1",
+                              "Searching http://forum.example/index.php->http://forum.example/t2"}));
+        QCOMPARE(search.ListView2().size(), 2);
+    }
+
+    void rowsWithoutAddressOrFlagAreSkipped()
+    {
+        SetRow(1, QStringLiteral("  \t"));
+        SetRow(2, QString());
+        SetRow(3, QStringLiteral("http://c.example"), false);
+        SetRow(4, QStringLiteral(" http://d.example "));
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
+        QCOMPARE(m_first->navigations, QStringList{" http://d.example "});
+        QCOMPARE(m_view.statuses, QStringList{"Searching  http://d.example "});
+    }
+
+    void nextDuringFirstLevelWaitSkipsTheRow()
+    {
+        SetRow(1, QStringLiteral("http://hang.example"));
+        SetRow(2, QStringLiteral("http://b.example"));
+        m_first->Hang(QStringLiteral("http://hang.example"));
+        m_first->AddPage(QStringLiteral("http://b.example"), {Link(QStringLiteral("http://b.example/x"), QStringLiteral("apple"))});
+        m_first->onNavigate = [this](const QString &address) {
+            if (address == QLatin1String("http://hang.example"))
+                QTimer::singleShot(10, m_run, [this] { m_run->SetNextRequested(true); });
+        };
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
+        QCOMPARE(m_view.Captions(), QStringList{"apple"});
+        QVERIFY(!m_run->NextRequested());
+    }
+
+    void nextDuringSecondLevelWaitSkipsTheRestOfTheRow()
+    {
+        SetRow(1, QStringLiteral("http://forum.example"), true, true);
+        SetRow(2, QStringLiteral("http://b.example"));
+        m_first->AddPage(QStringLiteral("http://forum.example"),
+                         {Link(QStringLiteral("http://forum.example/t1"), QStringLiteral("apple one")),
+                          Link(QStringLiteral("http://forum.example/t2"), QStringLiteral("apple two"))});
+        m_first->AddPage(QStringLiteral("http://b.example"), {Link(QStringLiteral("http://b.example/x"), QStringLiteral("apple b"))});
+        m_second->Hang(QStringLiteral("http://forum.example/t1"));
+        m_second->onNavigate = [this](const QString &) {
+            QTimer::singleShot(10, m_run, [this] { m_run->SetNextRequested(true); });
+        };
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
+        QCOMPARE(m_second->navigations, QStringList{"http://forum.example/t1"});
+        QCOMPARE(m_view.Captions(), (QStringList{"apple one", "apple b"}));
+    }
+
+    void stopEndsTheRunAndKeepsTheRows()
+    {
+        SetRow(1, QStringLiteral("http://a.example"));
+        SetRow(2, QStringLiteral("http://hang.example"));
+        SetRow(3, QStringLiteral("http://c.example"));
+        m_first->AddPage(QStringLiteral("http://a.example"), {Link(QStringLiteral("http://a.example/x"), QStringLiteral("apple"))});
+        m_first->Hang(QStringLiteral("http://hang.example"));
+        m_first->onNavigate = [this](const QString &address) {
+            if (address == QLatin1String("http://hang.example"))
+                QTimer::singleShot(10, m_run, [this] { m_run->SetStopRequested(true); });
+        };
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Stopped);
+        QCOMPARE(m_view.Captions(), QStringList{"apple"});
+        QCOMPARE(m_first->navigations.size(), 2);
+    }
+
+    void reloadDuringTheRunTakesEffectForRowsNotYetReached()
+    {
+        SetRow(1, QStringLiteral("http://a.example"));
+        SetRow(2, QStringLiteral("http://old.example"));
+        m_first->onNavigate = [this](const QString &address) {
+            if (address == QLatin1String("http://a.example")) {
+                SetRow(1, QStringLiteral("http://changed.example"));
+                SetRow(2, QStringLiteral("http://new.example"), true, true);
+            }
+        };
+        m_first->AddPage(QStringLiteral("http://new.example"), {Link(QStringLiteral("http://new.example/t"), QStringLiteral("t"))});
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        Run(search, Query(QStringLiteral("apple")));
+        QCOMPARE(m_first->navigations, (QStringList{"http://a.example", "http://new.example"}));
+        QCOMPARE(m_second->navigations, QStringList{"http://new.example/t"});
+    }
+
+    void manyLinksAreRecordedOnce()
+    {
+        // 20,000 distinct links plus each one again: the duplicate test must not walk every row.
+        QList<PageLink> links;
+        for (int i = 0; i < 20000; ++i)
+            links << Link(QStringLiteral("http://a.example/t?%1").arg(i), QStringLiteral("topic %1").arg(i));
+        links += links;
+        SetRow(1, QStringLiteral("http://a.example"));
+        m_first->AddPage(QStringLiteral("http://a.example"), links);
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("topic 1999"))), QuickSearch::Outcome::Finished);
+        QCOMPARE(search.ListView2().size(), 20000);
+        QCOMPARE(m_view.Captions(), (QStringList{"topic 1999", "topic 19990", "topic 19991", "topic 19992", "topic 19993",
+                                                 "topic 19994", "topic 19995", "topic 19996", "topic 19997", "topic 19998",
+                                                 "topic 19999"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuickSearch)
+#include "test_quick_search.moc"
