@@ -1,0 +1,19 @@
+#pragma once
+
+#include "config/site_table.h"
+
+class FixtureServer;
+
+// The shape of a generated set of sites: plain sites whose start page links pages, and Type 2
+// forums whose start pages link thread pages.
+struct BenchShape
+{
+    int sites = 15;
+    int forums = 5;
+    int threadsPerForum = 30;
+    int linksPerPage = 25;
+    int pageBytes = 20 * 1024;
+};
+
+// Serves the sites and returns the site table that searches them all.
+SiteTable AddBenchSites(FixtureServer &server, const BenchShape &shape);

@@ -1,0 +1,99 @@
+#include "bench/process_tree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+struct ProcStat
+{
+    qint64 parent = 0;
+    double cpuTicks = 0; // own and reaped children's user and system time
+};
+
+bool ReadStat(qint64 pid, ProcStat &stat)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = file.readAll();
+    // The command name may hold blanks and parentheses: fields start after the last ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 15)
+        return false;
+    stat.parent = fields.at(1).toLongLong();
+    stat.cpuTicks = fields.at(11).toDouble() + fields.at(12).toDouble() + fields.at(13).toDouble()
+                    + fields.at(14).toDouble();
+    return true;
+}
+
+QList<qint64> TreePids()
+{
+    QHash<qint64, qint64> parents;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        ProcStat stat;
+        if (numeric && ReadStat(pid, stat))
+            parents.insert(pid, stat.parent);
+    }
+    QList<qint64> tree{static_cast<qint64>(getpid())};
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+            if (it.value() == tree.at(i))
+                tree.append(it.key());
+        }
+    }
+    return tree;
+}
+
+double PssKiB(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+} // namespace
+
+ProcessTreeMeter::ProcessTreeMeter(QObject *parent)
+    : QObject(parent)
+    , m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, [this] { m_peak = std::max(m_peak, MemoryMiB()); });
+}
+
+double ProcessTreeMeter::CpuSeconds()
+{
+    double ticks = 0;
+    for (const qint64 pid : TreePids()) {
+        ProcStat stat;
+        if (ReadStat(pid, stat))
+            ticks += stat.cpuTicks;
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ProcessTreeMeter::MemoryMiB()
+{
+    double kib = 0;
+    for (const qint64 pid : TreePids())
+        kib += PssKiB(pid);
+    return kib / 1024.0;
+}
+
+void ProcessTreeMeter::StartSampling(int intervalMs)
+{
+    m_peak = std::max(m_peak, MemoryMiB());
+    m_timer->start(intervalMs);
+}

@@ -1,0 +1,99 @@
+// Runs the real quick search on generated sites served on 127.0.0.1 and prints what it cost.
+//
+//   quick_search_bench [--delay MS] [--sites N] [--forums N] [--threads N]
+
+#include "app/webengine_setup.h"
+#include "bench/bench_sites.h"
+#include "bench/process_tree.h"
+#include "search/query.h"
+#include "search/quick_search.h"
+#include "search/run_control.h"
+#include "search/search_view.h"
+#include "search/webengine_browser.h"
+#include "tests/support/fixture_server.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWebEngineProfile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct CountingView final : SearchView
+{
+    int results = 0;
+    void SetStatusText(const QString &) override {}
+    void AppendResult(const ResultEntry &) override { ++results; }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    PrepareWebEngine();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Delay per response in ms."), QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption sites(QStringLiteral("sites"), QStringLiteral("Sites (at most 15)."), QStringLiteral("n"), QStringLiteral("15"));
+    const QCommandLineOption forums(QStringLiteral("forums"), QStringLiteral("Type 2 forums among them."), QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Thread pages per forum."), QStringLiteral("n"), QStringLiteral("30"));
+    parser.addOptions({delay, sites, forums, threads});
+    parser.process(app);
+
+    BenchShape shape;
+    shape.sites = parser.value(sites).toInt();
+    shape.forums = parser.value(forums).toInt();
+    shape.threadsPerForum = parser.value(threads).toInt();
+
+    FixtureServer server;
+    if (!server.Listen()) {
+        std::fputs("cannot listen on 127.0.0.1\n", stderr);
+        return 1;
+    }
+    server.SetDelay(parser.value(delay).toInt());
+    const SiteTable table = AddBenchSites(server, shape);
+
+    ProcessTreeMeter meter;
+    int results = 0;
+    double wall = 0;
+    double cpu = 0;
+    {
+        auto *profile = CreateHiddenBrowserProfile(&app);
+        WebEngineBrowser first(profile);
+        WebEngineBrowser second(profile);
+        RunControl run;
+        CountingView view;
+        QuickSearch search(first, second, run, view);
+        SearchQuery query = SplitKeywords(QStringLiteral("apple"));
+        query.Combinator = QStringLiteral("OR");
+
+        meter.StartSampling(250);
+        const double cpuBefore = ProcessTreeMeter::CpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        search.Clear();
+        search.Run(query, table);
+        wall = clock.elapsed() / 1000.0;
+        cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
+        results = view.results;
+    }
+
+    std::printf("quick search: %d sites (%d Type 2 forums of %d threads), %d ms per response\n", shape.sites,
+                shape.forums, shape.threadsPerForum, parser.value(delay).toInt());
+    // Chromium also asks each host for its icon once; that is no page.
+    const auto pages = std::count_if(server.Requests().cbegin(), server.Requests().cend(),
+                                     [](const QString &target) { return target != QLatin1String("/favicon.ico"); });
+    std::printf("pages loaded   %lld\n", static_cast<long long>(pages));
+    std::printf("results        %d\n", results);
+    std::printf("wall seconds   %.2f\n", wall);
+    std::printf("cpu seconds    %.2f (whole process tree)\n", cpu);
+    std::printf("peak memory    %.0f MiB (proportional set size of the whole tree)\n", meter.PeakMiB());
+    return 0;
+}
