@@ -8,9 +8,11 @@
 #include "branding/link_label.h"
 #include "config/input_urls_dialog.h"
 #include "app/system_opener.h"
+#include "search/deep_search.h"
 #include "search/offline_mode.h"
 #include "search/query.h"
 #include "search/quick_search.h"
+#include "search/text_rules.h"
 #include "search/webengine_browser.h"
 
 #include <QAction>
@@ -109,6 +111,7 @@ TForm1::TForm1(SettingsStore store, QWidget *parent)
     WebBrowser1 = new WebEngineBrowser(m_browserProfile, this);
     WebBrowser2 = new WebEngineBrowser(m_browserProfile, this);
     m_quickSearch = std::make_unique<QuickSearch>(*WebBrowser1, *WebBrowser2, m_run, static_cast<SearchView &>(*this));
+    m_deepSearch = std::make_unique<DeepSearch>(*WebBrowser1, m_run, static_cast<SearchView &>(*this));
 
     FormCreate();
     edtSearchText->setFocus();
@@ -117,6 +120,7 @@ TForm1::TForm1(SettingsStore store, QWidget *parent)
 TForm1::~TForm1()
 {
     m_quickSearch.reset();
+    m_deepSearch.reset();
     // The pages belong to the profile's browser context and must be gone before it.
     delete WebBrowser1;
     delete WebBrowser2;
@@ -218,6 +222,7 @@ void TForm1::BuildSearchRows(QWidget *central)
     connect(btnStop, &QPushButton::clicked, this, &TForm1::btnStopClick);
     connect(btnNext, &QPushButton::clicked, this, &TForm1::btnNextClick);
     connect(btnSearch, &QPushButton::clicked, this, &TForm1::btnSearchClick);
+    connect(btnDeepSearch, &QPushButton::clicked, this, &TForm1::btnDeepSearchClick);
 
     static_cast<QVBoxLayout *>(central->layout())->addWidget(Panel2);
 }
@@ -494,6 +499,48 @@ void TForm1::btnSearchClick()
     }
     SetStatusText(QStringLiteral("Done."));
     SetIdleButtons();
+}
+
+void TForm1::btnDeepSearchClick()
+{
+    btnSearch->setEnabled(false);
+    btnDeepSearch->setEnabled(false);
+    m_run.SetStopRequested(false);
+    m_run.SetNextRequested(false);
+    btnStop->setEnabled(true);
+
+    const auto endEarly = [this] {
+        btnSearch->setEnabled(true);
+        btnDeepSearch->setEnabled(true);
+        btnStop->setEnabled(false);
+    };
+    const QString site = Trimmed(cmbDeep->currentText());
+    SearchQuery query = SplitKeywords(Trimmed(LowerCased(edtSearchText->text())));
+    if (!HasKeyword(query))
+        return endEarly();
+    m_combinator = ChooseCombinator(cmbAndOr->currentText(), query, m_combinator);
+    query.Combinator = m_combinator;
+    if (site.isEmpty())
+        return endEarly();
+
+    m_deepSearch->Clear();
+    lstResults->clear();
+    const int position = cmbDeep->currentIndex();
+    const bool forum = position >= 0 && position < SiteRowCount && m_siteTable.DeepForum[position + 1];
+    SetStatusText(QStringLiteral("Searching ") + site);
+    SetOfflineMode(false);
+    SetOfflineMode(false);
+    try {
+        if (m_deepSearch->Run(query, site, forum) == DeepSearch::Outcome::Stopped)
+            return;
+    } catch (const std::exception &error) {
+        ReportError(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    btnSearch->setEnabled(true);
+    btnDeepSearch->setEnabled(true);
+    btnStop->setEnabled(false);
+    SetStatusText(QStringLiteral("Done."));
 }
 
 // Addresses in the list come from arbitrary pages: only web addresses go to the desktop opener,

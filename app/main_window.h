@@ -20,6 +20,7 @@ class QTreeWidget;
 class QWebEngineProfile;
 class TForm2;
 class TForm3;
+class DeepSearch;
 class QuickSearch;
 class WebEngineBrowser;
 
@@ -70,6 +71,7 @@ private:
     void btnStopClick();
     void btnNextClick();
     void btnSearchClick();
+    void btnDeepSearchClick();
     void lstResultsClick();
 
     SettingsStore m_store;
@@ -85,6 +87,7 @@ private:
     WebEngineBrowser *WebBrowser1 = nullptr;
     WebEngineBrowser *WebBrowser2 = nullptr;
     std::unique_ptr<QuickSearch> m_quickSearch;
+    std::unique_ptr<DeepSearch> m_deepSearch;
 
     QWidget *Panel1 = nullptr;
     LinkLabel *Image1 = nullptr;

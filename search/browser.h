@@ -26,7 +26,7 @@ class Browser : public QObject
     Q_OBJECT
 
 public:
-    enum class Read { Links, LinksAndText };
+    enum class Read { Links, Text, LinksAndText };
 
     using QObject::QObject;
 

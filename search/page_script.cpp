@@ -7,9 +7,9 @@ QString PageReadScript(Browser::Read what)
     // Links come back as one flat list [href0, html0, href1, html1, ...]: cheaper to carry over
     // than one object per link on pages with thousands of links.
     static const QString script = QStringLiteral(R"JS(
-(function (wantText) {
+(function (wantLinks, wantText) {
     var result = { links: [], text: "" };
-    try {
+    if (wantLinks) try {
         var links = document.links || [];
         for (var i = 0; i < links.length; ++i) {
             try {
@@ -35,9 +35,10 @@ QString PageReadScript(Browser::Read what)
         }
     }
     return result;
-})(%1)
+})(%1, %2)
 )JS");
-    return script.arg(what == Browser::Read::LinksAndText ? QStringLiteral("true") : QStringLiteral("false"));
+    const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+    return script.arg(flag(what != Browser::Read::Text), flag(what != Browser::Read::Links));
 }
 
 PageContent ParsePageReadResult(const QVariant &result)

@@ -19,6 +19,15 @@ QByteArray ManyLinks(int count)
     return Page(body);
 }
 
+QByteArray ManyMatchingLinks(int count)
+{
+    QByteArray body;
+    body.reserve(count * 40);
+    for (int i = 0; i < count; ++i)
+        body += "<a href=\"/mm/t?" + QByteArray::number(i) + "\">Apple topic " + QByteArray::number(i) + "</a>\n";
+    return Page(body);
+}
+
 QByteArray HugePage()
 {
     QByteArray filler;
@@ -84,4 +93,35 @@ void AddSearchFixtureSites(FixtureServer &server)
     server.Page(QStringLiteral("/slowforum"), Page(R"(<a href="/slowthread">Apple slow thread</a>
 <a href="/fastthread">Apple fast thread</a>)"));
     server.Page(QStringLiteral("/fastthread"), Page(R"(<a href="/fast/x">Apple fast</a>)"));
+
+    // A forum for the deep search: addresses whose letter case matters, and the awkward pages.
+    const QString unreachable = QStringLiteral("http://127.0.0.1:%1/gone").arg(FixtureServer::ClosedPort());
+    server.Page(QStringLiteral("/deepforum"), Page(QStringLiteral(R"(
+<a href="/dthread/Cats?t=AbC">Cats thread</a>
+<a href="/manymatch">Many</a>
+<a href="/huge">Huge</a>
+<a href="/latin">Latin</a>
+<a href="/frames">Frames</a>
+<a href="%1">Unreachable</a>
+<a href="/files/apples.zip">Archive</a>
+<a href="/malformed">Malformed</a>
+<a href="/replaced">Replaced</a>
+<a href="/old.asp">Old</a>
+<a href="/dthread/Cats?t=AbC">Cats thread again</a>)").arg(unreachable).toUtf8()));
+    server.Page(QStringLiteral("/dthread/Cats"), Page(QStringLiteral(R"(
+<a href="/dpage/Whole">Whole page</a>
+<a href="/dpage/Sub">Sub page</a>
+<a href="/dpage/Whole">Whole again</a>
+<a href="/huge">Huge text</a>
+<a href="/latin">Latin text</a>
+<a href="/frames">Frames text</a>
+<a href="/files/apples.zip">Zip text</a>
+<a href="%1">Unreachable text</a>
+<a href="/loopa">Loop</a>)").arg(unreachable).toUtf8()));
+    server.Page(QStringLiteral("/dpage/Whole"), Page("<p>An apple a day.</p>"));
+    server.Page(QStringLiteral("/dpage/whole"), Page("<p>The wrong page: apple.</p>"));
+    server.Page(QStringLiteral("/dpage/Sub"), Page("<p>Pineapples only.</p>"));
+    server.Page(QStringLiteral("/loopa"), Page(R"(<a href="/loopb">To b</a><a href="/loopa">To a</a>)"));
+    server.Page(QStringLiteral("/loopb"), Page(R"(<a href="/loopa">To a</a><a href="/loopb">To b</a>)"));
+    server.Page(QStringLiteral("/manymatch"), ManyMatchingLinks(20000));
 }

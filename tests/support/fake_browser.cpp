@@ -40,6 +40,8 @@ quint64 FakeBrowser::RequestContent(Read what)
     PageContent content = m_pages.value(m_current);
     if (what == Read::Links)
         content.bodyText.clear();
+    if (what == Read::Text)
+        content.links.clear();
     QTimer::singleShot(0, this, [this, ticket, content] { Q_EMIT contentReady(ticket, content); });
     return ticket;
 }

@@ -1,0 +1,125 @@
+#include "search/deep_search.h"
+
+#include "search/browser.h"
+#include "search/page_wait.h"
+#include "search/run_control.h"
+#include "search/search_view.h"
+#include "search/text_rules.h"
+
+DeepSearch::DeepSearch(Browser &browser, RunControl &run, SearchView &view)
+    : WebBrowser1(browser)
+    , m_run(run)
+    , m_view(view)
+{
+}
+
+void DeepSearch::Clear()
+{
+    m_unmatched.clear();
+    m_pages.clear();
+    m_pageAddresses.clear();
+    m_resultAddresses.clear();
+}
+
+DeepSearch::Outcome DeepSearch::Run(const SearchQuery &query, const QString &site, bool forum)
+{
+    if (forum) {
+        if (!GatherForumPages(site))
+            return Outcome::Stopped;
+    } else {
+        m_pages.append({QString(), site, {}});
+        m_pageAddresses.insert(LowerCased(site));
+    }
+    if (!SortLinks(query) || !SearchPageTexts(query))
+        return Outcome::Stopped;
+    return Outcome::Finished;
+}
+
+// Navigates and waits; false when Stop (or closing the program) ended the wait.
+bool DeepSearch::Load(const QString &address)
+{
+    WebBrowser1.Navigate(address);
+    if (WaitForPage(WebBrowser1, m_run, Interrupts::Stop) == WaitEnd::Complete)
+        return true;
+    m_view.SetStatusText(QStringLiteral("Done."));
+    return false;
+}
+
+bool DeepSearch::GatherForumPages(const QString &site)
+{
+    if (!Load(site))
+        return false;
+    const PageRead page = ReadPage(WebBrowser1, m_run, Interrupts::Stop, Browser::Read::Links);
+    if (page.end != WaitEnd::Complete) {
+        m_view.SetStatusText(QStringLiteral("Done."));
+        return false;
+    }
+    for (const PageLink &link : page.content.links) {
+        const QString address = Trimmed(link.href);
+        const QString text = Trimmed(link.innerHtml);
+        const QString lower = LowerCased(address);
+        if (text.startsWith(QLatin1Char('<')) || text.isEmpty() || lower.endsWith(QLatin1String(".asp")))
+            continue;
+        if (m_pageAddresses.contains(lower))
+            continue;
+        m_pageAddresses.insert(lower);
+        m_pages.append({link.innerHtml, address, {}});
+    }
+    return true;
+}
+
+bool DeepSearch::SortLinks(const SearchQuery &query)
+{
+    const qsizetype count = m_pages.size();
+    for (qsizetype r = 0; r < count; ++r) {
+        const QString page = m_pages.at(r).address;
+        m_view.SetStatusText(QStringLiteral("Searching ") + page);
+        if (!Load(page))
+            return false;
+        const PageRead read = ReadPage(WebBrowser1, m_run, Interrupts::Stop, Browser::Read::Links);
+        if (read.end != WaitEnd::Complete) {
+            m_view.SetStatusText(QStringLiteral("Done."));
+            return false;
+        }
+        for (const PageLink &link : read.content.links) {
+            if (link.innerHtml.contains(QLatin1Char('<')))
+                continue;
+            const ResultEntry entry{link.innerHtml, Trimmed(link.href), {}};
+            if (MatchesQuery(link.innerHtml, query))
+                AddResult(entry);
+            else
+                m_unmatched.append(entry);
+        }
+    }
+    return true;
+}
+
+bool DeepSearch::SearchPageTexts(const SearchQuery &query)
+{
+    const qsizetype count = m_unmatched.size();
+    for (qsizetype r = 0; r < count; ++r) {
+        const ResultEntry row = m_unmatched.at(r);
+        m_view.SetStatusText(QStringLiteral("Deep searching ") + row.address);
+        if (!Load(row.address))
+            return false;
+        const PageRead read = ReadPage(WebBrowser1, m_run, Interrupts::Stop, Browser::Read::Text);
+        if (read.end != WaitEnd::Complete) {
+            m_view.SetStatusText(QStringLiteral("Done."));
+            return false;
+        }
+        RichEdit1.SetText(read.content.bodyText + QLatin1Char('\n'));
+        const qsizetype length = RichEdit1.Text().size();
+        const bool first = RichEdit1.FindText(query.Keyword1, 0, length) != -1;
+        const bool second = RichEdit1.FindText(query.Keyword2, 0, length) != -1;
+        const bool matches = query.Combinator == QLatin1String("OR") ? (first || second) : (first && second);
+        if (matches && !m_resultAddresses.contains(LowerCased(row.address)))
+            AddResult({row.caption, row.address, {}});
+    }
+    return true;
+}
+
+void DeepSearch::AddResult(const ResultEntry &entry)
+{
+    m_resultAddresses.insert(LowerCased(entry.address));
+    m_view.AppendResult(entry);
+}

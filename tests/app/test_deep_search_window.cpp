@@ -1,0 +1,166 @@
+#include "app/main_window.h"
+#include "tests/app/search_fixture_sites.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/test_main.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+
+// The deep search in the real window, with the real browser, on sites served on 127.0.0.1.
+class TestDeepSearchWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    FixtureServer m_server;
+    QTemporaryDir m_dir;
+    int m_stores = 0;
+
+    QString Site(const QString &path) const { return m_server.Address(path); }
+
+    // Rows of (address, forum); every row is listed for the deep search.
+    std::unique_ptr<TForm1> Window(const QList<QPair<QString, bool>> &rows)
+    {
+        const SettingsStore store(m_dir.filePath(QStringLiteral("s%1/Quorlin.conf").arg(++m_stores)));
+        for (int i = 0; i < rows.size(); ++i) {
+            store.WriteRegString(QStringLiteral("URL%1").arg(i + 1), rows[i].first);
+            store.WriteRegString(QStringLiteral("Forum%1").arg(i + 1), rows[i].second ? QStringLiteral("*") : QStringLiteral(" "));
+        }
+        auto form = std::make_unique<TForm1>(store);
+        form->show();
+        return form;
+    }
+
+    template <typename T>
+    static T *Child(TForm1 &form, const char *name)
+    {
+        return form.findChild<T *>(QString::fromLatin1(name));
+    }
+
+    static void DeepSearch(TForm1 &form, const QString &query, int site)
+    {
+        Child<QLineEdit>(form, "edtSearchText")->setText(query);
+        Child<QComboBox>(form, "cmbDeep")->setCurrentIndex(site);
+        QTest::mouseClick(Child<QPushButton>(form, "btnDeepSearch"), Qt::LeftButton);
+    }
+
+    static QStringList Column(TForm1 &form, int role)
+    {
+        QStringList values;
+        auto *list = Child<QTreeWidget>(form, "lstResults");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            values << list->topLevelItem(i)->data(0, role).toString();
+        return values;
+    }
+
+    static bool Idle(TForm1 &form)
+    {
+        return Child<QPushButton>(form, "btnSearch")->isEnabled() && Child<QPushButton>(form, "btnDeepSearch")->isEnabled()
+               && !Child<QPushButton>(form, "btnStop")->isEnabled() && !Child<QPushButton>(form, "btnNext")->isEnabled();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.Listen());
+        AddSearchFixtureSites(m_server);
+    }
+
+    void crawlsAForumThroughAwkwardPages()
+    {
+        auto form = Window({{Site("/plain"), false}, {QStringLiteral("  ") + Site("/deepforum") + QStringLiteral(" "), true}});
+        // Next stays disabled for the whole run.
+        bool nextEverEnabled = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] { nextEverEnabled |= Child<QPushButton>(*form, "btnNext")->isEnabled(); });
+        watch.start(20);
+        DeepSearch(*form, QStringLiteral("APPLE"), 1);
+        watch.stop();
+
+        QVERIFY(!nextEverEnabled);
+        QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+        QVERIFY(Idle(*form));
+        const QStringList addresses = Column(*form, Qt::UserRole);
+        const QStringList captions = Column(*form, Qt::DisplayRole);
+
+        // Phase 2: every matching link text of the gathered pages.
+        QCOMPARE(std::count_if(addresses.cbegin(), addresses.cend(),
+                               [](const QString &a) { return a.contains(QLatin1String("/mm/t?")); }),
+                 20000);
+        QVERIFY(addresses.contains(Site("/huge/end")));
+        QVERIFY(addresses.contains(Site("/cafe")));
+        QVERIFY(!m_server.Requests().contains(QStringLiteral("/old.asp")));
+        QCOMPARE(m_server.Requests().count(QStringLiteral("/dthread/Cats?t=AbC")), 1);
+
+        // Phase 3: whole words in page text, under the caption that phase 2 gave, listed once,
+        // loaded at the address the page gave.
+        const auto captionOf = [&](const QString &path) {
+            const qsizetype i = addresses.indexOf(Site(path));
+            return i < 0 ? QString() : captions.at(i);
+        };
+        QCOMPARE(captionOf("/dpage/Whole"), QStringLiteral("Whole page"));
+        QCOMPARE(addresses.count(Site("/dpage/Whole")), 1);
+        QVERIFY(!m_server.Requests().contains(QStringLiteral("/dpage/whole")));
+        QVERIFY(!addresses.contains(Site("/dpage/Sub")));
+        QCOMPARE(captionOf("/huge"), QStringLiteral("Huge text"));
+        QCOMPARE(captionOf("/latin"), QStringLiteral("Latin text"));
+        QVERIFY(m_server.Requests().contains(QStringLiteral("/loopa")));
+    }
+
+    void plainSiteIsLoadedOnceInPhaseTwo()
+    {
+        auto form = Window({{QStringLiteral(" ") + Site("/plain"), false}});
+        m_server.ClearRequests();
+        DeepSearch(*form, QStringLiteral("pears"), 0);
+        QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+        QCOMPARE(m_server.Requests().count(QStringLiteral("/plain")), 1);
+        QCOMPARE(Column(*form, Qt::DisplayRole), QStringList{"Pears"});
+    }
+
+    void stopEndsWithDone()
+    {
+        auto form = Window({{Site("/busy"), false}});
+        QTimer::singleShot(1000, form.get(), [&form] { QTest::mouseClick(Child<QPushButton>(*form, "btnStop"), Qt::LeftButton); });
+        DeepSearch(*form, QStringLiteral("apple"), 0);
+        QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+        QVERIFY(Idle(*form));
+    }
+
+    void earlyEndsChangeNothing_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("withSite");
+        QTest::newRow("lone comma") << "," << true;
+        QTest::newRow("blanks") << "   " << true;
+        QTest::newRow("no site listed") << "pears" << false;
+    }
+
+    void earlyEndsChangeNothing()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, withSite);
+        auto form = Window(withSite ? QList<QPair<QString, bool>>{{Site("/plain"), false}} : QList<QPair<QString, bool>>{});
+        if (withSite) {
+            DeepSearch(*form, QStringLiteral("pears"), 0);
+            QCOMPARE(Column(*form, Qt::DisplayRole), QStringList{"Pears"});
+        }
+        const QStringList before = Column(*form, Qt::DisplayRole);
+        const QString status = form->StatusText();
+        m_server.ClearRequests();
+        DeepSearch(*form, query, withSite ? 0 : -1);
+        QCOMPARE(Column(*form, Qt::DisplayRole), before);
+        QCOMPARE(form->StatusText(), status);
+        QVERIFY(Idle(*form));
+        QVERIFY(m_server.Requests().isEmpty());
+    }
+};
+
+QUORLIN_TEST_MAIN(TestDeepSearchWindow)
+#include "test_deep_search_window.moc"
