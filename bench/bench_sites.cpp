@@ -47,3 +47,18 @@ SiteTable AddBenchSites(FixtureServer &server, const BenchShape &shape)
     }
     return table;
 }
+
+QString AddDeepBenchForum(FixtureServer &server, const BenchShape &shape)
+{
+    QStringList threads;
+    for (int t = 0; t < shape.threadsPerForum; ++t)
+        threads << QStringLiteral("/deep/thread?t=%1").arg(t);
+    server.Page(QStringLiteral("/deep"), PageWithLinks(threads, shape.pageBytes));
+    QStringList pages;
+    for (int p = 0; p < shape.linksPerPage; ++p)
+        pages << QStringLiteral("/deep/page?p=%1").arg(p);
+    // One route serves every thread and every page; their queries tell them apart.
+    server.Page(QStringLiteral("/deep/thread"), PageWithLinks(pages, shape.pageBytes));
+    server.Page(QStringLiteral("/deep/page"), PageWithLinks({}, shape.pageBytes / 2) + "<p>An apple a day.</p>");
+    return server.Address(QStringLiteral("/deep"));
+}

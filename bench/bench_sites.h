@@ -17,3 +17,7 @@ struct BenchShape
 
 // Serves the sites and returns the site table that searches them all.
 SiteTable AddBenchSites(FixtureServer &server, const BenchShape &shape);
+
+// Serves one forum for the deep search: a start page linking thread pages, each linking further
+// pages. Returns the start page's address.
+QString AddDeepBenchForum(FixtureServer &server, const BenchShape &shape);

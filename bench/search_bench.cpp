@@ -1,10 +1,12 @@
-// Runs the real quick search on generated sites served on 127.0.0.1 and prints what it cost.
+// Runs the real quick or deep search on generated sites served on 127.0.0.1 and prints what it
+// cost.
 //
-//   quick_search_bench [--delay MS] [--sites N] [--forums N] [--threads N]
+//   search_bench [--search quick|deep] [--delay MS] [--sites N] [--forums N] [--threads N] [--links N]
 
 #include "app/webengine_setup.h"
 #include "bench/bench_sites.h"
 #include "bench/process_tree.h"
+#include "search/deep_search.h"
 #include "search/query.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
@@ -29,6 +31,12 @@ struct CountingView final : SearchView
     void AppendResult(const ResultEntry &) override { ++results; }
 };
 
+QCommandLineOption Option(const char *name, const char *help, const char *fallback)
+{
+    return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help), QStringLiteral("value"),
+                              QString::fromLatin1(fallback));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -40,17 +48,21 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Delay per response in ms."), QStringLiteral("ms"), QStringLiteral("0"));
-    const QCommandLineOption sites(QStringLiteral("sites"), QStringLiteral("Sites (at most 15)."), QStringLiteral("n"), QStringLiteral("15"));
-    const QCommandLineOption forums(QStringLiteral("forums"), QStringLiteral("Type 2 forums among them."), QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Thread pages per forum."), QStringLiteral("n"), QStringLiteral("30"));
-    parser.addOptions({delay, sites, forums, threads});
+    const auto kind = Option("search", "quick or deep.", "quick");
+    const auto delay = Option("delay", "Delay per response in ms.", "0");
+    const auto sites = Option("sites", "Quick search: sites (at most 15).", "15");
+    const auto forums = Option("forums", "Quick search: Type 2 forums among them.", "5");
+    const auto threads = Option("threads", "Thread pages per forum.", "30");
+    const auto links = Option("links", "Links per page.", "25");
+    parser.addOptions({kind, delay, sites, forums, threads, links});
     parser.process(app);
 
     BenchShape shape;
     shape.sites = parser.value(sites).toInt();
     shape.forums = parser.value(forums).toInt();
     shape.threadsPerForum = parser.value(threads).toInt();
+    shape.linksPerPage = parser.value(links).toInt();
+    const bool deep = parser.value(kind) == QLatin1String("deep");
 
     FixtureServer server;
     if (!server.Listen()) {
@@ -58,7 +70,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     server.SetDelay(parser.value(delay).toInt());
-    const SiteTable table = AddBenchSites(server, shape);
+    const SiteTable table = deep ? SiteTable{} : AddBenchSites(server, shape);
+    const QString deepSite = deep ? AddDeepBenchForum(server, shape) : QString();
 
     ProcessTreeMeter meter;
     int results = 0;
@@ -70,7 +83,6 @@ int main(int argc, char *argv[])
         WebEngineBrowser second(profile);
         RunControl run;
         CountingView view;
-        QuickSearch search(first, second, run, view);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
         query.Combinator = QStringLiteral("OR");
 
@@ -78,15 +90,24 @@ int main(int argc, char *argv[])
         const double cpuBefore = ProcessTreeMeter::CpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        search.Clear();
-        search.Run(query, table);
+        if (deep) {
+            DeepSearch search(first, run, view);
+            search.Run(query, deepSite, true);
+        } else {
+            QuickSearch search(first, second, run, view);
+            search.Run(query, table);
+        }
         wall = clock.elapsed() / 1000.0;
         cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
         results = view.results;
     }
 
-    std::printf("quick search: %d sites (%d Type 2 forums of %d threads), %d ms per response\n", shape.sites,
-                shape.forums, shape.threadsPerForum, parser.value(delay).toInt());
+    if (deep)
+        std::printf("deep search: a forum of %d threads with %d links each, %d ms per response\n",
+                    shape.threadsPerForum, shape.linksPerPage, parser.value(delay).toInt());
+    else
+        std::printf("quick search: %d sites (%d Type 2 forums of %d threads), %d ms per response\n", shape.sites,
+                    shape.forums, shape.threadsPerForum, parser.value(delay).toInt());
     // Chromium also asks each host for its icon once; that is no page.
     const auto pages = std::count_if(server.Requests().cbegin(), server.Requests().cend(),
                                      [](const QString &target) { return target != QLatin1String("/favicon.ico"); });
