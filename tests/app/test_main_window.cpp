@@ -1,6 +1,7 @@
 #include "app/app_dir.h"
 #include "app/error_report.h"
 #include "app/main_window.h"
+#include "branding/brand_slots.h"
 #include "tests/support/test_main.h"
 
 #include <QAction>
@@ -68,7 +69,7 @@ private Q_SLOTS:
             QVERIFY(!action->menu());
             menu << action->text();
         }
-        QCOMPARE(menu, (QStringList{"&Input URLs", "&Help", "&About", "&Sponsored by", "Join Quorlin Software Alerts!"}));
+        QCOMPARE(menu, (QStringList{"&Input URLs", "&Help", "&About", "Sponsored by: " + ReadBrandSlot(BrandSlot::Link5), "Join Quorlin Software Alerts!"}));
     }
 
     void accessibleNames_data()
