@@ -74,7 +74,7 @@ TForm2::TForm2(QWidget *parent)
                        QStringLiteral("Copyright \u00A9 2026 Quorlin Software. All rights reserved."), text13,
                        {32, 176});
     Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Quorlin Software"), text12, {88, 200});
-    Label7 = MakeLabel(this, QStringLiteral("Label7"), QStringLiteral("Developed by the Quorlin Software desktop team"),
+    Label7 = MakeLabel(this, QStringLiteral("Label7"), QStringLiteral("Developed by Quorlin Labs"),
                        text12, {88, 216});
     Label8 = MakeLabel(this, QStringLiteral("Label8"), QStringLiteral("www.quorlinsoftware.example"), text12,
                        {88, 232});

@@ -37,10 +37,10 @@ consteval SlotText MakeSlot(std::string_view marker, std::string_view value)
     MakeSlot("XLINK4", "https://shop.sponsor.example/adtrack/go?campaign=quorlin&ad=3"),
     MakeSlot("XLINK5", "https://shop.sponsor.example"),
     MakeSlot("XLINK6", "https://www.quorlinsoftware.example/partner/go?offer=QRL1&partner=1001"),
-    MakeSlot("XITEM1", "Start a web business this weekend: the free starter guide"),
-    MakeSlot("XITEM2", "The one marketing book I keep on my desk. Read it too!"),
-    MakeSlot("XITEM3", "Have you read \"Small Site, Big Reach\" yet?"),
-    MakeSlot("XITEM4", "Make your next idea spread itself: viral marketing"),
+    MakeSlot("XITEM1", "Start a web business this weekend: the free 12-step starter guide"),
+    MakeSlot("XITEM2", "The one marketing book I keep on my desk, and why you should read it too"),
+    MakeSlot("XITEM3", "Have you read \"Small Site, Big Reach\"? Page 40 doubled our sign-ups"),
+    MakeSlot("XITEM4", "Make your next idea spread itself: a short course on viral marketing"),
 };
 static_assert(sizeof(brandSlots) / sizeof(brandSlots[0]) == static_cast<int>(BrandSlot::Item4) + 1);
 

@@ -94,7 +94,7 @@ private Q_SLOTS:
     {
         TForm1 form(NewStore());
         auto *third = Child<QLabel>(form, "lblLink3");
-        third->setText(QStringLiteral("A much longer sponsor caption than any of the others in the banner"));
+        third->setText(QString(80, QLatin1Char('W'))); // wider than any other caption
         third->adjustSize();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
