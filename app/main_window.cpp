@@ -3,9 +3,13 @@
 #include "app/app_dir.h"
 #include "app/design_scale.h"
 #include "app/error_report.h"
+#include "app/system_opener.h"
 #include "branding/about_dialog.h"
+#include "branding/web_link.h"
+#include "branding/brand_slots.h"
 #include "branding/branding_resources.h"
 #include "branding/link_label.h"
+#include "branding/product_addresses.h"
 #include "config/input_urls_dialog.h"
 #include "app/system_opener.h"
 #include "search/deep_search.h"
@@ -300,30 +304,94 @@ void TForm1::SetDialogs(TForm2 *about, TForm3 *inputUrls)
 {
     m_form2 = about;
     m_form3 = inputUrls;
+    if (m_form2)
+        connect(m_form2, &TForm2::linkClicked, this, &TForm1::Image1Click);
 }
 
 void TForm1::FormCreate()
 {
     m_appDir = AppDirOfThisProgram();
     Panel1->setFixedHeight(BannerHeight);
-    ShowPlaceholderSponsorCaptions();
+    LoadBrandSlots();
+    ConnectSponsorLinks();
     LoadSites();
 }
 
-// Stand-ins of sponsor-caption length until the captions come from the brand slots.
-void TForm1::ShowPlaceholderSponsorCaptions()
+void TForm1::LoadBrandSlots()
 {
-    const QString captions[] = {
-        QStringLiteral("Your sponsor's headline appears here: brand your own copy of Quorlin to change it"),
-        QStringLiteral("A second sponsor line: a book, a course or a service"),
-        QStringLiteral("A third sponsor line asks the reader a question"),
-        QStringLiteral("A fourth sponsor line closes the banner"),
-    };
+    // By position: the fourth menu-bar item. "&&" keeps an ampersand in the sponsor's name visible.
+    const QList<QAction *> items = menuBar()->actions();
+    if (items.size() > 3)
+        items[3]->setText(QStringLiteral("Sponsored by: ")
+                          + ReadBrandSlot(BrandSlot::Link5).replace(QLatin1Char('&'), QStringLiteral("&&")));
+
+    const BrandSlot captions[] = {BrandSlot::Item1, BrandSlot::Item2, BrandSlot::Item3, BrandSlot::Item4};
     LinkLabel *labels[] = {lblLink1, lblLink2, lblLink3, lblLink4};
     for (int i = 0; i < 4; ++i) {
-        labels[i]->setText(captions[i]);
+        labels[i]->setText(ReadBrandSlot(captions[i]));
         labels[i]->adjustSize();
     }
+
+    LinkURL1 = ReadBrandSlot(BrandSlot::Link1);
+    LinkURL2 = ReadBrandSlot(BrandSlot::Link2);
+    LinkURL3 = ReadBrandSlot(BrandSlot::Link3);
+    LinkURL4 = ReadBrandSlot(BrandSlot::Link4);
+    SponsorURL = ReadBrandSlot(BrandSlot::Link5);
+    HomeURL = ReadBrandSlot(BrandSlot::Link6);
+}
+
+void TForm1::ConnectSponsorLinks()
+{
+    connect(lblLink1, &LinkLabel::clicked, this, &TForm1::lblLink1Click);
+    connect(lblLink2, &LinkLabel::clicked, this, &TForm1::lblLink2Click);
+    connect(lblLink3, &LinkLabel::clicked, this, &TForm1::lblLink3Click);
+    connect(lblLink4, &LinkLabel::clicked, this, &TForm1::lblLink4Click);
+    connect(Image1, &LinkLabel::clicked, this, &TForm1::Image1Click);
+    connect(Sponsoredby1, &QAction::triggered, this, &TForm1::Sponsoredby1Click);
+    connect(JoinQuorlinSoftwareAlerts1, &QAction::triggered, this, &TForm1::JoinQuorlinSoftwareAlerts1Click);
+}
+
+// A blank or non-web slot value opens nothing rather than handing the opener a file or a program.
+void TForm1::OpenBrandLink(const QString &address)
+{
+    const QUrl target = WebLinkTarget(address);
+    if (!target.isEmpty())
+        OpenWithSystem(target);
+}
+
+void TForm1::lblLink1Click()
+{
+    OpenBrandLink(LinkURL1);
+}
+
+void TForm1::lblLink2Click()
+{
+    OpenBrandLink(LinkURL2);
+}
+
+void TForm1::lblLink3Click()
+{
+    OpenBrandLink(LinkURL3);
+}
+
+void TForm1::lblLink4Click()
+{
+    OpenBrandLink(LinkURL4);
+}
+
+void TForm1::Sponsoredby1Click()
+{
+    OpenBrandLink(SponsorURL);
+}
+
+void TForm1::Image1Click()
+{
+    OpenBrandLink(HomeURL);
+}
+
+void TForm1::JoinQuorlinSoftwareAlerts1Click()
+{
+    OpenBrandLink(AlertsSignupURL());
 }
 
 void TForm1::LoadSites()
@@ -543,20 +611,16 @@ void TForm1::btnDeepSearchClick()
     SetStatusText(QStringLiteral("Done."));
 }
 
-// Addresses in the list come from arbitrary pages: only web addresses go to the desktop opener,
-// never files, scripts or other programs' protocols.
+// Addresses in the list come from arbitrary pages: only web addresses go to the desktop opener.
 void TForm1::lstResultsClick()
 {
     const QList<QTreeWidgetItem *> selected = lstResults->selectedItems();
     if (selected.isEmpty())
         return;
     const QString address = selected.first()->data(0, Qt::UserRole).toString();
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-        OpenWithSystem(url);
-    } else {
+    const QUrl target = WebLinkTarget(address);
+    if (target.isEmpty())
         SetStatusText(QStringLiteral("Not opened: ") + address);
-    }
+    else
+        OpenWithSystem(target);
 }

@@ -57,7 +57,9 @@ private:
     void BuildResultArea(QWidget *central);
     void BuildMenu();
     void FormCreate();
-    void ShowPlaceholderSponsorCaptions();
+    void LoadBrandSlots();
+    void ConnectSponsorLinks();
+    static void OpenBrandLink(const QString &address);
     void LoadSites();
     void StopBrowsers();
     void SetStatusText(const QString &text) override;
@@ -73,12 +75,21 @@ private:
     void btnSearchClick();
     void btnDeepSearchClick();
     void lstResultsClick();
+    void lblLink1Click();
+    void lblLink2Click();
+    void lblLink3Click();
+    void lblLink4Click();
+    void Sponsoredby1Click();
+    void Image1Click();
+    void JoinQuorlinSoftwareAlerts1Click();
 
     SettingsStore m_store;
     SiteTable m_siteTable;
     RunControl m_run;
     QString m_combinator;
     QString m_appDir;
+    // Sponsor addresses from the brand slots, set once at creation.
+    QString LinkURL1, LinkURL2, LinkURL3, LinkURL4, SponsorURL, HomeURL;
     TForm2 *m_form2 = nullptr;
     TForm3 *m_form3 = nullptr;
 

@@ -1,6 +1,7 @@
 #include "app/app_dir.h"
 #include "app/error_report.h"
 #include "app/main_window.h"
+#include "branding/brand_slots.h"
 #include "tests/support/test_main.h"
 
 #include <QAction>
@@ -68,7 +69,7 @@ private Q_SLOTS:
             QVERIFY(!action->menu());
             menu << action->text();
         }
-        QCOMPARE(menu, (QStringList{"&Input URLs", "&Help", "&About", "&Sponsored by", "Join Quorlin Software Alerts!"}));
+        QCOMPARE(menu, (QStringList{"&Input URLs", "&Help", "&About", "Sponsored by: " + ReadBrandSlot(BrandSlot::Link5), "Join Quorlin Software Alerts!"}));
     }
 
     void accessibleNames_data()
@@ -93,8 +94,7 @@ private Q_SLOTS:
     {
         TForm1 form(NewStore());
         auto *third = Child<QLabel>(form, "lblLink3");
-        third->setText(QStringLiteral("A sponsor caption lower in the banner that is much longer than any of the others above "
-                                      "or below it, so the window must widen for it"));
+        third->setText(QString(80, QLatin1Char('W'))); // wider than any other caption
         third->adjustSize();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

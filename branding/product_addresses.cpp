@@ -1,0 +1,11 @@
+#include "branding/product_addresses.h"
+
+QString ProductHomeURL()
+{
+    return QStringLiteral(QUORLIN_PRODUCT_HOME_URL);
+}
+
+QString AlertsSignupURL()
+{
+    return QStringLiteral(QUORLIN_ALERTS_SIGNUP_URL);
+}

@@ -1,0 +1,252 @@
+// quorlin-brand: lists and sets the brand slots of a Quorlin executable, so that a branded copy
+// never has to be made by editing the file by hand.
+
+#include "branding/brand_slot_format.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::array<std::string_view, 10> Tags = {"XLINK1", "XLINK2", "XLINK3", "XLINK4", "XLINK5",
+                                                   "XLINK6", "XITEM1", "XITEM2", "XITEM3", "XITEM4"};
+
+// Thrown for anything the tool refuses; main() prints it and exits non-zero.
+struct Refusal
+{
+    std::string message;
+};
+
+[[noreturn]] void Refuse(const std::string &message)
+{
+    throw Refusal{message};
+}
+
+void PrintUsage(std::ostream &out)
+{
+    out << "usage: quorlin-brand list FILE\n"
+           "       quorlin-brand set FILE TAG=VALUE... [--output COPY]\n"
+           "\n"
+           "TAG is one of XLINK1..XLINK6 (addresses) or XITEM1..XITEM4 (sponsor captions).\n"
+           "A VALUE holds at most 80 bytes and no line breaks or other control characters.\n"
+           "Without --output the FILE is changed in place.\n";
+}
+
+std::string ReadWholeFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        Refuse(path + ": cannot open: " + std::strerror(errno));
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad())
+        Refuse(path + ": cannot read");
+    return std::move(buffer).str();
+}
+
+std::size_t CountOf(const std::string &data, std::string_view needle)
+{
+    std::size_t count = 0;
+    for (auto at = data.find(needle); at != std::string::npos; at = data.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+// Where each slot starts; refuses a file in which a marker is missing, repeated or cut short.
+std::map<std::string_view, std::size_t> LocateSlots(const std::string &data, const std::string &path)
+{
+    std::map<std::string_view, std::size_t> slots;
+    for (std::string_view tag : Tags) {
+        const std::size_t count = CountOf(data, tag);
+        if (count == 0)
+            Refuse(path + ": slot " + std::string(tag) + " not found; is this a Quorlin executable?");
+        if (count > 1)
+            Refuse(path + ": slot " + std::string(tag) + " occurs " + std::to_string(count)
+                   + " times, so it is not clear which one to use");
+        const std::size_t at = data.find(tag);
+        if (at + BrandSlotLength > data.size())
+            Refuse(path + ": slot " + std::string(tag) + " is cut off by the end of the file");
+        slots[tag] = at;
+    }
+    return slots;
+}
+
+bool IsKnownTag(std::string_view tag)
+{
+    for (std::string_view known : Tags)
+        if (tag == known)
+            return true;
+    return false;
+}
+
+void CheckValue(std::string_view tag, std::string_view value)
+{
+    const std::string where = "value for " + std::string(tag);
+    if (value.size() > BrandSlotValueWidth)
+        Refuse(where + " is " + std::to_string(value.size()) + " bytes long; a slot holds at most "
+               + std::to_string(BrandSlotValueWidth));
+    for (char c : value) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code == 127)
+            Refuse(where + " contains a line break or another control character");
+    }
+    for (std::string_view other : Tags)
+        if (value.find(other) != std::string_view::npos)
+            Refuse(where + " contains the slot marker " + std::string(other)
+                   + ", which would make the slots impossible to find again");
+}
+
+int List(const std::string &path)
+{
+    const std::string data = ReadWholeFile(path);
+    const auto slots = LocateSlots(data, path);
+    for (std::string_view tag : Tags) {
+        const std::string_view slot(data.data() + slots.at(tag), BrandSlotLength);
+        std::cout << tag << '=' << TrimmedBrandValue(slot) << '\n';
+    }
+    return 0;
+}
+
+std::string FolderOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes beside the target and renames over it, so a reader never sees a half-written executable.
+void WriteReplacing(const std::string &target, const std::string &data, mode_t mode)
+{
+    std::string pattern = FolderOf(target) + "/." + BaseNameOf(target) + ".quorlin-brand-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        Refuse(target + ": cannot create a temporary file beside it: " + std::strerror(errno));
+    const std::string temp(name.data());
+    auto fail = [&](const std::string &what) {
+        const int saved = errno;
+        close(fd);
+        unlink(temp.c_str());
+        Refuse(target + ": " + what + ": " + std::strerror(saved));
+    };
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = write(fd, data.data() + written, data.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("cannot write");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (fchmod(fd, mode) != 0)
+        fail("cannot set permissions");
+    if (fsync(fd) != 0)
+        fail("cannot flush");
+    if (close(fd) != 0) {
+        const int saved = errno;
+        unlink(temp.c_str());
+        Refuse(target + ": cannot write: " + std::strerror(saved));
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        const int saved = errno;
+        unlink(temp.c_str());
+        Refuse(target + ": cannot replace: " + std::strerror(saved));
+    }
+}
+
+int Set(const std::string &path, const std::vector<std::string> &arguments)
+{
+    std::optional<std::string> output;
+    std::map<std::string_view, std::string_view> values;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (argument == "--output") {
+            if (output || i + 1 >= arguments.size())
+                Refuse("--output takes one file name, once");
+            output = arguments[++i];
+            continue;
+        }
+        const auto equals = argument.find('=');
+        if (equals == std::string::npos)
+            Refuse("\"" + argument + "\" is not of the form TAG=VALUE");
+        const std::string_view tag = std::string_view(argument).substr(0, equals);
+        if (!IsKnownTag(tag))
+            Refuse("unknown slot \"" + std::string(tag) + "\"; the slots are XLINK1..XLINK6 and XITEM1..XITEM4");
+        if (values.count(tag))
+            Refuse("slot " + std::string(tag) + " is given twice");
+        const std::string_view value = std::string_view(argument).substr(equals + 1);
+        CheckValue(tag, value);
+        values[tag] = value;
+    }
+    if (values.empty())
+        Refuse("nothing to set; give at least one TAG=VALUE");
+
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        Refuse(path + ": " + std::strerror(errno));
+    std::string data = ReadWholeFile(path);
+    const auto slots = LocateSlots(data, path);
+    for (const auto &[tag, value] : values) {
+        std::string padded(value);
+        padded.resize(BrandSlotValueWidth, ' ');
+        data.replace(slots.at(tag) + BrandSlotValueOffset, BrandSlotValueWidth, padded);
+    }
+    // A value may complete a marker together with the bytes beside its slot.
+    LocateSlots(data, "the branded result");
+    WriteReplacing(output.value_or(path), data, info.st_mode & 07777);
+    return 0;
+}
+
+int Run(const std::vector<std::string> &args)
+{
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "list")
+        return List(args[1]);
+    if (args.size() >= 2 && args[0] == "set")
+        return Set(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    PrintUsage(std::cerr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const Refusal &refusal) {
+        std::cerr << "quorlin-brand: " << refusal.message << "; nothing was written\n";
+        return 1;
+    } catch (const std::exception &error) {
+        std::cerr << "quorlin-brand: " << error.what() << "; nothing was written\n";
+        return 1;
+    }
+}
