@@ -3,6 +3,9 @@
 #include "app/app_dir.h"
 #include "app/design_scale.h"
 #include "app/error_report.h"
+#include "app/f1_routing.h"
+#include "app/help.h"
+#include "app/stray_window_closer.h"
 #include "branding/about_dialog.h"
 #include "branding/branding_resources.h"
 #include "branding/link_label.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -280,6 +284,7 @@ void TForm1::BuildMenu()
                                      QStringLiteral("Join Quorlin Software Alerts!"));
     connect(InputURLs1, &QAction::triggered, this, &TForm1::InputURLs1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
 }
 
 void TForm1::SetDialogs(TForm2 *about, TForm3 *inputUrls)
@@ -290,6 +295,8 @@ void TForm1::SetDialogs(TForm2 *about, TForm3 *inputUrls)
 
 void TForm1::FormCreate()
 {
+    RouteF1();
+    new StrayWindowCloser(this);
     m_appDir = AppDirOfThisProgram();
     Panel1->setFixedHeight(BannerHeight);
     ShowPlaceholderSponsorCaptions();
@@ -310,6 +317,32 @@ void TForm1::ShowPlaceholderSponsorCaptions()
         labels[i]->setText(captions[i]);
         labels[i]->adjustSize();
     }
+}
+
+// F1 opens help in these eight and nowhere else: not in cmbAndOr, not on Exit.
+void TForm1::RouteF1()
+{
+    auto *routing = new F1Routing([this](const QKeyEvent &key) { edtSearchTextKeyDown(key); }, this);
+    for (QObject *target : std::initializer_list<QObject *>{edtSearchText, btnSearch, this, btnDeepSearch, btnStop,
+                                                            btnNext, cmbDeep, lstResults})
+        routing->Route(target);
+}
+
+void TForm1::edtSearchTextKeyDown(const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_F1)
+        OpenHelpFile();
+}
+
+void TForm1::Help1Click()
+{
+    OpenHelpFile();
+}
+
+// Looked up in the executable's real directory: AppDir is lower-cased.
+void TForm1::OpenHelpFile()
+{
+    ::OpenHelpFile(QCoreApplication::applicationDirPath());
 }
 
 void TForm1::LoadSites()

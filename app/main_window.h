@@ -9,6 +9,7 @@
 class LinkLabel;
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +56,11 @@ private:
     void LoadSites();
     void StopBrowsers();
     void SetStatusText(const QString &text);
+
+    void RouteF1();
+    void OpenHelpFile();
+    void Help1Click();
+    void edtSearchTextKeyDown(const QKeyEvent &key);
 
     void Button1Click();
     void About1Click();
