@@ -76,6 +76,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("closed");
 
         const QString ie = QStringLiteral("Start page - Internet Explorer");
+        // First, so that the rows after them also meet the announcement that a killed window
+        // manager leaves behind on the root window.
+        QTest::newRow("window manager's close request") << QStringList{"--fake-wm", "--net-title", ie} << true;
+        QTest::newRow("window manager, other title")
+            << QStringList{"--fake-wm", "--net-title", "Terminal", "--wm-title", ie} << false;
+        QTest::newRow("window manager names no active window")
+            << QStringList{"--fake-wm", "--no-active", "--net-title", ie} << false;
         QTest::newRow("title ends in the text") << QStringList{"--net-title", ie, "--wm-title", ie} << true;
         QTest::newRow("text inside, _NET_WM_NAME only")
             << QStringList{"--net-title", "Internet Explorer cannot display the webpage"} << true;

@@ -3,8 +3,12 @@
 // "closed" when it is asked to close through WM_DELETE_WINDOW.
 //
 //   x11_window_helper [--net-title TEXT] [--wm-title TEXT] [--focus self|child|none|keep] [--stop]
+//                     [--fake-wm]
 //
 // --stop makes the program stop itself (SIGSTOP) once ready, standing for a hung program.
+// --fake-wm plays a window manager as far as the closing needs: it announces itself on the root
+// window, names its window as the active one (none with --no-active) and takes _NET_CLOSE_WINDOW
+// for it, printing "closed"; a WM_DELETE_WINDOW sent past it prints "deleted" instead.
 
 #include <xcb/xcb.h>
 
@@ -39,6 +43,8 @@ int main(int argc, char *argv[])
     const char *wmTitle = nullptr;
     std::string focus = "self";
     bool stop = false;
+    bool fakeWm = false;
+    bool noActive = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--net-title" && i + 1 < argc)
@@ -49,6 +55,10 @@ int main(int argc, char *argv[])
             focus = argv[++i];
         else if (arg == "--stop")
             stop = true;
+        else if (arg == "--fake-wm")
+            fakeWm = true;
+        else if (arg == "--no-active")
+            noActive = true;
         else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -81,6 +91,24 @@ int main(int argc, char *argv[])
     xcb_map_window(c, window);
     xcb_flush(c);
 
+    const xcb_atom_t closeWindow = Atom(c, "_NET_CLOSE_WINDOW");
+    if (fakeWm) {
+        const xcb_window_t check = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, check, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t checkAtom = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, check, checkAtom, XCB_ATOM_WINDOW, 32, 1, &check);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, checkAtom, XCB_ATOM_WINDOW, 32, 1, &check);
+        // Only the close request: announcing more would change how Qt activates its windows.
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 32,
+                            1, &closeWindow);
+        const xcb_window_t active = noActive ? xcb_window_t(XCB_NONE) : window;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, Atom(c, "_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &active);
+        const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, rootMask);
+    }
+
     bool ready = false;
     while (xcb_generic_event_t *event = xcb_wait_for_event(c)) {
         const uint8_t type = event->response_type & 0x7f;
@@ -100,8 +128,10 @@ int main(int argc, char *argv[])
                 std::raise(SIGSTOP);
         } else if (type == XCB_CLIENT_MESSAGE) {
             const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
-            if (message->type == protocols && message->data.data32[0] == deleteWindow) {
-                std::puts("closed");
+            const bool deleted = message->type == protocols && message->data.data32[0] == deleteWindow;
+            const bool closedByWm = fakeWm && message->type == closeWindow && message->window == window;
+            if (deleted || closedByWm) {
+                std::puts(fakeWm && deleted ? "deleted" : "closed");
                 std::fflush(stdout);
                 std::free(event);
                 xcb_disconnect(c);
