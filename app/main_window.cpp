@@ -3,15 +3,17 @@
 #include "app/app_dir.h"
 #include "app/design_scale.h"
 #include "app/error_report.h"
+#include "app/f1_routing.h"
+#include "app/help.h"
+#include "app/stray_window_closer.h"
 #include "app/system_opener.h"
 #include "branding/about_dialog.h"
-#include "branding/web_link.h"
 #include "branding/brand_slots.h"
 #include "branding/branding_resources.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
+#include "branding/web_link.h"
 #include "config/input_urls_dialog.h"
-#include "app/system_opener.h"
 #include "search/deep_search.h"
 #include "search/offline_mode.h"
 #include "search/query.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -298,6 +301,7 @@ void TForm1::BuildMenu()
                                      QStringLiteral("Join Quorlin Software Alerts!"));
     connect(InputURLs1, &QAction::triggered, this, &TForm1::InputURLs1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
 }
 
 void TForm1::SetDialogs(TForm2 *about, TForm3 *inputUrls)
@@ -310,6 +314,8 @@ void TForm1::SetDialogs(TForm2 *about, TForm3 *inputUrls)
 
 void TForm1::FormCreate()
 {
+    RouteF1();
+    new StrayWindowCloser(this);
     m_appDir = AppDirOfThisProgram();
     Panel1->setFixedHeight(BannerHeight);
     LoadBrandSlots();
@@ -392,6 +398,32 @@ void TForm1::Image1Click()
 void TForm1::JoinQuorlinSoftwareAlerts1Click()
 {
     OpenBrandLink(AlertsSignupURL());
+}
+
+// F1 opens help in these eight and nowhere else: not in cmbAndOr, not on Exit.
+void TForm1::RouteF1()
+{
+    auto *routing = new F1Routing([this](const QKeyEvent &key) { edtSearchTextKeyDown(key); }, this);
+    for (QObject *target : std::initializer_list<QObject *>{edtSearchText, btnSearch, this, btnDeepSearch, btnStop,
+                                                            btnNext, cmbDeep, lstResults})
+        routing->Route(target);
+}
+
+void TForm1::edtSearchTextKeyDown(const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_F1)
+        OpenHelpFile();
+}
+
+void TForm1::Help1Click()
+{
+    OpenHelpFile();
+}
+
+// Looked up in the executable's real directory: AppDir is lower-cased.
+void TForm1::OpenHelpFile()
+{
+    ::OpenHelpFile(QCoreApplication::applicationDirPath());
 }
 
 void TForm1::LoadSites()

@@ -12,6 +12,7 @@
 class LinkLabel;
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -66,6 +67,11 @@ private:
     void AppendResult(const ResultEntry &entry) override;
     void SetIdleButtons();
     void SetSearchingButtons();
+
+    void RouteF1();
+    void OpenHelpFile();
+    void Help1Click();
+    void edtSearchTextKeyDown(const QKeyEvent &key);
 
     void Button1Click();
     void About1Click();

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin qt6-qpa-plugins
   libgl1-mesa-dri fonts-dejavu-core fonts-liberation
   xvfb xauth
+  libxcb1-dev fp-utils libchm-dev
 )
 
 missing=()

@@ -1,0 +1,33 @@
+#include "app/help.h"
+
+#include "app/system_opener.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+QString FindHelpFile(const QString &directory)
+{
+    if (directory.isEmpty())
+        return {};
+    const QDir dir(directory);
+    const QString wanted = QString::fromUtf16(HelpFileName);
+    // AppDir is lower-cased and the name has capitals; that only met on a case-blind file system.
+    const QFileInfo exact(dir.filePath(wanted));
+    if (exact.isFile())
+        return exact.absoluteFilePath();
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return entry.absoluteFilePath();
+    }
+    return {};
+}
+
+void OpenHelpFile(const QString &directory)
+{
+    const QString path = FindHelpFile(directory);
+    if (path.isEmpty())
+        return;
+    OpenWithSystem(QUrl::fromLocalFile(path));
+}

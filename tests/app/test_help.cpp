@@ -1,0 +1,259 @@
+#include "app/help.h"
+#include "app/main_window.h"
+#include "app/system_opener.h"
+#include "tests/support/test_main.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <chm_lib.h>
+
+#include <memory>
+
+namespace {
+
+// The help file that the build puts beside the executables, the tests among them.
+QString BuiltHelpFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quorlin.chm"));
+}
+
+struct ChmCloser
+{
+    void operator()(chmFile *file) const { chm_close(file); }
+};
+using Chm = std::unique_ptr<chmFile, ChmCloser>;
+
+// One file of the archive; a null array when it is not there.
+QByteArray ReadChmObject(chmFile *chm, const QString &path)
+{
+    chmUnitInfo unit{};
+    if (chm_resolve_object(chm, path.toUtf8().constData(), &unit) != CHM_RESOLVE_SUCCESS)
+        return {};
+    QByteArray data(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
+    const LONGINT64 read = chm_retrieve_object(chm, &unit, reinterpret_cast<unsigned char *>(data.data()), 0,
+                                               static_cast<LONGINT64>(unit.length));
+    data.resize(static_cast<qsizetype>(read));
+    if (data.isNull())
+        data = QByteArray("");
+    return data;
+}
+
+// The (Name, Local) pairs of a contents or index file, in order.
+QList<QPair<QString, QString>> SitemapEntries(const QByteArray &sitemap)
+{
+    static const QRegularExpression entry(
+        QStringLiteral("<param name=\"Name\" value=\"([^\"]*)\">\\s*<param name=\"Local\" value=\"([^\"]*)\">"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<QPair<QString, QString>> entries;
+    for (auto it = entry.globalMatch(QString::fromUtf8(sitemap)); it.hasNext();) {
+        const auto match = it.next();
+        entries.append({match.captured(1), match.captured(2)});
+    }
+    return entries;
+}
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_stores = 0;
+    QList<QUrl> m_opened;
+
+    SettingsStore NewStore()
+    {
+        return SettingsStore(m_dir.filePath(QStringLiteral("store%1/Quorlin.conf").arg(++m_stores)));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_opened.clear();
+        SetOpenerHook([this](const QUrl &target) { m_opened.append(target); });
+    }
+
+    void cleanup() { SetOpenerHook({}); }
+
+    // Keys go through the window, as the keyboard's would: to the focus widget, then on to its
+    // parents when it ignores them.
+    void f1_data()
+    {
+        QTest::addColumn<QString>("focus"); // empty: the main window itself, no control focused
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("opensHelp");
+
+        const char *answering[] = {"edtSearchText", "btnSearch", "", "btnDeepSearch", "btnStop", "btnNext",
+                                   "cmbDeep", "lstResults"};
+        for (const char *name : answering)
+            QTest::newRow(*name ? name : "main window") << QString::fromLatin1(name) << Qt::KeyboardModifiers() << true;
+        QTest::newRow("shift in search text") << "edtSearchText" << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+        QTest::newRow("ctrl on search") << "btnSearch" << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+        QTest::newRow("alt in results") << "lstResults" << Qt::KeyboardModifiers(Qt::AltModifier) << true;
+        QTest::newRow("ctrl+shift on main window")
+            << "" << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << true;
+        QTest::newRow("and/or") << "cmbAndOr" << Qt::KeyboardModifiers() << false;
+        QTest::newRow("exit") << "Button1" << Qt::KeyboardModifiers() << false;
+        QTest::newRow("shift in and/or") << "cmbAndOr" << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+        QTest::newRow("ctrl on exit") << "Button1" << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    }
+
+    void f1()
+    {
+        QFETCH(QString, focus);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, opensHelp);
+        QVERIFY2(QFile::exists(BuiltHelpFile()), qPrintable(BuiltHelpFile()));
+
+        TForm1 form(NewStore());
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // The disabled buttons take the focus only while a search runs.
+        for (auto *button : form.findChildren<QWidget *>())
+            button->setEnabled(true);
+        if (focus.isEmpty()) {
+            if (QWidget *current = form.focusWidget())
+                current->clearFocus();
+            QCOMPARE(form.focusWidget(), nullptr);
+        } else {
+            auto *target = form.findChild<QWidget *>(focus);
+            QVERIFY(target);
+            target->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(form.focusWidget(), target);
+        }
+
+        // A held key: one press, then automatic repeats, then the release.
+        const int presses = 3;
+        for (int i = 0; i < presses; ++i)
+            QTest::simulateEvent(form.windowHandle(), true, Qt::Key_F1, modifiers, QString(), i > 0);
+        QTest::simulateEvent(form.windowHandle(), false, Qt::Key_F1, modifiers, QString(), false);
+
+        const QList<QUrl> expected(opensHelp ? presses : 0, QUrl::fromLocalFile(BuiltHelpFile()));
+        QCOMPARE(m_opened, expected);
+    }
+
+    void otherKeysDoNotOpenHelp()
+    {
+        TForm1 form(NewStore());
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(form.windowHandle(), Qt::Key_F2);
+        QTest::keyClick(form.windowHandle(), Qt::Key_F12, Qt::ShiftModifier);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Help);
+        QCOMPARE(m_opened, QList<QUrl>());
+    }
+
+    void helpMenu()
+    {
+        TForm1 form(NewStore());
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QAction *help = form.findChild<QAction *>(QStringLiteral("Help1"));
+        QVERIFY(help);
+        help->trigger();
+        // Its access key as well.
+        QTest::keyClick(form.windowHandle(), Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(m_opened, QList<QUrl>(2, QUrl::fromLocalFile(BuiltHelpFile())));
+    }
+
+    // The directory has capitals, as an executable's directory may; AppDir's lower-cased copy of it
+    // does not exist on a file system that minds case.
+    void helpFileLookup_data()
+    {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QStringList>("entries"); // a trailing "/" makes a directory
+        QTest::addColumn<QString>("found");
+
+        QTest::newRow("exact name") << "Home/User/Apps" << QStringList{"Quorlin.chm", "quorlin"} << "Quorlin.chm";
+        QTest::newRow("lower-case name") << "Apps" << QStringList{"quorlin.chm"} << "quorlin.chm";
+        QTest::newRow("upper-case name") << "Apps" << QStringList{"QUORLIN.CHM"} << "QUORLIN.CHM";
+        QTest::newRow("exact name wins") << "Apps" << QStringList{"QUORLIN.CHM", "Quorlin.chm", "quorlin.chm"}
+                                         << "Quorlin.chm";
+        QTest::newRow("missing") << "Apps" << QStringList{"Quorlin.chm.old", "Quorlin.hlp", "Quorlin"} << "";
+        QTest::newRow("directory of that name") << "Apps" << QStringList{"Quorlin.chm/"} << "";
+        QTest::newRow("empty directory") << "Apps" << QStringList{} << "";
+        QTest::newRow("no such directory") << "Gone" << QStringList{} << "";
+    }
+
+    void helpFileLookup()
+    {
+        QFETCH(QString, directory);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, found);
+
+        QTemporaryDir root;
+        const QString dir = root.filePath(directory);
+        if (directory != QLatin1String("Gone"))
+            QVERIFY(QDir().mkpath(dir));
+        for (const QString &entry : entries) {
+            if (entry.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir(dir).mkdir(entry.chopped(1)));
+            } else {
+                QFile file(QDir(dir).filePath(entry));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(entry.toUtf8());
+            }
+        }
+
+        OpenHelpFile(dir);
+        const QList<QUrl> expected = found.isEmpty() ? QList<QUrl>()
+                                                     : QList<QUrl>{QUrl::fromLocalFile(QDir(dir).filePath(found))};
+        QCOMPARE(m_opened, expected);
+    }
+
+    // Reads the compiled file back: the contents list the guide's pages, in order, and every page,
+    // every index entry and every link between pages resolves inside the file.
+    void compiledHelpFile()
+    {
+        Chm chm(chm_open(QFile::encodeName(BuiltHelpFile()).constData()));
+        QVERIFY2(chm, qPrintable(BuiltHelpFile()));
+
+        const QList<QPair<QString, QString>> guide = {
+            {"Welcome to Quorlin", "index.htm"},
+            {"Entering keywords", "keywords.htm"},
+            {"The site list and the Input URLs dialog", "sites.htm"},
+            {"Type 2 forums", "forums.htm"},
+            {"The quick search", "quick_search.htm"},
+            {"The deep search", "deep_search.htm"},
+            {"Opening results", "results.htm"},
+            {"Where the settings live", "settings.htm"},
+            {"Branding a copy", "branding.htm"},
+        };
+        QCOMPARE(SitemapEntries(ReadChmObject(chm.get(), QStringLiteral("/toc.hhc"))), guide);
+
+        static const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
+        for (const auto &[title, page] : guide) {
+            const QString text = QString::fromUtf8(ReadChmObject(chm.get(), QLatin1Char('/') + page));
+            QVERIFY2(text.contains(QStringLiteral("<h1>%1</h1>").arg(title)), qPrintable(page));
+            for (auto it = link.globalMatch(text); it.hasNext();) {
+                const QString target = it.next().captured(1);
+                QVERIFY2(!ReadChmObject(chm.get(), QLatin1Char('/') + target).isNull(),
+                         qPrintable(page + QStringLiteral(" links to missing ") + target));
+            }
+        }
+
+        const auto index = SitemapEntries(ReadChmObject(chm.get(), QStringLiteral("/index.hhk")));
+        QVERIFY(index.size() >= guide.size());
+        for (const auto &[keyword, page] : index)
+            QVERIFY2(!ReadChmObject(chm.get(), QLatin1Char('/') + page).isNull(), qPrintable(keyword));
+        for (const char *keyword : {"F1", "Keywords", "Type 2 forum", "Whole-word rule", "Quorlin.conf", "quorlin-brand"})
+            QVERIFY2(std::any_of(index.cbegin(), index.cend(),
+                                 [keyword](const auto &entry) { return entry.first == QLatin1String(keyword); }),
+                     keyword);
+    }
+};
+
+QUORLIN_TEST_MAIN(TestHelp)
+#include "test_help.moc"
