@@ -4,6 +4,7 @@
 #include "config/input_urls_dialog.h"
 #include "config/settings_store.h"
 #include "config/site_table.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_main.h"
 
 #include <QAction>
@@ -20,11 +21,6 @@
 #include <QTimer>
 
 #include <functional>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using Values = QMap<QString, QString>;
 
@@ -447,9 +443,8 @@ private Q_SLOTS:
 
     void writeRefusedPartWay()
     {
-#ifndef Q_OS_UNIX
-        QSKIP("needs a file size limit");
-#else
+        if (!FileSizeLimit::Supported)
+            QSKIP("needs a file size limit");
         QFETCH(int, stored);
         const QStringList order = WriteOrder();
         const QString path = NewPath();
@@ -485,15 +480,10 @@ private Q_SLOTS:
         }
 
         Reports reports;
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = static_cast<rlim_t>(limit);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-        form.Button1Click();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            const FileSizeLimit diskFull(limit);
+            form.Button1Click();
+        }
 
         QCOMPARE(reports.Messages(), QStringList{QStringLiteral("Failed to set data for '%1'").arg(order[stored])});
         QVERIFY(form.isVisible());
@@ -502,7 +492,6 @@ private Q_SLOTS:
             expected[order[i]] = typed[order[i]];
         QCOMPARE(FileValues(path), expected);
         QCOMPARE(QFileInfo(path).size(), limit);
-#endif
     }
 
     void mainWindowReloadsAfterOk()
