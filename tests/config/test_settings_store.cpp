@@ -1,4 +1,5 @@
 #include "config/settings_store.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,27 @@ private Q_SLOTS:
         } catch (const StoreError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Failed to set data for 'URL2'"));
         }
+    }
+
+    // A full disk cuts the new file short: the write must fail, the old file stay whole, and the
+    // value that never reached the disk must not be read back.
+    void writeCutShortKeepsTheOldFile()
+    {
+        if (!FileSizeLimit::Supported)
+            QSKIP("needs a file size limit");
+        const QString path = Path(QStringLiteral("full/Quorlin.conf"));
+        const SettingsStore store(path);
+        store.WriteRegString(QStringLiteral("URL1"), QStringLiteral("http://kept.example/"));
+        const QByteArray content = ReadFile(path);
+        {
+            const FileSizeLimit diskFull(content.size());
+            QVERIFY_THROWS_EXCEPTION(StoreError, store.WriteRegString(QStringLiteral("URL2"),
+                                                                      QStringLiteral("http://lost.example/")));
+        }
+        QCOMPARE(ReadFile(path), content);
+        QCOMPARE(store.ReadRegString(QStringLiteral("URL1")), QStringLiteral("http://kept.example/"));
+        QCOMPARE(store.ReadRegString(QStringLiteral("URL2")), QString());
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{"Quorlin.conf"});
     }
 
     void unparsableFileIsNeverReplaced()
