@@ -95,12 +95,10 @@ void WebEngineBrowser::CreatePage()
 {
     m_page = new HiddenPage(m_profile, this);
     m_loadsInFlight = 0;
-    m_staleFinishes = 0;
     connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::OnLoadStarted);
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::OnLoadFinished);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_loadsInFlight = 0;
-        m_staleFinishes = 0;
         if (m_loading)
             Complete(true);
     });
@@ -119,19 +117,20 @@ void WebEngineBrowser::ReplacePage()
 
 void WebEngineBrowser::Navigate(const QString &address)
 {
-    if (m_readPending)
-        ReplacePage();
     const QUrl url = QUrl::fromUserInput(address);
-    if (!m_loading && !m_failed && DiffersOnlyInFragment(url, m_page->url())) {
+    if (!m_loading && !m_failed && !m_readPending && DiffersOnlyInFragment(url, m_page->url())) {
         // Chromium scrolls within the document and sends no load signals: it is complete as it is.
         return;
     }
-    m_staleFinishes = m_loadsInFlight;
+    // A page still busy with an earlier load (or a script of it) would send that load's signals
+    // late, or not at all once superseded: a fresh page has none to confuse this one.
+    if (m_loading || m_readPending || m_loadsInFlight > 0)
+        ReplacePage();
     m_loading = true;
     m_failed = false;
     if (!url.isValid() || url.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
-            if (m_loading && m_loadsInFlight == m_staleFinishes)
+        QTimer::singleShot(0, this, [this, page = QPointer<QWebEnginePage>(m_page)] {
+            if (m_loading && m_page == page)
                 Complete(true);
         });
         return;
@@ -189,10 +188,6 @@ void WebEngineBrowser::OnLoadFinished(bool ok)
 {
     if (m_loadsInFlight > 0)
         --m_loadsInFlight;
-    if (m_staleFinishes > 0) {
-        --m_staleFinishes;
-        return;
-    }
     if (m_loading)
         Complete(!ok);
 }

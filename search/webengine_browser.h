@@ -42,8 +42,7 @@ private:
     bool m_readPending = false;
     bool m_loading = false;
     bool m_failed = true; // nothing loaded yet reads as empty
-    // Loads under way when the latest navigation began; their late finish must not end its wait.
+    // Loads the page has started and not finished, the latest navigation's and any of a script's.
     int m_loadsInFlight = 0;
-    int m_staleFinishes = 0;
     quint64 m_lastTicket = 0;
 };

@@ -181,6 +181,24 @@ private Q_SLOTS:
         QCOMPARE(read.content.links[0].innerHtml, QStringLiteral("Other page"));
     }
 
+    void navigatingOverALoadStillUnderWayCompletesTheNewOne_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("page") << QStringLiteral("/other");
+        QTest::newRow("refused connection") << QStringLiteral("http://127.0.0.1:%1/").arg(FixtureServer::ClosedPort());
+    }
+
+    void navigatingOverALoadStillUnderWayCompletesTheNewOne()
+    {
+        QFETCH(QString, next);
+        if (next.startsWith(QLatin1Char('/')))
+            next = m_server.Address(next);
+        m_browser->Navigate(m_server.Address(QStringLiteral("/slow")));
+        QTest::qWait(200);
+        QTimer::singleShot(10000, this, [&] { m_run.SetStopRequested(true); });
+        QCOMPARE(Load(next), WaitEnd::Complete);
+    }
+
     void fragmentOnlyNavigationCompletesAtOnce()
     {
         QCOMPARE(Load(m_server.Address(QStringLiteral("/links"))), WaitEnd::Complete);
