@@ -16,6 +16,9 @@
 #include "config/input_urls_dialog.h"
 #include "search/deep_search.h"
 #include "search/offline_mode.h"
+#include "search/page_pool.h"
+#include "search/pool_limits.h"
+#include "search/pooled_browser.h"
 #include "search/query.h"
 #include "search/quick_search.h"
 #include "search/text_rules.h"
@@ -84,7 +87,12 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
 
 } // namespace
 
-TForm1::TForm1(SettingsStore store, QWidget *parent)
+int TForm1::DefaultPoolPages()
+{
+    return PoolLimits::DefaultPoolPages;
+}
+
+TForm1::TForm1(SettingsStore store, QWidget *parent, int poolPages)
     : QMainWindow(parent)
     , m_store(std::move(store))
 {
@@ -115,10 +123,19 @@ TForm1::TForm1(SettingsStore store, QWidget *parent)
     setStatusBar(StatusBar1);
 
     m_browserProfile = CreateHiddenBrowserProfile(this);
-    WebBrowser1 = new WebEngineBrowser(m_browserProfile, this);
-    WebBrowser2 = new WebEngineBrowser(m_browserProfile, this);
+    if (poolPages > 1) {
+        QWebEngineProfile *profile = m_browserProfile;
+        m_pool = new PagePool(poolPages, [profile](QObject *parent) { return new WebEngineBrowser(profile, parent); });
+        WebBrowser1 = new PooledBrowser(*m_pool);
+        WebBrowser2 = new PooledBrowser(*m_pool);
+    } else {
+        WebBrowser1 = new WebEngineBrowser(m_browserProfile);
+        WebBrowser2 = new WebEngineBrowser(m_browserProfile);
+    }
     m_quickSearch = std::make_unique<QuickSearch>(*WebBrowser1, *WebBrowser2, m_run, static_cast<SearchView &>(*this));
     m_deepSearch = std::make_unique<DeepSearch>(*WebBrowser1, m_run, static_cast<SearchView &>(*this));
+    m_quickSearch->SetPrefetcher(m_pool);
+    m_deepSearch->SetPrefetcher(m_pool);
 
     FormCreate();
     edtSearchText->setFocus();
@@ -131,6 +148,7 @@ TForm1::~TForm1()
     // The pages belong to the profile's browser context and must be gone before it.
     delete WebBrowser1;
     delete WebBrowser2;
+    delete m_pool;
     delete m_browserProfile;
 }
 
@@ -502,6 +520,8 @@ void TForm1::StopBrowsers()
 {
     WebBrowser1->Stop();
     WebBrowser2->Stop();
+    if (m_pool)
+        m_pool->AbandonAll(); // every load ahead ends with them
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -23,7 +23,8 @@ class TForm2;
 class TForm3;
 class DeepSearch;
 class QuickSearch;
-class WebEngineBrowser;
+class Browser;
+class PagePool;
 
 // The main window: the banner, the search rows, the result list and the status bar.
 class TForm1 final : public QMainWindow, private SearchView
@@ -31,7 +32,9 @@ class TForm1 final : public QMainWindow, private SearchView
     Q_OBJECT
 
 public:
-    explicit TForm1(SettingsStore store, QWidget *parent = nullptr);
+    // poolPages: hidden pages that load for the searches; 1 loads one page at a time, nothing ahead.
+    explicit TForm1(SettingsStore store, QWidget *parent = nullptr, int poolPages = DefaultPoolPages());
+    static int DefaultPoolPages();
     ~TForm1() override;
 
     // The dialogs are created after the main window; they are shown from its menu.
@@ -101,8 +104,9 @@ private:
 
     // Declared before the browsers: their pages must go first.
     QWebEngineProfile *m_browserProfile = nullptr;
-    WebEngineBrowser *WebBrowser1 = nullptr;
-    WebEngineBrowser *WebBrowser2 = nullptr;
+    PagePool *m_pool = nullptr; // none with a pool of one page
+    Browser *WebBrowser1 = nullptr;
+    Browser *WebBrowser2 = nullptr;
     std::unique_ptr<QuickSearch> m_quickSearch;
     std::unique_ptr<DeepSearch> m_deepSearch;
 

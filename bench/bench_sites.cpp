@@ -2,26 +2,46 @@
 
 #include "tests/support/fixture_server.h"
 
+#include <QUrlQuery>
+
 namespace {
 
-// A page of about the given size with links to the given addresses; every fifth link says "apple".
-QByteArray PageWithLinks(const QStringList &targets, int bytes)
+// A page of about the given size with links to the given addresses and two images; every fifth
+// link says "apple".
+QByteArray PageWithLinks(const QStringList &targets, int bytes, const QByteArray &text = {})
 {
-    QByteArray html = "<!DOCTYPE html><html><head><title>bench</title></head><body>\n";
+    QByteArray html = "<!DOCTYPE html><html><head><title>bench</title></head><body>\n"
+                      "<img src=\"/img/a.png\" width=\"64\" height=\"64\"><img src=\"/img/b.png\" width=\"64\" height=\"64\">\n";
     for (int i = 0; i < targets.size(); ++i) {
         html += "<p><a href=\"" + targets.at(i).toUtf8() + "\">" + (i % 5 == 0 ? "Apple topic " : "Topic ")
                 + QByteArray::number(i) + "</a></p>\n";
     }
+    html += text;
     const QByteArray filler = "<p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod.</p>\n";
     while (html.size() < bytes)
         html += filler;
     return html + "</body></html>";
 }
 
+int QueryValue(const QString &target, const char *name)
+{
+    return QUrlQuery(QUrl(target).query()).queryItemValue(QString::fromLatin1(name)).toInt();
+}
+
+void ServeImages(FixtureServer &server)
+{
+    FixtureServer::Response image;
+    image.contentType = "image/png";
+    image.body = QByteArray(8 * 1024, '\x7f');
+    server.Set(QStringLiteral("/img/a.png"), image);
+    server.Set(QStringLiteral("/img/b.png"), image);
+}
+
 } // namespace
 
 SiteTable AddBenchSites(FixtureServer &server, const BenchShape &shape)
 {
+    ServeImages(server);
     SiteTable table;
     for (int s = 1; s <= shape.sites && s <= SiteRowCount; ++s) {
         const bool forum = s <= shape.forums;
@@ -31,16 +51,15 @@ SiteTable AddBenchSites(FixtureServer &server, const BenchShape &shape)
         for (int t = 0; t < links; ++t)
             targets << QStringLiteral("%1/thread?t=%2").arg(site).arg(t);
         server.Page(site, PageWithLinks(targets, shape.pageBytes));
-        if (forum) {
-            for (int t = 0; t < shape.threadsPerForum; ++t) {
-                QStringList posts;
-                for (int p = 0; p < shape.linksPerPage; ++p)
-                    posts << QStringLiteral("%1/post?t=%2&p=%3").arg(site).arg(t).arg(p);
-                // Every thread is served by one route; the query tells them apart.
-                if (t == 0)
-                    server.Page(site + QStringLiteral("/thread"), PageWithLinks(posts, shape.pageBytes));
-            }
-        }
+        FixtureServer::Response thread;
+        thread.generate = [site, shape](const QString &target) {
+            const int t = QueryValue(target, "t");
+            QStringList posts;
+            for (int p = 0; p < shape.linksPerPage; ++p)
+                posts << QStringLiteral("%1/post?t=%2&p=%3").arg(site).arg(t).arg(p);
+            return PageWithLinks(posts, shape.pageBytes);
+        };
+        server.Set(site + QStringLiteral("/thread"), thread);
         table.SiteURL[s] = server.Address(site);
         table.SiteSearch[s] = true;
         table.SiteForum[s] = forum;
@@ -50,15 +69,28 @@ SiteTable AddBenchSites(FixtureServer &server, const BenchShape &shape)
 
 QString AddDeepBenchForum(FixtureServer &server, const BenchShape &shape)
 {
+    ServeImages(server);
     QStringList threads;
     for (int t = 0; t < shape.threadsPerForum; ++t)
         threads << QStringLiteral("/deep/thread?t=%1").arg(t);
     server.Page(QStringLiteral("/deep"), PageWithLinks(threads, shape.pageBytes));
-    QStringList pages;
-    for (int p = 0; p < shape.linksPerPage; ++p)
-        pages << QStringLiteral("/deep/page?p=%1").arg(p);
-    // One route serves every thread and every page; their queries tell them apart.
-    server.Page(QStringLiteral("/deep/thread"), PageWithLinks(pages, shape.pageBytes));
-    server.Page(QStringLiteral("/deep/page"), PageWithLinks({}, shape.pageBytes / 2) + "<p>An apple a day.</p>");
+
+    FixtureServer::Response thread;
+    thread.generate = [shape](const QString &target) {
+        const int t = QueryValue(target, "t");
+        QStringList pages;
+        for (int p = 0; p < shape.linksPerPage; ++p)
+            pages << QStringLiteral("/deep/page?t=%1&p=%2").arg(t).arg(p);
+        return PageWithLinks(pages, shape.pageBytes);
+    };
+    server.Set(QStringLiteral("/deep/thread"), thread);
+
+    FixtureServer::Response page;
+    page.generate = [shape](const QString &target) {
+        // Every third page speaks of apples as a word of its own.
+        const bool apple = (QueryValue(target, "t") + QueryValue(target, "p")) % 3 == 0;
+        return PageWithLinks({}, shape.pageBytes, apple ? "<p>An apple a day.</p>" : "<p>Pineapples only.</p>");
+    };
+    server.Set(QStringLiteral("/deep/page"), page);
     return server.Address(QStringLiteral("/deep"));
 }

@@ -1,12 +1,16 @@
-// Runs the real quick or deep search on generated sites served on 127.0.0.1 and prints what it
-// cost.
+// Runs the real quick or deep search on generated sites served on 127.0.0.1, one page at a time
+// and with the page pool, checks that both give the same results, and prints what each cost.
 //
-//   search_bench [--search quick|deep] [--delay MS] [--sites N] [--forums N] [--threads N] [--links N]
+//   search_bench [--search quick|deep] [--delay MS] [--pool N] [--sites N] [--forums N]
+//                [--threads N] [--links N]
 
 #include "app/webengine_setup.h"
 #include "bench/bench_sites.h"
 #include "bench/process_tree.h"
 #include "search/deep_search.h"
+#include "search/page_pool.h"
+#include "search/pool_limits.h"
+#include "search/pooled_browser.h"
 #include "search/query.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
@@ -17,24 +21,99 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTest>
 #include <QWebEngineProfile>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-struct CountingView final : SearchView
+struct RecordingView final : SearchView
 {
-    int results = 0;
-    void SetStatusText(const QString &) override {}
-    void AppendResult(const ResultEntry &) override { ++results; }
+    QStringList statuses;
+    QList<ResultEntry> results;
+    void SetStatusText(const QString &text) override { statuses << text; }
+    void AppendResult(const ResultEntry &entry) override { results << entry; }
+};
+
+struct Figures
+{
+    qsizetype pages = 0;
+    double wall = 0;
+    double cpu = 0;
+    double peakMiB = 0;
+    RecordingView view;
 };
 
 QCommandLineOption Option(const char *name, const char *help, const char *fallback)
 {
     return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help), QStringLiteral("value"),
                               QString::fromLatin1(fallback));
+}
+
+qsizetype PagesRequested(const FixtureServer &server)
+{
+    // Chromium also asks each host for its icon once; that is no page.
+    return std::count_if(server.Requests().cbegin(), server.Requests().cend(), [](const QString &target) {
+        return target != QLatin1String("/favicon.ico") && !target.startsWith(QLatin1String("/img/"));
+    });
+}
+
+Figures RunOnce(FixtureServer &server, int poolPages, bool deep, const SiteTable &table, const QString &deepSite)
+{
+    Figures figures;
+    server.ClearRequests();
+    ProcessTreeMeter meter;
+    {
+        auto *profile = CreateHiddenBrowserProfile(nullptr);
+        std::unique_ptr<PagePool> pool;
+        std::unique_ptr<Browser> first;
+        std::unique_ptr<Browser> second;
+        if (poolPages > 1) {
+            pool = std::make_unique<PagePool>(poolPages, [profile](QObject *parent) { return new WebEngineBrowser(profile, parent); });
+            first = std::make_unique<PooledBrowser>(*pool);
+            second = std::make_unique<PooledBrowser>(*pool);
+        } else {
+            first = std::make_unique<WebEngineBrowser>(profile);
+            second = std::make_unique<WebEngineBrowser>(profile);
+        }
+        RunControl run;
+        SearchQuery query = SplitKeywords(QStringLiteral("apple"));
+        query.Combinator = QStringLiteral("OR");
+
+        meter.StartSampling(250);
+        const double cpuBefore = ProcessTreeMeter::CpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        if (deep) {
+            DeepSearch search(*first, run, figures.view);
+            search.SetPrefetcher(pool.get());
+            search.Run(query, deepSite, true);
+        } else {
+            QuickSearch search(*first, *second, run, figures.view);
+            search.SetPrefetcher(pool.get());
+            search.Run(query, table);
+        }
+        figures.wall = clock.elapsed() / 1000.0;
+        figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
+        figures.peakMiB = meter.PeakMiB();
+        first.reset();
+        second.reset();
+        pool.reset();
+        delete profile;
+    }
+    figures.pages = PagesRequested(server);
+    QTest::qWait(1500); // let the browser's helper processes of this run end
+    return figures;
+}
+
+void Print(const char *label, const Figures &figures)
+{
+    std::printf("%-16s pages %5lld   results %5lld   wall %7.2f s   cpu %7.2f s   peak memory %5.0f MiB\n", label,
+                static_cast<long long>(figures.pages), static_cast<long long>(figures.view.results.size()),
+                figures.wall, figures.cpu, figures.peakMiB);
 }
 
 } // namespace
@@ -50,11 +129,12 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const auto kind = Option("search", "quick or deep.", "quick");
     const auto delay = Option("delay", "Delay per response in ms.", "0");
+    const auto poolOption = Option("pool", "Pages of the pool to compare with one page at a time.", "6");
     const auto sites = Option("sites", "Quick search: sites (at most 15).", "15");
     const auto forums = Option("forums", "Quick search: Type 2 forums among them.", "5");
     const auto threads = Option("threads", "Thread pages per forum.", "30");
     const auto links = Option("links", "Links per page.", "25");
-    parser.addOptions({kind, delay, sites, forums, threads, links});
+    parser.addOptions({kind, delay, poolOption, sites, forums, threads, links});
     parser.process(app);
 
     BenchShape shape;
@@ -63,6 +143,7 @@ int main(int argc, char *argv[])
     shape.threadsPerForum = parser.value(threads).toInt();
     shape.linksPerPage = parser.value(links).toInt();
     const bool deep = parser.value(kind) == QLatin1String("deep");
+    const int poolPages = std::max(2, parser.value(poolOption).toInt());
 
     FixtureServer server;
     if (!server.Listen()) {
@@ -73,48 +154,26 @@ int main(int argc, char *argv[])
     const SiteTable table = deep ? SiteTable{} : AddBenchSites(server, shape);
     const QString deepSite = deep ? AddDeepBenchForum(server, shape) : QString();
 
-    ProcessTreeMeter meter;
-    int results = 0;
-    double wall = 0;
-    double cpu = 0;
-    {
-        auto *profile = CreateHiddenBrowserProfile(&app);
-        WebEngineBrowser first(profile);
-        WebEngineBrowser second(profile);
-        RunControl run;
-        CountingView view;
-        SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-        query.Combinator = QStringLiteral("OR");
-
-        meter.StartSampling(250);
-        const double cpuBefore = ProcessTreeMeter::CpuSeconds();
-        QElapsedTimer clock;
-        clock.start();
-        if (deep) {
-            DeepSearch search(first, run, view);
-            search.Run(query, deepSite, true);
-        } else {
-            QuickSearch search(first, second, run, view);
-            search.Run(query, table);
-        }
-        wall = clock.elapsed() / 1000.0;
-        cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
-        results = view.results;
-    }
-
     if (deep)
         std::printf("deep search: a forum of %d threads with %d links each, %d ms per response\n",
                     shape.threadsPerForum, shape.linksPerPage, parser.value(delay).toInt());
     else
         std::printf("quick search: %d sites (%d Type 2 forums of %d threads), %d ms per response\n", shape.sites,
                     shape.forums, shape.threadsPerForum, parser.value(delay).toInt());
-    // Chromium also asks each host for its icon once; that is no page.
-    const auto pages = std::count_if(server.Requests().cbegin(), server.Requests().cend(),
-                                     [](const QString &target) { return target != QLatin1String("/favicon.ico"); });
-    std::printf("pages loaded   %lld\n", static_cast<long long>(pages));
-    std::printf("results        %d\n", results);
-    std::printf("wall seconds   %.2f\n", wall);
-    std::printf("cpu seconds    %.2f (whole process tree)\n", cpu);
-    std::printf("peak memory    %.0f MiB (proportional set size of the whole tree)\n", meter.PeakMiB());
-    return 0;
+    std::fflush(stdout);
+
+    const Figures single = RunOnce(server, 1, deep, table, deepSite);
+    Print("one page", single);
+    std::fflush(stdout);
+    const Figures pooled = RunOnce(server, poolPages, deep, table, deepSite);
+    Print(qPrintable(QStringLiteral("pool of %1").arg(poolPages)), pooled);
+
+    const bool same = single.view.results == pooled.view.results && single.view.statuses == pooled.view.statuses;
+    std::printf("same results and status texts: %s\n", same ? "yes" : "NO");
+    std::printf("speed-up %.2fx   cpu %.2fx   memory %.2fx\n", single.wall / std::max(pooled.wall, 0.001),
+                pooled.cpu / std::max(single.cpu, 0.001), pooled.peakMiB / std::max(single.peakMiB, 0.001));
+    if (deep)
+        std::printf("pages x delay / 4 = %.2f s\n",
+                    double(pooled.pages) * parser.value(delay).toInt() / 1000.0 / PoolLimits::LoadsPerHost);
+    return same ? 0 : 1;
 }

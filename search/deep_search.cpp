@@ -2,6 +2,7 @@
 
 #include "search/browser.h"
 #include "search/page_wait.h"
+#include "search/prefetcher.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
 #include "search/text_rules.h"
@@ -30,9 +31,20 @@ DeepSearch::Outcome DeepSearch::Run(const SearchQuery &query, const QString &sit
         m_pages.append({QString(), site, {}});
         m_pageAddresses.insert(LowerCased(site));
     }
-    if (!SortLinks(query) || !SearchPageTexts(query))
-        return Outcome::Stopped;
-    return Outcome::Finished;
+    const bool finished = SortLinks(query) && SearchPageTexts(query);
+    if (m_prefetch)
+        m_prefetch->AbandonAll();
+    return finished ? Outcome::Finished : Outcome::Stopped;
+}
+
+void DeepSearch::Want(int group, const QList<ResultEntry> &pages, Browser::Read read)
+{
+    if (!m_prefetch)
+        return;
+    QStringList addresses;
+    for (const ResultEntry &page : pages)
+        addresses << page.address;
+    m_prefetch->Want(Prefetcher::Group(group), 0, addresses, read);
 }
 
 // Navigates and waits; false when Stop (or closing the program) ended the wait.
@@ -70,6 +82,7 @@ bool DeepSearch::GatherForumPages(const QString &site)
 
 bool DeepSearch::SortLinks(const SearchQuery &query)
 {
+    Want(Prefetcher::PhaseTwo, m_pages, Browser::Read::Links);
     const qsizetype count = m_pages.size();
     for (qsizetype r = 0; r < count; ++r) {
         const QString page = m_pages.at(r).address;
@@ -96,6 +109,7 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
 
 bool DeepSearch::SearchPageTexts(const SearchQuery &query)
 {
+    Want(Prefetcher::PhaseThree, m_unmatched, Browser::Read::Text);
     const qsizetype count = m_unmatched.size();
     for (qsizetype r = 0; r < count; ++r) {
         const ResultEntry row = m_unmatched.at(r);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/browser.h"
 #include "search/query.h"
 #include "search/result_entry.h"
 #include "search/text_buffer.h"
@@ -7,7 +8,7 @@
 #include <QList>
 #include <QSet>
 
-class Browser;
+class Prefetcher;
 class RunControl;
 class SearchView;
 
@@ -20,6 +21,9 @@ public:
     enum class Outcome { Finished, Stopped };
 
     DeepSearch(Browser &browser, RunControl &run, SearchView &view);
+
+    // Pages the run will read are then loaded ahead by the prefetcher; none by default.
+    void SetPrefetcher(Prefetcher *prefetcher) { m_prefetch = prefetcher; }
 
     // Empties ListView2 and ListView0.
     void Clear();
@@ -37,10 +41,12 @@ private:
     bool SearchPageTexts(const SearchQuery &query);
     bool Load(const QString &address);
     void AddResult(const ResultEntry &entry);
+    void Want(int group, const QList<ResultEntry> &pages, Browser::Read read);
 
     Browser &WebBrowser1;
     RunControl &m_run;
     SearchView &m_view;
+    Prefetcher *m_prefetch = nullptr;
     QList<ResultEntry> m_pages;      // ListView0
     QList<ResultEntry> m_unmatched;  // ListView2
     QSet<QString> m_pageAddresses;   // ListView0's addresses, lower-cased

@@ -3,6 +3,7 @@
 #include "config/site_table.h"
 #include "search/browser.h"
 #include "search/page_wait.h"
+#include "search/prefetcher.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
 #include "search/text_rules.h"
@@ -31,18 +32,54 @@ void QuickSearch::Clear()
 
 QuickSearch::Outcome QuickSearch::Run(const SearchQuery &query, const SiteTable &sites)
 {
+    WantRowsAfter(sites, 0);
     for (int row = 1; row <= SiteRowCount; ++row) {
-        switch (SearchRow(query, sites, row)) {
-        case RowEnd::Stop:
-            return Outcome::Stopped;
-        case RowEnd::Next:
-            m_run.SetNextRequested(false);
-            break;
-        case RowEnd::Finished:
-            break;
+        const RowEnd end = SearchRow(query, sites, row);
+        if (m_prefetch) {
+            // The loads of the row it leaves are of no more use.
+            m_prefetch->Abandon(Prefetcher::SecondLevel);
+            WebBrowser2.Stop();
         }
+        if (end == RowEnd::Stop) {
+            if (m_prefetch)
+                m_prefetch->AbandonAll();
+            return Outcome::Stopped;
+        }
+        if (end == RowEnd::Next)
+            m_run.SetNextRequested(false);
     }
+    if (m_prefetch)
+        m_prefetch->AbandonAll();
     return Outcome::Finished;
+}
+
+// The first-level pages of the rows still to come, as the table holds them now; a reload
+// replaces them at the next row.
+void QuickSearch::WantRowsAfter(const SiteTable &sites, int row)
+{
+    if (!m_prefetch)
+        return;
+    QStringList addresses;
+    for (int later = row + 1; later <= SiteRowCount; ++later) {
+        if (!IsBlank(sites.SiteURL[later]) && sites.SiteSearch[later])
+            addresses << sites.SiteURL[later];
+    }
+    m_prefetch->Want(Prefetcher::RowsAhead, 1, addresses, Browser::Read::Links);
+}
+
+// The second-level pages of a forum row: exactly the links the row is about to record.
+void QuickSearch::WantSecondLevel(const QList<PageLink> &links)
+{
+    QStringList addresses;
+    QSet<QString> seen = m_recordedAddresses;
+    for (const PageLink &link : links) {
+        if (!PassesFirstLevelFilter(link.href) || Trimmed(link.innerHtml).startsWith(QLatin1Char('<'))
+            || seen.contains(link.href))
+            continue;
+        seen.insert(link.href);
+        addresses << link.href;
+    }
+    m_prefetch->Want(Prefetcher::SecondLevel, 0, addresses, Browser::Read::Links);
 }
 
 QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteTable &sites, int row)
@@ -53,6 +90,7 @@ QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteT
 
     m_view.SetStatusText(QStringLiteral("Searching ") + address);
     WebBrowser1.Navigate(address);
+    WantRowsAfter(sites, row);
     if (const WaitEnd end = WaitForPage(WebBrowser1, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
         return end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
     const bool forum = sites.SiteForum[row];
@@ -60,6 +98,8 @@ QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteT
     const PageRead page = ReadPage(WebBrowser1, m_run, Interrupts::StopOrNext, Browser::Read::Links);
     if (page.end != WaitEnd::Complete)
         return page.end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
+    if (forum && m_prefetch)
+        WantSecondLevel(page.content.links);
 
     for (const PageLink &link : page.content.links) {
         const QString &a = link.href;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "search/browser.h"
 #include "search/query.h"
 #include "search/result_entry.h"
 
 #include <QList>
 #include <QSet>
 
-class Browser;
+class Prefetcher;
 class RunControl;
 class SearchView;
 struct SiteTable;
@@ -19,6 +20,9 @@ public:
     enum class Outcome { Finished, Stopped };
 
     QuickSearch(Browser &firstLevel, Browser &secondLevel, RunControl &run, SearchView &view);
+
+    // Pages the run will read are then loaded ahead by the prefetcher; none by default.
+    void SetPrefetcher(Prefetcher *prefetcher) { m_prefetch = prefetcher; }
 
     // Empties the run's record of links (ListView2).
     void Clear();
@@ -34,12 +38,15 @@ private:
     enum class RowEnd { Finished, Next, Stop };
 
     RowEnd SearchRow(const SearchQuery &query, const SiteTable &sites, int row);
+    void WantRowsAfter(const SiteTable &sites, int row);
+    void WantSecondLevel(const QList<PageLink> &links);
     RowEnd SearchSecondLevel(const SearchQuery &query, const QString &rowAddress, const QString &address);
 
     Browser &WebBrowser1;
     Browser &WebBrowser2;
     RunControl &m_run;
     SearchView &m_view;
+    Prefetcher *m_prefetch = nullptr;
     QList<ResultEntry> m_recorded;
     QSet<QString> m_recordedAddresses; // the duplicate test, without walking every row
 };

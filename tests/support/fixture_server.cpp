@@ -78,21 +78,23 @@ void FixtureServer::OnReadyRead(QTcpSocket *socket)
     const int delay = m_routes.value(path).delayMs + m_delayAll;
     if (delay > 0) {
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(delay, this, [this, guard, path] {
+        QTimer::singleShot(delay, this, [this, guard, path, target] {
             if (guard)
-                Respond(guard, path);
+                Respond(guard, path, target);
         });
     } else {
-        Respond(socket, path);
+        Respond(socket, path, target);
     }
 }
 
-void FixtureServer::Respond(QTcpSocket *socket, const QString &path)
+void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const QString &target)
 {
     const auto found = m_routes.constFind(path);
     Response response;
     if (found != m_routes.constEnd()) {
         response = *found;
+        if (response.generate)
+            response.body = response.generate(target);
     } else {
         response.status = 404;
         response.body = "<html><body><a href=\"/elsewhere\">Not found</a></body></html>";

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -24,6 +26,8 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         int delayMs = 0;          // before the response is sent
         bool neverFinish = false; // sends the head and part of the body, then keeps the connection open
+        // Makes the body from the request target (path and query) when set.
+        std::function<QByteArray(const QString &target)> generate;
     };
 
     explicit FixtureServer(QObject *parent = nullptr);
@@ -34,7 +38,12 @@ public:
     QUrl Url(const QString &path) const;
     QString Address(const QString &path) const { return Url(path).toString(); }
 
-    void Page(const QString &path, const QByteArray &html) { Set(path, Response{200, "text/html; charset=utf-8", html, {}, 0, false}); }
+    void Page(const QString &path, const QByteArray &html)
+    {
+        Response response;
+        response.body = html;
+        Set(path, response);
+    }
     void Set(const QString &path, Response response);
     void Redirect(const QString &path, const QString &target, int status = 302);
     void SetDelay(int delayMs) { m_delayAll = delayMs; }
@@ -50,7 +59,7 @@ public:
 private:
     void OnConnection();
     void OnReadyRead(QTcpSocket *socket);
-    void Respond(QTcpSocket *socket, const QString &path);
+    void Respond(QTcpSocket *socket, const QString &path, const QString &target);
 
     QTcpServer *m_server = nullptr;
     QHash<QString, Response> m_routes;

@@ -1,0 +1,13 @@
+#pragma once
+
+// How hard the searches may press on the sites they read.
+namespace PoolLimits {
+// Pages loading at once, in all.
+inline constexpr int LoadsAtOnce = 6;
+// Pages loading at once from one host.
+inline constexpr int LoadsPerHost = 4;
+// Pages loaded ahead of the search that it has not read yet (loading ones included).
+inline constexpr int PagesAhead = 16;
+// Hidden pages that load for the searches. One page means no loading ahead at all.
+inline constexpr int DefaultPoolPages = LoadsAtOnce;
+} // namespace PoolLimits
