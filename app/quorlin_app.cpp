@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "branding/about_dialog.h"
 #include "config/input_urls_dialog.h"
+#include "desktop/app_icon.h"
 
 #include <QApplication>
 
@@ -10,7 +11,9 @@ int RunQuorlin(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("Quorlin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorlin"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/branding/logo.png")));
+    QApplication::setWindowIcon(QuorlinIcon());
+    // Lets a desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QuorlinDesktopEntryName());
 
     TForm1 form1(SettingsStore::UserStore());
     TForm2 form2(&form1);

@@ -9,6 +9,7 @@ packages=(
   libgl1-mesa-dri fonts-dejavu-core fonts-liberation
   xvfb xauth
   libxcb1-dev fp-utils libchm-dev
+  librsvg2-bin desktop-file-utils appstream xdotool file dpkg-dev
 )
 
 missing=()

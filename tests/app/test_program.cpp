@@ -59,16 +59,23 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(false);
         bool shown = false;
-        QTimer::singleShot(0, [&shown] {
+        QList<QSize> iconSizes;
+        QTimer::singleShot(0, [&shown, &iconSizes] {
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 if (auto *form = qobject_cast<TForm1 *>(window)) {
                     shown = QTest::qWaitForWindowExposed(form);
+                    iconSizes = form->windowIcon().availableSizes();
                     QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
                 }
             }
         });
         QCOMPARE(RunQuorlin(*qApp), 0);
         QVERIFY(shown);
+        // The window icon comes from the resources of a static library: every rendered size must
+        // have reached the program, from the menu's smallest to the largest.
+        for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)})
+            QVERIFY2(iconSizes.contains(size), qPrintable(QStringLiteral("%1 px missing").arg(size.width())));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("example.quorlin.Quorlin"));
     }
 };
 

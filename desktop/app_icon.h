@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The application's icon in every size rendered from desktop/quorlin.svg.
+QIcon QuorlinIcon();
+
+// The name of the installed desktop entry, without ".desktop": the id it shares with the icon
+// and the AppStream metadata.
+QString QuorlinDesktopEntryName();
