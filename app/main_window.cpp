@@ -18,7 +18,7 @@
 #include "search/offline_mode.h"
 #include "search/page_pool.h"
 #include "search/pool_limits.h"
-#include "search/pooled_browser.h"
+#include "search/search_browsers.h"
 #include "search/query.h"
 #include "search/quick_search.h"
 #include "search/text_rules.h"
@@ -123,19 +123,13 @@ TForm1::TForm1(SettingsStore store, QWidget *parent, int poolPages)
     setStatusBar(StatusBar1);
 
     m_browserProfile = CreateHiddenBrowserProfile(this);
-    if (poolPages > 1) {
-        QWebEngineProfile *profile = m_browserProfile;
-        m_pool = new PagePool(poolPages, [profile](QObject *parent) { return new WebEngineBrowser(profile, parent); });
-        WebBrowser1 = new PooledBrowser(*m_pool);
-        WebBrowser2 = new PooledBrowser(*m_pool);
-    } else {
-        WebBrowser1 = new WebEngineBrowser(m_browserProfile);
-        WebBrowser2 = new WebEngineBrowser(m_browserProfile);
-    }
+    m_browsers = std::make_unique<SearchBrowsers>(m_browserProfile, poolPages);
+    WebBrowser1 = &m_browsers->First();
+    WebBrowser2 = &m_browsers->Second();
     m_quickSearch = std::make_unique<QuickSearch>(*WebBrowser1, *WebBrowser2, m_run, static_cast<SearchView &>(*this));
     m_deepSearch = std::make_unique<DeepSearch>(*WebBrowser1, m_run, static_cast<SearchView &>(*this));
-    m_quickSearch->SetPrefetcher(m_pool);
-    m_deepSearch->SetPrefetcher(m_pool);
+    m_quickSearch->SetPrefetcher(m_browsers->Pool());
+    m_deepSearch->SetPrefetcher(m_browsers->Pool());
 
     FormCreate();
     edtSearchText->setFocus();
@@ -146,9 +140,7 @@ TForm1::~TForm1()
     m_quickSearch.reset();
     m_deepSearch.reset();
     // The pages belong to the profile's browser context and must be gone before it.
-    delete WebBrowser1;
-    delete WebBrowser2;
-    delete m_pool;
+    m_browsers.reset();
     delete m_browserProfile;
 }
 
@@ -520,8 +512,8 @@ void TForm1::StopBrowsers()
 {
     WebBrowser1->Stop();
     WebBrowser2->Stop();
-    if (m_pool)
-        m_pool->AbandonAll(); // every load ahead ends with them
+    if (PagePool *pool = m_browsers->Pool())
+        pool->AbandonAll(); // every load ahead ends with them
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -24,7 +24,7 @@ class TForm3;
 class DeepSearch;
 class QuickSearch;
 class Browser;
-class PagePool;
+class SearchBrowsers;
 
 // The main window: the banner, the search rows, the result list and the status bar.
 class TForm1 final : public QMainWindow, private SearchView
@@ -104,7 +104,7 @@ private:
 
     // Declared before the browsers: their pages must go first.
     QWebEngineProfile *m_browserProfile = nullptr;
-    PagePool *m_pool = nullptr; // none with a pool of one page
+    std::unique_ptr<SearchBrowsers> m_browsers;
     Browser *WebBrowser1 = nullptr;
     Browser *WebBrowser2 = nullptr;
     std::unique_ptr<QuickSearch> m_quickSearch;

@@ -8,15 +8,16 @@
 #include "bench/bench_sites.h"
 #include "bench/process_tree.h"
 #include "search/deep_search.h"
-#include "search/page_pool.h"
 #include "search/pool_limits.h"
-#include "search/pooled_browser.h"
+#include "search/page_pool.h"
+#include "search/search_browsers.h"
 #include "search/query.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
 #include "search/webengine_browser.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/recording_view.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -29,14 +30,6 @@
 #include <memory>
 
 namespace {
-
-struct RecordingView final : SearchView
-{
-    QStringList statuses;
-    QList<ResultEntry> results;
-    void SetStatusText(const QString &text) override { statuses << text; }
-    void AppendResult(const ResultEntry &entry) override { results << entry; }
-};
 
 struct Figures
 {
@@ -68,17 +61,7 @@ Figures RunOnce(FixtureServer &server, int poolPages, bool deep, const SiteTable
     ProcessTreeMeter meter;
     {
         auto *profile = CreateHiddenBrowserProfile(nullptr);
-        std::unique_ptr<PagePool> pool;
-        std::unique_ptr<Browser> first;
-        std::unique_ptr<Browser> second;
-        if (poolPages > 1) {
-            pool = std::make_unique<PagePool>(poolPages, [profile](QObject *parent) { return new WebEngineBrowser(profile, parent); });
-            first = std::make_unique<PooledBrowser>(*pool);
-            second = std::make_unique<PooledBrowser>(*pool);
-        } else {
-            first = std::make_unique<WebEngineBrowser>(profile);
-            second = std::make_unique<WebEngineBrowser>(profile);
-        }
+        auto browsers = std::make_unique<SearchBrowsers>(profile, poolPages);
         RunControl run;
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
         query.Combinator = QStringLiteral("OR");
@@ -88,20 +71,18 @@ Figures RunOnce(FixtureServer &server, int poolPages, bool deep, const SiteTable
         QElapsedTimer clock;
         clock.start();
         if (deep) {
-            DeepSearch search(*first, run, figures.view);
-            search.SetPrefetcher(pool.get());
+            DeepSearch search(browsers->First(), run, figures.view);
+            search.SetPrefetcher(browsers->Pool());
             search.Run(query, deepSite, true);
         } else {
-            QuickSearch search(*first, *second, run, figures.view);
-            search.SetPrefetcher(pool.get());
+            QuickSearch search(browsers->First(), browsers->Second(), run, figures.view);
+            search.SetPrefetcher(browsers->Pool());
             search.Run(query, table);
         }
         figures.wall = clock.elapsed() / 1000.0;
         figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
         figures.peakMiB = meter.PeakMiB();
-        first.reset();
-        second.reset();
-        pool.reset();
+        browsers.reset();
         delete profile;
     }
     figures.pages = PagesRequested(server);

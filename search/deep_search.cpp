@@ -47,26 +47,25 @@ void DeepSearch::Want(int group, const QList<ResultEntry> &pages, Browser::Read 
     m_prefetch->Want(Prefetcher::Group(group), 0, addresses, read);
 }
 
-// Navigates and waits; false when Stop (or closing the program) ended the wait.
-bool DeepSearch::Load(const QString &address)
+// Navigates, waits and reads the page; nothing when Stop (or closing the program) ended a wait.
+std::optional<PageContent> DeepSearch::Load(const QString &address, Browser::Read what)
 {
     WebBrowser1.Navigate(address);
-    if (WaitForPage(WebBrowser1, m_run, Interrupts::Stop) == WaitEnd::Complete)
-        return true;
+    if (WaitForPage(WebBrowser1, m_run, Interrupts::Stop) == WaitEnd::Complete) {
+        PageRead page = ReadPage(WebBrowser1, m_run, Interrupts::Stop, what);
+        if (page.end == WaitEnd::Complete)
+            return std::move(page.content);
+    }
     m_view.SetStatusText(QStringLiteral("Done."));
-    return false;
+    return std::nullopt;
 }
 
 bool DeepSearch::GatherForumPages(const QString &site)
 {
-    if (!Load(site))
+    const auto page = Load(site, Browser::Read::Links);
+    if (!page)
         return false;
-    const PageRead page = ReadPage(WebBrowser1, m_run, Interrupts::Stop, Browser::Read::Links);
-    if (page.end != WaitEnd::Complete) {
-        m_view.SetStatusText(QStringLiteral("Done."));
-        return false;
-    }
-    for (const PageLink &link : page.content.links) {
+    for (const PageLink &link : page->links) {
         const QString address = Trimmed(link.href);
         const QString text = Trimmed(link.innerHtml);
         const QString lower = LowerCased(address);
@@ -87,14 +86,10 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
     for (qsizetype r = 0; r < count; ++r) {
         const QString page = m_pages.at(r).address;
         m_view.SetStatusText(QStringLiteral("Searching ") + page);
-        if (!Load(page))
+        const auto read = Load(page, Browser::Read::Links);
+        if (!read)
             return false;
-        const PageRead read = ReadPage(WebBrowser1, m_run, Interrupts::Stop, Browser::Read::Links);
-        if (read.end != WaitEnd::Complete) {
-            m_view.SetStatusText(QStringLiteral("Done."));
-            return false;
-        }
-        for (const PageLink &link : read.content.links) {
+        for (const PageLink &link : read->links) {
             if (link.innerHtml.contains(QLatin1Char('<')))
                 continue;
             const ResultEntry entry{link.innerHtml, Trimmed(link.href), {}};
@@ -114,14 +109,10 @@ bool DeepSearch::SearchPageTexts(const SearchQuery &query)
     for (qsizetype r = 0; r < count; ++r) {
         const ResultEntry row = m_unmatched.at(r);
         m_view.SetStatusText(QStringLiteral("Deep searching ") + row.address);
-        if (!Load(row.address))
+        const auto read = Load(row.address, Browser::Read::Text);
+        if (!read)
             return false;
-        const PageRead read = ReadPage(WebBrowser1, m_run, Interrupts::Stop, Browser::Read::Text);
-        if (read.end != WaitEnd::Complete) {
-            m_view.SetStatusText(QStringLiteral("Done."));
-            return false;
-        }
-        RichEdit1.SetText(read.content.bodyText + QLatin1Char('\n'));
+        RichEdit1.SetText(read->bodyText + QLatin1Char('\n'));
         const qsizetype length = RichEdit1.Text().size();
         const bool first = RichEdit1.FindText(query.Keyword1, 0, length) != -1;
         const bool second = RichEdit1.FindText(query.Keyword2, 0, length) != -1;

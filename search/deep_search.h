@@ -8,6 +8,8 @@
 #include <QList>
 #include <QSet>
 
+#include <optional>
+
 class Prefetcher;
 class RunControl;
 class SearchView;
@@ -39,7 +41,7 @@ private:
     bool GatherForumPages(const QString &site);
     bool SortLinks(const SearchQuery &query);
     bool SearchPageTexts(const SearchQuery &query);
-    bool Load(const QString &address);
+    std::optional<PageContent> Load(const QString &address, Browser::Read what);
     void AddResult(const ResultEntry &entry);
     void Want(int group, const QList<ResultEntry> &pages, Browser::Read read);
 

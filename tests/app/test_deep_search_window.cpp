@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "tests/app/search_fixture_sites.h"
+#include "tests/app/search_window_support.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/test_main.h"
 
@@ -25,23 +26,13 @@ private:
 
     QString Site(const QString &path) const { return m_server.Address(path); }
 
-    // Rows of (address, forum); every row is listed for the deep search.
+    // Rows of (address, forum); the deep search lists every row whatever its search flag.
     std::unique_ptr<TForm1> Window(const QList<QPair<QString, bool>> &rows)
     {
-        const SettingsStore store(m_dir.filePath(QStringLiteral("s%1/Quorlin.conf").arg(++m_stores)));
-        for (int i = 0; i < rows.size(); ++i) {
-            store.WriteRegString(QStringLiteral("URL%1").arg(i + 1), rows[i].first);
-            store.WriteRegString(QStringLiteral("Forum%1").arg(i + 1), rows[i].second ? QStringLiteral("*") : QStringLiteral(" "));
-        }
-        auto form = std::make_unique<TForm1>(store);
-        form->show();
-        return form;
-    }
-
-    template <typename T>
-    static T *Child(TForm1 &form, const char *name)
-    {
-        return form.findChild<T *>(QString::fromLatin1(name));
+        QList<SiteRow> sites;
+        for (const auto &[address, forum] : rows)
+            sites.append({address, false, forum});
+        return ShowWindowWithSites(m_dir.filePath(QStringLiteral("s%1/Quorlin.conf").arg(++m_stores)), sites);
     }
 
     static void DeepSearch(TForm1 &form, const QString &query, int site)
@@ -51,20 +42,6 @@ private:
         QTest::mouseClick(Child<QPushButton>(form, "btnDeepSearch"), Qt::LeftButton);
     }
 
-    static QStringList Column(TForm1 &form, int role)
-    {
-        QStringList values;
-        auto *list = Child<QTreeWidget>(form, "lstResults");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            values << list->topLevelItem(i)->data(0, role).toString();
-        return values;
-    }
-
-    static bool Idle(TForm1 &form)
-    {
-        return Child<QPushButton>(form, "btnSearch")->isEnabled() && Child<QPushButton>(form, "btnDeepSearch")->isEnabled()
-               && !Child<QPushButton>(form, "btnStop")->isEnabled() && !Child<QPushButton>(form, "btnNext")->isEnabled();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -86,9 +63,9 @@ private Q_SLOTS:
 
         QVERIFY(!nextEverEnabled);
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
-        QVERIFY(Idle(*form));
-        const QStringList addresses = Column(*form, Qt::UserRole);
-        const QStringList captions = Column(*form, Qt::DisplayRole);
+        QVERIFY(ButtonsIdle(*form));
+        const QStringList addresses = ResultColumn(*form, Qt::UserRole);
+        const QStringList captions = ResultColumn(*form, Qt::DisplayRole);
 
         // Phase 2: every matching link text of the gathered pages.
         QCOMPARE(std::count_if(addresses.cbegin(), addresses.cend(),
@@ -121,7 +98,7 @@ private Q_SLOTS:
         DeepSearch(*form, QStringLiteral("pears"), 0);
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QCOMPARE(m_server.Requests().count(QStringLiteral("/plain")), 1);
-        QCOMPARE(Column(*form, Qt::DisplayRole), QStringList{"Pears"});
+        QCOMPARE(ResultColumn(*form, Qt::DisplayRole), QStringList{"Pears"});
     }
 
     void stopEndsWithDone()
@@ -130,7 +107,7 @@ private Q_SLOTS:
         QTimer::singleShot(1000, form.get(), [&form] { QTest::mouseClick(Child<QPushButton>(*form, "btnStop"), Qt::LeftButton); });
         DeepSearch(*form, QStringLiteral("apple"), 0);
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
-        QVERIFY(Idle(*form));
+        QVERIFY(ButtonsIdle(*form));
     }
 
     void earlyEndsChangeNothing_data()
@@ -149,15 +126,15 @@ private Q_SLOTS:
         auto form = Window(withSite ? QList<QPair<QString, bool>>{{Site("/plain"), false}} : QList<QPair<QString, bool>>{});
         if (withSite) {
             DeepSearch(*form, QStringLiteral("pears"), 0);
-            QCOMPARE(Column(*form, Qt::DisplayRole), QStringList{"Pears"});
+            QCOMPARE(ResultColumn(*form, Qt::DisplayRole), QStringList{"Pears"});
         }
-        const QStringList before = Column(*form, Qt::DisplayRole);
+        const QStringList before = ResultColumn(*form, Qt::DisplayRole);
         const QString status = form->StatusText();
         m_server.ClearRequests();
         DeepSearch(*form, query, withSite ? 0 : -1);
-        QCOMPARE(Column(*form, Qt::DisplayRole), before);
+        QCOMPARE(ResultColumn(*form, Qt::DisplayRole), before);
         QCOMPARE(form->StatusText(), status);
-        QVERIFY(Idle(*form));
+        QVERIFY(ButtonsIdle(*form));
         QVERIFY(m_server.Requests().isEmpty());
     }
 };

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/system_opener.h"
 #include "tests/app/search_fixture_sites.h"
+#include "tests/app/search_window_support.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/test_main.h"
 
@@ -20,36 +21,15 @@ class TestQuickSearchWindow : public QObject
     Q_OBJECT
 
 private:
-    struct Row
-    {
-        QString address;
-        bool search = true;
-        bool forum = false;
-    };
-
     FixtureServer m_server;
     QTemporaryDir m_dir;
     int m_stores = 0;
 
     QString Site(const QString &path) const { return m_server.Address(path); }
 
-    std::unique_ptr<TForm1> Window(const QList<Row> &rows)
+    std::unique_ptr<TForm1> Window(const QList<SiteRow> &rows)
     {
-        const SettingsStore store(m_dir.filePath(QStringLiteral("s%1/Quorlin.conf").arg(++m_stores)));
-        for (int i = 0; i < rows.size(); ++i) {
-            store.WriteRegString(QStringLiteral("URL%1").arg(i + 1), rows[i].address);
-            store.WriteRegString(QStringLiteral("Menu%1").arg(i + 1), rows[i].search ? QStringLiteral("*") : QStringLiteral(" "));
-            store.WriteRegString(QStringLiteral("Forum%1").arg(i + 1), rows[i].forum ? QStringLiteral("*") : QStringLiteral(" "));
-        }
-        auto form = std::make_unique<TForm1>(store);
-        form->show();
-        return form;
-    }
-
-    template <typename T>
-    static T *Child(TForm1 &form, const char *name)
-    {
-        return form.findChild<T *>(QString::fromLatin1(name));
+        return ShowWindowWithSites(m_dir.filePath(QStringLiteral("s%1/Quorlin.conf").arg(++m_stores)), rows);
     }
 
     // Clicks Search; the run happens inside the click, so this returns when it has ended.
@@ -81,20 +61,6 @@ private:
         timer->start(50);
     }
 
-    static QStringList Column(TForm1 &form, int role)
-    {
-        QStringList values;
-        auto *list = Child<QTreeWidget>(form, "lstResults");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            values << list->topLevelItem(i)->data(0, role).toString();
-        return values;
-    }
-
-    static bool Idle(TForm1 &form)
-    {
-        return Child<QPushButton>(form, "btnSearch")->isEnabled() && Child<QPushButton>(form, "btnDeepSearch")->isEnabled()
-               && !Child<QPushButton>(form, "btnStop")->isEnabled() && !Child<QPushButton>(form, "btnNext")->isEnabled();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -126,9 +92,9 @@ private Q_SLOTS:
         Search(*form, QStringLiteral("apple"));
 
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
-        QVERIFY(Idle(*form));
-        const QStringList addresses = Column(*form, Qt::UserRole);
-        const QStringList captions = Column(*form, Qt::DisplayRole);
+        QVERIFY(ButtonsIdle(*form));
+        const QStringList addresses = ResultColumn(*form, Qt::UserRole);
+        const QStringList captions = ResultColumn(*form, Qt::DisplayRole);
         const QStringList expectedStart{Site("/t?id=1"), Site("/post/1"), Site("/thread/case?t=abc"), Site("/post/3"),
                                         Site("/many/last"), Site("/huge/end")};
         QCOMPARE(addresses.mid(0, expectedStart.size()), expectedStart);
@@ -151,8 +117,8 @@ private Q_SLOTS:
         ClickWhen(*form, "btnStop", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 200);
         Search(*form, QStringLiteral("apple"));
         QCOMPARE(form->StatusText(), QString());
-        QVERIFY(Idle(*form));
-        QCOMPARE(Column(*form, Qt::UserRole), QStringList{Site("/t?id=1")});
+        QVERIFY(ButtonsIdle(*form));
+        QCOMPARE(ResultColumn(*form, Qt::UserRole), QStringList{Site("/t?id=1")});
     }
 
     void nextDuringASecondLevelWaitSkipsTheRestOfTheRow()
@@ -161,7 +127,7 @@ private Q_SLOTS:
         ClickWhen(*form, "btnNext", [&](const QString &status) { return status.endsWith(QLatin1String("->") + Site("/slowthread")); });
         Search(*form, QStringLiteral("apple"));
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
-        QCOMPARE(Column(*form, Qt::UserRole), (QStringList{Site("/slowthread"), Site("/t?id=1")}));
+        QCOMPARE(ResultColumn(*form, Qt::UserRole), (QStringList{Site("/slowthread"), Site("/t?id=1")}));
     }
 
     void queryWithoutKeywordsChangesNothing_data()
@@ -178,14 +144,14 @@ private Q_SLOTS:
         QFETCH(QString, query);
         auto form = Window({{Site("/plain")}});
         Search(*form, QStringLiteral("apple"));
-        const QStringList before = Column(*form, Qt::UserRole);
+        const QStringList before = ResultColumn(*form, Qt::UserRole);
         const QString combinator = form->Combinator();
         m_server.ClearRequests();
         Search(*form, query);
-        QCOMPARE(Column(*form, Qt::UserRole), before);
+        QCOMPARE(ResultColumn(*form, Qt::UserRole), before);
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QCOMPARE(form->Combinator(), combinator);
-        QVERIFY(Idle(*form));
+        QVERIFY(ButtonsIdle(*form));
         QVERIFY(m_server.Requests().isEmpty());
     }
 
@@ -195,7 +161,7 @@ private Q_SLOTS:
         Child<QComboBox>(*form, "cmbAndOr")->setCurrentText(QStringLiteral("AND"));
         Search(*form, QStringLiteral("apple, recipe"));
         QCOMPARE(form->Combinator(), QStringLiteral("AND"));
-        QCOMPARE(Column(*form, Qt::DisplayRole), QStringList{"Apple pie recipe"});
+        QCOMPARE(ResultColumn(*form, Qt::DisplayRole), QStringList{"Apple pie recipe"});
     }
 
     void resultsOpenOnlyWebAddresses_data()
@@ -252,7 +218,7 @@ private Q_SLOTS:
         Search(*form, QStringLiteral("apple"));
         QVERIFY(!form->isVisible());
         QCOMPARE(form->StatusText(), QStringLiteral("Searching ") + Site("/busy"));
-        QVERIFY(Column(*form, Qt::UserRole).isEmpty());
+        QVERIFY(ResultColumn(*form, Qt::UserRole).isEmpty());
     }
 };
 

@@ -3,19 +3,12 @@
 #include "search/search_view.h"
 #include "search/text_rules.h"
 #include "tests/support/fake_browser.h"
+#include "tests/support/recording_view.h"
 
 #include <QTest>
 #include <QTimer>
 
 namespace {
-
-struct RecordingView final : SearchView
-{
-    QStringList statuses;
-    QList<ResultEntry> results;
-    void SetStatusText(const QString &text) override { statuses << text; }
-    void AppendResult(const ResultEntry &entry) override { results << entry; }
-};
 
 SearchQuery Query(const QString &text, const QString &combinator = QStringLiteral("OR"))
 {

@@ -1,13 +1,14 @@
 #include "config/site_table.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
-#include "search/pooled_browser.h"
+#include "search/search_browsers.h"
 #include "search/query.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
 #include "search/webengine_browser.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/recording_view.h"
 #include "tests/support/test_main.h"
 
 #include <QWebEngineProfile>
@@ -23,30 +24,19 @@ enum class Action { None, Next, Stop, Reload };
 
 // A search with its browsers, one page at a time or over a pool. The view records what the user
 // would see and acts, as the user would, when a given status text appears.
-struct Rig final : SearchView
+struct Rig final : RecordingView
 {
     Rig(QWebEngineProfile *profile, int poolPages)
+        : browsers(profile, poolPages)
+        , first(&browsers.First())
+        , second(&browsers.Second())
+        , pool(browsers.Pool())
     {
-        if (poolPages > 1) {
-            pool = std::make_unique<PagePool>(poolPages, [profile](QObject *parent) { return new WebEngineBrowser(profile, parent); });
-            first = std::make_unique<PooledBrowser>(*pool);
-            second = std::make_unique<PooledBrowser>(*pool);
-        } else {
-            first = std::make_unique<WebEngineBrowser>(profile);
-            second = std::make_unique<WebEngineBrowser>(profile);
-        }
-    }
-
-    ~Rig() override
-    {
-        first.reset();
-        second.reset();
-        pool.reset();
     }
 
     void SetStatusText(const QString &text) override
     {
-        statuses << text;
+        RecordingView::SetStatusText(text);
         if (text != trigger || action == Action::None)
             return;
         const Action now = std::exchange(action, Action::None);
@@ -64,14 +54,11 @@ struct Rig final : SearchView
         }
     }
 
-    void AppendResult(const ResultEntry &entry) override { results << entry; }
-
-    std::unique_ptr<PagePool> pool;
-    std::unique_ptr<Browser> first;
-    std::unique_ptr<Browser> second;
+    SearchBrowsers browsers;
+    Browser *first;
+    Browser *second;
+    PagePool *pool;
     RunControl run;
-    QStringList statuses;
-    QList<ResultEntry> results;
     QString trigger;
     Action action = Action::None;
     std::function<void()> onReload;
@@ -118,7 +105,7 @@ private:
             table.SiteForum[3] = false;
         };
         QuickSearch search(*rig.first, *rig.second, rig.run, rig);
-        search.SetPrefetcher(rig.pool.get());
+        search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
         query.Combinator = QStringLiteral("OR");
         search.Run(query, table);
@@ -131,7 +118,7 @@ private:
         rig.trigger = trigger;
         rig.action = action;
         DeepSearch search(*rig.first, rig.run, rig);
-        search.SetPrefetcher(rig.pool.get());
+        search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
         query.Combinator = QStringLiteral("OR");
         search.Run(query, Site(site), true);
@@ -212,7 +199,7 @@ private Q_SLOTS:
         rig.trigger = trigger;
         rig.action = Action::Stop;
         QuickSearch search(*rig.first, *rig.second, rig.run, rig);
-        search.SetPrefetcher(rig.pool.get());
+        search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
         query.Combinator = QStringLiteral("OR");
         QCOMPARE(search.Run(query, table), QuickSearch::Outcome::Stopped);

@@ -3,27 +3,13 @@
 #include "search/run_control.h"
 #include "search/search_view.h"
 #include "tests/support/fake_browser.h"
+#include "tests/support/recording_view.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 
 namespace {
-
-struct RecordingView final : SearchView
-{
-    QStringList statuses;
-    QList<ResultEntry> results;
-    void SetStatusText(const QString &text) override { statuses << text; }
-    void AppendResult(const ResultEntry &entry) override { results << entry; }
-    QStringList Captions() const
-    {
-        QStringList captions;
-        for (const ResultEntry &entry : results)
-            captions << entry.caption;
-        return captions;
-    }
-};
 
 PageLink Link(const QString &href, const QString &html)
 {

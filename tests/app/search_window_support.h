@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/main_window.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// What the window tests of both searches share: a main window over a store with given rows, and
+// a look at its controls and result list.
+
+struct SiteRow
+{
+    QString address;
+    bool search = true;
+    bool forum = false;
+};
+
+// Stores the rows at storePath (a file that does not exist yet) and shows a main window on them.
+std::unique_ptr<TForm1> ShowWindowWithSites(const QString &storePath, const QList<SiteRow> &rows);
+
+template <typename T>
+T *Child(TForm1 &form, const char *name)
+{
+    return form.findChild<T *>(QString::fromLatin1(name));
+}
+
+// The result list's captions (Qt::DisplayRole) or addresses (Qt::UserRole), top to bottom.
+QStringList ResultColumn(TForm1 &form, int role);
+
+// Search and Deep search enabled, Stop and Next disabled.
+bool ButtonsIdle(TForm1 &form);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "search/search_view.h"
+
+#include <QStringList>
+
+// Records what a search shows: every status text and every result row, in order.
+struct RecordingView : SearchView
+{
+    QStringList statuses;
+    QList<ResultEntry> results;
+
+    void SetStatusText(const QString &text) override { statuses << text; }
+    void AppendResult(const ResultEntry &entry) override { results << entry; }
+
+    QStringList Captions() const
+    {
+        QStringList captions;
+        for (const ResultEntry &entry : results)
+            captions << entry.caption;
+        return captions;
+    }
+};
