@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
+#include <QThread>
 #include <QWebEngineProfile>
 
 #include <algorithm>
@@ -134,6 +135,10 @@ int main(int argc, char *argv[])
     server.SetDelay(parser.value(delay).toInt());
     const SiteTable table = deep ? SiteTable{} : AddBenchSites(server, shape);
     const QString deepSite = deep ? AddDeepBenchForum(server, shape) : QString();
+    // The sites answer from a thread of their own, not from the event loop the browsers share.
+    QThread serverThread;
+    server.moveToThread(&serverThread);
+    serverThread.start();
 
     if (deep)
         std::printf("deep search: a forum of %d threads with %d links each, %d ms per response\n",
@@ -156,5 +161,8 @@ int main(int argc, char *argv[])
     if (deep)
         std::printf("pages x delay / 4 = %.2f s\n",
                     double(pooled.pages) * parser.value(delay).toInt() / 1000.0 / PoolLimits::LoadsPerHost);
+    QMetaObject::invokeMethod(&server, [&server] { server.moveToThread(qApp->thread()); }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
     return same ? 0 : 1;
 }

@@ -37,14 +37,14 @@ DeepSearch::Outcome DeepSearch::Run(const SearchQuery &query, const QString &sit
     return finished ? Outcome::Finished : Outcome::Stopped;
 }
 
-void DeepSearch::Want(int group, const QList<ResultEntry> &pages, Browser::Read read)
+void DeepSearch::Want(int group, const QList<ResultEntry> &pages, Browser::Read read, int urgency)
 {
     if (!m_prefetch)
         return;
     QStringList addresses;
     for (const ResultEntry &page : pages)
         addresses << page.address;
-    m_prefetch->Want(Prefetcher::Group(group), 0, addresses, read);
+    m_prefetch->Want(Prefetcher::Group(group), urgency, addresses, read);
 }
 
 // Navigates, waits and reads the page; nothing when Stop (or closing the program) ended a wait.
@@ -98,6 +98,8 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
             else
                 m_unmatched.append(entry);
         }
+        // Phase 3's pages known so far load behind the rest of phase 2.
+        Want(Prefetcher::PhaseThree, m_unmatched, Browser::Read::Text, 1);
     }
     return true;
 }

@@ -43,7 +43,7 @@ private:
     bool SearchPageTexts(const SearchQuery &query);
     std::optional<PageContent> Load(const QString &address, Browser::Read what);
     void AddResult(const ResultEntry &entry);
-    void Want(int group, const QList<ResultEntry> &pages, Browser::Read read);
+    void Want(int group, const QList<ResultEntry> &pages, Browser::Read read, int urgency = 0);
 
     Browser &WebBrowser1;
     RunControl &m_run;

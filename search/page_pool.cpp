@@ -2,13 +2,15 @@
 
 #include "search/pool_limits.h"
 
+#include <QHash>
+#include <QMap>
 #include <QUrl>
 
 #include <algorithm>
 
 struct PagePool::Entry
 {
-    enum class State { Queued, Loading, Reading, Ready };
+    enum class State { Queued, Loading, Reading, Ready, Gone };
 
     QString address;
     QString host;
@@ -73,26 +75,29 @@ void PagePool::Want(Group group, int urgency, const QStringList &addresses, Brow
     // Entries of the group that are still wanted keep their load; each wanted occurrence of an
     // address is one load, as the search reads it once each time.
     QList<std::shared_ptr<Entry>> kept;
-    QList<std::shared_ptr<Entry>> old;
-    for (const auto &entry : m_entries)
-        (entry->group == group ? old : kept).append(entry);
+    QHash<QString, QList<std::shared_ptr<Entry>>> old;
+    for (const auto &entry : m_entries) {
+        if (entry->group != group)
+            kept.append(entry);
+        else if (entry->read == read)
+            old[entry->address].append(entry);
+        else
+            Drop(entry.get());
+    }
 
     QList<std::shared_ptr<Entry>> wanted;
     QString previous;
     for (const QString &address : addresses) {
         // A page that differs from the one before only in its fragment is read from that one.
-        if (!previous.isEmpty() && SameDocument(address, previous) && QUrl::fromUserInput(address).hasFragment()) {
-            previous = address;
-            continue;
-        }
+        const bool sameDocument = !previous.isEmpty() && QUrl::fromUserInput(address).hasFragment()
+                                  && SameDocument(address, previous);
         previous = address;
-        const auto match = std::find_if(old.begin(), old.end(), [&](const auto &entry) {
-            return entry->address == address && entry->read == read;
-        });
+        if (sameDocument)
+            continue;
         std::shared_ptr<Entry> entry;
-        if (match != old.end()) {
-            entry = *match;
-            old.erase(match);
+        auto match = old.find(address);
+        if (match != old.end() && !match->isEmpty()) {
+            entry = match->takeFirst();
         } else {
             entry = std::make_shared<Entry>();
             entry->address = address;
@@ -105,8 +110,10 @@ void PagePool::Want(Group group, int urgency, const QStringList &addresses, Brow
         wanted.append(entry);
     }
     m_entries = kept + wanted;
-    for (const auto &entry : old)
-        Drop(entry.get());
+    for (const auto &entries : std::as_const(old)) {
+        for (const auto &entry : entries)
+            Drop(entry.get());
+    }
     Pump();
 }
 
@@ -133,6 +140,7 @@ void PagePool::AbandonAll()
 // Ends the entry's load or read; the entry itself is already out of the list.
 void PagePool::Drop(Entry *entry)
 {
+    entry->state = Entry::State::Gone;
     if (entry->worker < 0)
         return;
     Slot &slot = m_workers[entry->worker];
@@ -144,10 +152,8 @@ void PagePool::Drop(Entry *entry)
 
 void PagePool::Requeue(Entry *entry)
 {
-    const int worker = entry->worker;
     Drop(entry);
     entry->state = Entry::State::Queued;
-    m_workers[worker].use = Slot::Use::Idle;
 }
 
 std::optional<PagePool::Claim> PagePool::ClaimPrefetch(const QString &address)
@@ -164,6 +170,7 @@ std::optional<PagePool::Claim> PagePool::ClaimPrefetch(const QString &address)
     std::optional<Claim> claim;
     switch (found->state) {
     case Entry::State::Queued:
+    case Entry::State::Gone:
         break;
     case Entry::State::Ready:
         claim = Claim{-1, true, found->content, found->read};
@@ -177,6 +184,8 @@ std::optional<PagePool::Claim> PagePool::ClaimPrefetch(const QString &address)
         break;
     }
     }
+    found->state = Entry::State::Gone;
+    found->worker = -1;
     Pump();
     return claim;
 }
@@ -238,17 +247,11 @@ int PagePool::HostLoads(const QString &host) const
                              [&](const Slot &slot) { return Loading(slot) && slot.host == host; }));
 }
 
-int PagePool::PagesAheadNow() const
-{
-    return int(std::count_if(m_entries.cbegin(), m_entries.cend(),
-                             [](const auto &entry) { return entry->state != Entry::State::Queued; }));
-}
-
 PagePool::Entry *PagePool::LeastUrgentLoading(const QString &host) const
 {
     Entry *victim = nullptr;
     for (const auto &entry : m_entries) {
-        if (entry->worker < 0 || (!host.isEmpty() && entry->host != host))
+        if (entry->worker < 0 || (!host.isEmpty() && (entry->host != host || entry->state != Entry::State::Loading)))
             continue;
         if (!victim || victim->Before(*entry))
             victim = entry.get();
@@ -258,34 +261,47 @@ PagePool::Entry *PagePool::LeastUrgentLoading(const QString &host) const
 
 void PagePool::Pump()
 {
-    QList<std::shared_ptr<Entry>> queued;
+    QList<Entry *> queued;
+    QMap<int, int> waiting; // queued entries by urgency
+    int ahead = 0;
     for (const auto &entry : m_entries) {
-        if (entry->state == Entry::State::Queued)
-            queued.append(entry);
+        if (entry->state == Entry::State::Queued) {
+            queued.append(entry.get());
+            ++waiting[entry->urgency];
+        } else {
+            ++ahead;
+        }
     }
-    std::sort(queued.begin(), queued.end(), [](const auto &a, const auto &b) { return a->Before(*b); });
+    std::sort(queued.begin(), queued.end(), [](const Entry *a, const Entry *b) { return a->Before(*b); });
 
-    for (const auto &shared : queued) {
-        Entry *entry = shared.get();
-        // An earlier step may have started, taken or dropped it.
-        if (entry->state != Entry::State::Queued || !m_entries.contains(shared))
+    for (Entry *entry : queued) {
+        // Starting a load may complete it at once and pump again: skip what that has done.
+        if (entry->state != Entry::State::Queued)
             continue;
-        if (LoadsInFlight() >= PoolLimits::LoadsAtOnce || PagesAheadNow() >= PoolLimits::PagesAhead)
+        if (LoadsInFlight() >= PoolLimits::LoadsAtOnce || ahead >= PoolLimits::PagesAhead)
             return;
-        if (HostLoads(entry->host) >= PoolLimits::LoadsPerHost)
+        // Pages needed later must leave room ahead for the more urgent ones still waiting.
+        int moreUrgent = 0;
+        for (auto it = waiting.cbegin(); it != waiting.cend() && it.key() < entry->urgency; ++it)
+            moreUrgent += it.value();
+        if (ahead + moreUrgent >= PoolLimits::PagesAhead || HostLoads(entry->host) >= PoolLimits::LoadsPerHost)
             continue;
         const auto idle = std::find_if(m_workers.begin(), m_workers.end(),
                                        [](const Slot &slot) { return slot.use == Slot::Use::Idle; });
         if (idle == m_workers.end())
             return;
+        --waiting[entry->urgency];
+        ++ahead;
         idle->use = Slot::Use::Prefetch;
         idle->entry = entry;
         idle->host = entry->host;
         entry->worker = int(idle - m_workers.begin());
         entry->state = Entry::State::Loading;
         idle->browser->Navigate(entry->address);
-        if (idle->browser->IsComplete())
+        if (idle->browser->IsComplete()) {
             OnCompleted(entry->worker);
+            return; // that pumped again with the list as it is now
+        }
     }
 }
 

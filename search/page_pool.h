@@ -61,9 +61,9 @@ private:
     void OnContent(int worker, quint64 ticket, const PageContent &content);
     void Drop(Entry *entry);
     void Requeue(Entry *entry);
+    // The least urgent entry holding a page: loading from the given host, or any with no host.
     Entry *LeastUrgentLoading(const QString &host) const;
     int HostLoads(const QString &host) const;
-    int PagesAheadNow() const;
     bool Loading(const Slot &slot) const;
 
     BrowserFactory m_factory;

@@ -43,6 +43,18 @@ void FixtureServer::Redirect(const QString &path, const QString &target, int sta
     Set(path, response);
 }
 
+QStringList FixtureServer::Requests() const
+{
+    const QMutexLocker lock(&m_requestsLock);
+    return m_requests;
+}
+
+void FixtureServer::ClearRequests()
+{
+    const QMutexLocker lock(&m_requestsLock);
+    m_requests.clear();
+}
+
 quint16 FixtureServer::ClosedPort()
 {
     QTcpServer probe;
@@ -73,7 +85,10 @@ void FixtureServer::OnReadyRead(QTcpSocket *socket)
     const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
     const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
     const QString path = QUrl(target).path().isEmpty() ? QStringLiteral("/") : QUrl(target).path();
-    m_requests.append(target);
+    {
+        const QMutexLocker lock(&m_requestsLock);
+        m_requests.append(target);
+    }
 
     const int delay = m_routes.value(path).delayMs + m_delayAll;
     if (delay > 0) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -12,7 +13,9 @@
 class QTcpServer;
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 for the fixture pages of tests and benchmarks.
+// A small HTTP/1.1 server on 127.0.0.1 for the fixture pages of tests and benchmarks. Routes are
+// set up before it serves; a benchmark may then move it to a thread of its own, as a real site is
+// not served by the program's own event loop.
 class FixtureServer final : public QObject
 {
     Q_OBJECT
@@ -49,9 +52,10 @@ public:
     void SetDelay(int delayMs) { m_delayAll = delayMs; }
 
     // Request targets (path and query) so far, in order; routes match the path alone.
-    QStringList Requests() const { return m_requests; }
-    int RequestCount(const QString &path) const { return m_requests.count(path); }
-    void ClearRequests() { m_requests.clear(); }
+    // Safe to call from another thread than the server's.
+    QStringList Requests() const;
+    int RequestCount(const QString &target) const { return int(Requests().count(target)); }
+    void ClearRequests();
 
     // A port on 127.0.0.1 on which nothing listens.
     static quint16 ClosedPort();
@@ -63,6 +67,7 @@ private:
 
     QTcpServer *m_server = nullptr;
     QHash<QString, Response> m_routes;
+    mutable QMutex m_requestsLock; // the server may run on a thread of its own
     QStringList m_requests;
     int m_delayAll = 0;
 };
