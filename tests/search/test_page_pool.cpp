@@ -126,6 +126,17 @@ private:
         return {rig.statuses, rig.results, lists};
     }
 
+    // The pool changes nothing the user sees: statuses, results and the hidden lists.
+    static void CompareRuns(const Outcome &single, const Outcome &pooled, const QString &trigger)
+    {
+        QVERIFY(!single.results.isEmpty());
+        if (!trigger.isEmpty())
+            QVERIFY(single.statuses.contains(trigger));
+        QCOMPARE(pooled.statuses, single.statuses);
+        QCOMPARE(pooled.results, single.results);
+        QCOMPARE(pooled.recorded, single.recorded);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -156,14 +167,7 @@ private Q_SLOTS:
         trigger = trigger.arg(m_server.Url(QString()).toString(QUrl::StripTrailingSlash));
         const SiteTable table = Table({{"/plain1", false}, {"/forum1", true}, {"/failing", true}, {"/plain2", false},
                                        {"/forum2", true}, {"/plain3", false}});
-        const Outcome single = RunQuick(1, table, trigger, Action(action));
-        const Outcome pooled = RunQuick(6, table, trigger, Action(action));
-        QVERIFY(!single.results.isEmpty());
-        if (!trigger.isEmpty())
-            QVERIFY(single.statuses.contains(trigger));
-        QCOMPARE(pooled.statuses, single.statuses);
-        QCOMPARE(pooled.results, single.results);
-        QCOMPARE(pooled.recorded, single.recorded);
+        CompareRuns(RunQuick(1, table, trigger, Action(action)), RunQuick(6, table, trigger, Action(action)), trigger);
     }
 
     void deepSearchIsTheSameWithThePool_data()
@@ -180,14 +184,8 @@ private Q_SLOTS:
         QFETCH(QString, trigger);
         QFETCH(int, action);
         trigger = trigger.arg(m_server.Url(QString()).toString(QUrl::StripTrailingSlash));
-        const Outcome single = RunDeep(1, QStringLiteral("/forum1"), trigger, Action(action));
-        const Outcome pooled = RunDeep(6, QStringLiteral("/forum1"), trigger, Action(action));
-        QVERIFY(!single.results.isEmpty());
-        if (!trigger.isEmpty())
-            QVERIFY(single.statuses.contains(trigger));
-        QCOMPARE(pooled.statuses, single.statuses);
-        QCOMPARE(pooled.results, single.results);
-        QCOMPARE(pooled.recorded, single.recorded);
+        CompareRuns(RunDeep(1, QStringLiteral("/forum1"), trigger, Action(action)),
+                    RunDeep(6, QStringLiteral("/forum1"), trigger, Action(action)), trigger);
     }
 
     void nothingIsRequestedAfterStop()
