@@ -19,6 +19,9 @@ SearchBrowsers::SearchBrowsers(QWebEngineProfile *profile, int poolPages)
 
 SearchBrowsers::~SearchBrowsers()
 {
+    // Nothing more is wanted: giving the browsers' pages back must not start loads ahead.
+    if (m_pool)
+        m_pool->AbandonAll();
     m_first.reset();
     m_second.reset();
 }
