@@ -2,6 +2,7 @@
 #include "tests/app/search_fixture_sites.h"
 #include "tests/app/search_window_support.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
 #include <QComboBox>
@@ -21,8 +22,7 @@ class TestDeepSearchWindow : public QObject
 
 private:
     FixtureServer m_server;
-    QTemporaryDir m_dir;
-    int m_stores = 0;
+    TempStores m_stores;
 
     QString Site(const QString &path) const { return m_server.Address(path); }
 
@@ -32,7 +32,7 @@ private:
         QList<SiteRow> sites;
         for (const auto &[address, forum] : rows)
             sites.append({address, false, forum});
-        return ShowWindowWithSites(m_dir.filePath(QStringLiteral("s%1/Quorlin.conf").arg(++m_stores)), sites);
+        return ShowWindowWithSites(m_stores.NewPath(), sites);
     }
 
     static void DeepSearch(TForm1 &form, const QString &query, int site)

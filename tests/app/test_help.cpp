@@ -1,6 +1,7 @@
 #include "app/help.h"
 #include "app/main_window.h"
 #include "app/system_opener.h"
+#include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
 #include <QAction>
@@ -66,14 +67,10 @@ class TestHelp : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_stores = 0;
+    TempStores m_stores;
     QList<QUrl> m_opened;
 
-    SettingsStore NewStore()
-    {
-        return SettingsStore(m_dir.filePath(QStringLiteral("store%1/Quorlin.conf").arg(++m_stores)));
-    }
+    SettingsStore NewStore() { return m_stores.New(); }
 
 private Q_SLOTS:
     void init()

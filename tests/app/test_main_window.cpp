@@ -2,6 +2,7 @@
 #include "app/error_report.h"
 #include "app/main_window.h"
 #include "branding/brand_slots.h"
+#include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
 #include <QAction>
@@ -21,13 +22,9 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_stores = 0;
+    TempStores m_stores;
 
-    SettingsStore NewStore()
-    {
-        return SettingsStore(m_dir.filePath(QStringLiteral("store%1/Quorlin.conf").arg(++m_stores)));
-    }
+    SettingsStore NewStore() { return m_stores.New(); }
 
     template <typename T>
     static T *Child(QWidget &window, const char *name)
@@ -170,7 +167,7 @@ private Q_SLOTS:
 
     void storeErrorAtStartIsReportedAndTheWindowStillOpens()
     {
-        const QString path = m_dir.filePath(QStringLiteral("typed/Quorlin.conf"));
+        const QString path = m_stores.FilePath(QStringLiteral("typed/Quorlin.conf"));
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

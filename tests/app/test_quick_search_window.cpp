@@ -3,6 +3,7 @@
 #include "tests/app/search_fixture_sites.h"
 #include "tests/app/search_window_support.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
 #include <QComboBox>
@@ -22,14 +23,13 @@ class TestQuickSearchWindow : public QObject
 
 private:
     FixtureServer m_server;
-    QTemporaryDir m_dir;
-    int m_stores = 0;
+    TempStores m_stores;
 
     QString Site(const QString &path) const { return m_server.Address(path); }
 
     std::unique_ptr<TForm1> Window(const QList<SiteRow> &rows)
     {
-        return ShowWindowWithSites(m_dir.filePath(QStringLiteral("s%1/Quorlin.conf").arg(++m_stores)), rows);
+        return ShowWindowWithSites(m_stores.NewPath(), rows);
     }
 
     // Clicks Search; the run happens inside the click, so this returns when it has ended.

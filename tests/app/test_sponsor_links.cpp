@@ -4,6 +4,7 @@
 #include "branding/brand_slots.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
+#include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
 #include <QAction>
@@ -17,14 +18,10 @@ class TestSponsorLinks : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_stores = 0;
+    TempStores m_stores;
     QList<QUrl> m_opened;
 
-    SettingsStore NewStore()
-    {
-        return SettingsStore(m_dir.filePath(QStringLiteral("store%1/Quorlin.conf").arg(++m_stores)));
-    }
+    SettingsStore NewStore() { return m_stores.New(); }
 
     static void Click(TForm1 &form, const QString &control)
     {

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "branding/about_dialog.h"
 #include "config/input_urls_dialog.h"
+#include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
 #include <QDialog>
@@ -19,13 +20,9 @@ class TestStrayWindowCloser : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_stores = 0;
+    TempStores m_stores;
 
-    SettingsStore NewStore()
-    {
-        return SettingsStore(m_dir.filePath(QStringLiteral("store%1/Quorlin.conf").arg(++m_stores)));
-    }
+    SettingsStore NewStore() { return m_stores.New(); }
 
     static bool ShowActive(QWidget &window)
     {

@@ -5,6 +5,7 @@
 #include "config/settings_store.h"
 #include "config/site_table.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
 #include <QAction>
@@ -89,10 +90,9 @@ class TestInputUrlsDialog : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_stores = 0;
+    TempStores m_stores;
 
-    QString NewPath() { return m_dir.filePath(QStringLiteral("store%1/Quorlin.conf").arg(++m_stores)); }
+    QString NewPath() { return m_stores.NewPath(); }
 
     template <typename T>
     static T *Child(QWidget &window, const QString &name)
