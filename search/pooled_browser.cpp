@@ -36,12 +36,15 @@ PooledBrowser::~PooledBrowser()
 void PooledBrowser::Navigate(const QString &address)
 {
     const QUrl url = QUrl::fromUserInput(address);
-    // Like a single browser: a fragment-only move within a read document needs no load.
+    // Like a single browser: a fragment-only move within a read document needs no load, as long as
+    // what was read of it covers the next read (RequestContent loads it again otherwise).
     if (!m_loading && m_read && (!m_read->links.isEmpty() || !m_read->bodyText.isEmpty()) && url.hasFragment()
         && url.adjusted(QUrl::RemoveFragment) == m_document.adjusted(QUrl::RemoveFragment)) {
+        m_address = address;
         return;
     }
     Release();
+    m_address = address;
     m_document = url;
     m_read.reset();
     m_loading = false;
@@ -68,6 +71,11 @@ void PooledBrowser::Hold(int worker)
     m_worker = worker;
     Browser &browser = m_pool.Worker(worker);
     m_completed = connect(&browser, &Browser::completed, this, [this] {
+        if (m_readOnCompletion) {
+            m_readOnCompletion = false;
+            m_workerTicket = m_pool.Worker(m_worker).RequestContent(m_readKind);
+            return;
+        }
         if (!m_loading)
             return;
         m_loading = false;
@@ -91,6 +99,7 @@ void PooledBrowser::Release()
         return;
     disconnect(m_completed);
     disconnect(m_content);
+    m_readOnCompletion = false;
     const int worker = m_worker;
     m_worker = -1;
     m_workerTicket = 0;
@@ -101,6 +110,7 @@ void PooledBrowser::Stop()
 {
     Release();
     m_pendingTicket = 0;
+    m_readOnCompletion = false;
     if (m_loading) {
         m_loading = false;
         m_read = PageContent{};
@@ -111,12 +121,24 @@ void PooledBrowser::Stop()
 quint64 PooledBrowser::RequestContent(Read what)
 {
     const quint64 ticket = ++m_lastTicket;
-    if (m_read && (Covers(m_readKind, what) || m_worker < 0)) {
+    if (m_read && Covers(m_readKind, what)) {
         Answer(ticket, Only(*m_read, what));
     } else if (m_worker >= 0 && !m_loading) {
         m_readKind = what;
         m_pendingTicket = ticket;
         m_workerTicket = m_pool.Worker(m_worker).RequestContent(what);
+    } else if (m_read && !m_loading) {
+        // The document was read for other parts than these and its page is gone: load it again.
+        Release();
+        Hold(m_pool.AcquireWorker(m_address));
+        m_readKind = what;
+        m_pendingTicket = ticket;
+        Browser &worker = m_pool.Worker(m_worker);
+        worker.Navigate(m_address);
+        if (worker.IsComplete())
+            m_workerTicket = worker.RequestContent(what);
+        else
+            m_readOnCompletion = true;
     } else {
         Answer(ticket, PageContent{});
     }

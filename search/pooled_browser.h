@@ -34,10 +34,12 @@ private:
     QMetaObject::Connection m_completed;
     QMetaObject::Connection m_content;
     bool m_loading = false;
+    QString m_address;                 // the latest navigation's address, as given
     QUrl m_document;                   // the address of the current document
     std::optional<PageContent> m_read; // what was read of it
     Read m_readKind = Read::Links;
     quint64 m_lastTicket = 0;
     quint64 m_workerTicket = 0;
     quint64 m_pendingTicket = 0;
+    bool m_readOnCompletion = false; // a read waits for a load that RequestContent started
 };

@@ -1,7 +1,9 @@
 #include "search/webengine_browser.h"
 
 #include "search/page_script.h"
+#include "search/web_address.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
@@ -12,6 +14,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineHistory>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace {
 
@@ -42,7 +47,67 @@ protected:
     bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
+
+    // What the page starts itself (a redirect, a meta refresh, a script, a form) is held to the
+    // same rule as the searches' own navigations. Frames may also be blank or inline documents.
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (IsWebAddress(url))
+            return true;
+        return !isMainFrame && url.scheme() == QLatin1String("about");
+    }
 };
+
+// The network side of the same rule, for every request of every page and frame.
+class WebOnlyInterceptor final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("data"),
+                                         QStringLiteral("blob"), QStringLiteral("ws"), QStringLiteral("wss")};
+        if (!allowed.contains(info.requestUrl().scheme()))
+            info.block(true);
+    }
+};
+
+// What a page's script reports of its document while it loads: its ready state and its size.
+const QString DocumentProbeScript = QStringLiteral(R"JS(
+(function () {
+    try {
+        var state = String(document.readyState);
+        var size = 0;
+        if (state === "loading") {
+            var root = document.documentElement;
+            size = root ? root.outerHTML.length : 0;
+        } else {
+            var entries = performance.getEntriesByType("navigation");
+            size = entries.length ? entries[0].decodedBodySize : 0;
+        }
+        return [state, size];
+    } catch (e) {
+        return ["", 0];
+    }
+})()
+)JS");
+
+// The proportional set size of a process in bytes; 0 when it cannot be read.
+qint64 ProcessMemory(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
 
 bool DiffersOnlyInFragment(const QUrl &target, const QUrl &current)
 {
@@ -58,6 +123,8 @@ QWebEngineProfile *CreateHiddenBrowserProfile(QObject *parent)
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile->setSpellCheckEnabled(false);
+    profile->setHttpCacheMaximumSize(int(HiddenBrowserCacheBytes));
+    profile->setUrlRequestInterceptor(new WebOnlyInterceptor(profile));
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
                      [](QWebEngineDownloadRequest *download) { download->cancel(); });
 
@@ -79,13 +146,23 @@ QWebEngineProfile *CreateHiddenBrowserProfile(QObject *parent)
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     settings->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    // A document that is not from the web must not reach local files or other sites.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     return profile;
 }
 
-WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
+WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent, const PageLimits &limits)
     : Browser(parent)
     , m_profile(profile)
+    , m_limits(limits)
 {
+    m_loadCheck.setInterval(m_limits.checkIntervalMs);
+    connect(&m_loadCheck, &QTimer::timeout, this, &WebEngineBrowser::CheckLoad);
+    m_readLimit.setSingleShot(true);
+    m_readLimit.setInterval(m_limits.readLimitMs);
+    connect(&m_readLimit, &QTimer::timeout, this, &WebEngineBrowser::EndDocument);
     CreatePage();
 }
 
@@ -111,13 +188,15 @@ void WebEngineBrowser::ReplacePage()
 {
     m_page->disconnect(this);
     m_page->deleteLater();
-    m_readPending = false;
+    m_readPending = 0;
+    m_probePending = false;
+    m_readLimit.stop();
     CreatePage();
 }
 
 void WebEngineBrowser::Navigate(const QString &address)
 {
-    const QUrl url = QUrl::fromUserInput(address);
+    const QUrl url = PageUrl(address);
     if (!m_loading && !m_failed && !m_readPending && DiffersOnlyInFragment(url, m_page->url())) {
         // Chromium scrolls within the document and sends no load signals: it is complete as it is.
         return;
@@ -128,13 +207,18 @@ void WebEngineBrowser::Navigate(const QString &address)
         ReplacePage();
     m_loading = true;
     m_failed = false;
-    if (!url.isValid() || url.isEmpty()) {
+    if (!IsWebAddress(url)) {
+        m_loadCheck.stop();
         QTimer::singleShot(0, this, [this, page = QPointer<QWebEnginePage>(m_page)] {
             if (m_loading && m_page == page)
                 Complete(true);
         });
         return;
     }
+    m_navigatedAt = QDateTime::currentDateTimeUtc();
+    m_sinceNavigation.start();
+    m_sinceParsed.invalidate();
+    m_loadCheck.start();
     m_page->load(url);
 }
 
@@ -163,14 +247,17 @@ quint64 WebEngineBrowser::RequestContent(Read what)
     }
     QPointer<WebEngineBrowser> self(this);
     QPointer<QWebEnginePage> page(m_page);
-    m_readPending = true;
+    m_readPending = ticket;
     m_page->runJavaScript(PageReadScript(what), QWebEngineScript::ApplicationWorld,
                           [self, page, ticket](const QVariant &result) {
                               if (!self || self->m_page != page)
                                   return;
-                              self->m_readPending = false;
+                              self->m_readPending = 0;
+                              self->m_readLimit.stop();
                               Q_EMIT self->contentReady(ticket, ParsePageReadResult(result));
                           });
+    // A renderer stuck in a script never answers: the read ends empty, and the page with it.
+    m_readLimit.start();
     return ticket;
 }
 
@@ -197,4 +284,81 @@ void WebEngineBrowser::Complete(bool failed)
     m_loading = false;
     m_failed = failed;
     Q_EMIT completed();
+}
+
+void WebEngineBrowser::Abandon()
+{
+    ReplacePage();
+    Complete(true);
+}
+
+void WebEngineBrowser::EndDocument()
+{
+    const quint64 pendingRead = m_readPending;
+    ReplacePage();
+    m_failed = true;
+    if (pendingRead != 0)
+        Q_EMIT contentReady(pendingRead, PageContent{});
+}
+
+// The navigation has replaced the page's document once the page's history holds an entry made
+// after it started; until then the page still shows what it showed before.
+bool WebEngineBrowser::DocumentCommitted() const
+{
+    const QWebEngineHistoryItem current = m_page->history()->currentItem();
+    return current.isValid() && current.lastVisited().toUTC() >= m_navigatedAt;
+}
+
+void WebEngineBrowser::CheckLoad()
+{
+    // A document keeps being watched after its load: its scripts may go on taking memory.
+    if (ProcessMemory(m_page->renderProcessPid()) > m_limits.rendererMemoryBytes) {
+        if (m_loading)
+            Abandon();
+        else
+            EndDocument();
+        return;
+    }
+    if (!m_loading) {
+        if (m_failed)
+            m_loadCheck.stop();
+        return;
+    }
+    const bool committed = DocumentCommitted();
+    if (m_sinceNavigation.hasExpired(m_limits.navigationLimitMs)) {
+        if (committed)
+            Complete(false);
+        else
+            Abandon();
+        return;
+    }
+    if (m_sinceParsed.isValid() && m_sinceParsed.hasExpired(m_limits.documentGraceMs)) {
+        Complete(false);
+        return;
+    }
+    if (!committed || m_probePending)
+        return;
+    m_probePending = true;
+    QPointer<WebEngineBrowser> self(this);
+    QPointer<QWebEnginePage> page(m_page);
+    m_page->runJavaScript(DocumentProbeScript, QWebEngineScript::ApplicationWorld,
+                          [self, page](const QVariant &result) {
+                              if (self && self->m_page == page)
+                                  self->OnProbe(result);
+                          });
+}
+
+void WebEngineBrowser::OnProbe(const QVariant &result)
+{
+    m_probePending = false;
+    if (!m_loading)
+        return;
+    const QVariantList answer = result.toList();
+    const QString state = answer.value(0).toString();
+    if (answer.value(1).toDouble() > double(m_limits.maxDocumentCharacters)) {
+        Abandon();
+        return;
+    }
+    if (!state.isEmpty() && state != QLatin1String("loading") && !m_sinceParsed.isValid())
+        m_sinceParsed.start();
 }

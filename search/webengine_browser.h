@@ -1,25 +1,30 @@
 #pragma once
 
 #include "search/browser.h"
+#include "search/page_limits.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUrl>
 
 class QWebEnginePage;
 class QWebEngineProfile;
 
 // The profile of the hidden browsers: off the record, downloads refused, no images, no popups,
-// no plugins, no error pages. Pages of this profile must be deleted before it.
+// no plugins, no error pages, no request to anything but the web. Pages of this profile must be
+// deleted before it.
 QWebEngineProfile *CreateHiddenBrowserProfile(QObject *parent);
 
 // A hidden browser on a Qt WebEngine page. The page is muted, grants no permission, shows no
-// alert, confirm or prompt box, opens no window, and runs as a visible page so that its timers
-// are not throttled.
+// alert, confirm or prompt box, opens no window, loads only http and https, and runs as a visible
+// page so that its timers are not throttled. No page holds it longer than its limits allow.
 class WebEngineBrowser final : public Browser
 {
     Q_OBJECT
 
 public:
-    WebEngineBrowser(QWebEngineProfile *profile, QObject *parent = nullptr);
+    WebEngineBrowser(QWebEngineProfile *profile, QObject *parent = nullptr, const PageLimits &limits = {});
     ~WebEngineBrowser() override;
 
     void Navigate(const QString &address) override;
@@ -35,14 +40,30 @@ private:
     void OnLoadStarted();
     void OnLoadFinished(bool ok);
     void Complete(bool failed);
+    // Ends the latest navigation as an empty document and frees what its page holds.
+    void Abandon();
+    // Drops the document the page holds (and answers a read still pending as empty).
+    void EndDocument();
     void AnswerEmpty(quint64 ticket);
+    void CheckLoad();
+    bool DocumentCommitted() const;
+    void OnProbe(const QVariant &result);
 
     QWebEngineProfile *m_profile = nullptr;
+    PageLimits m_limits;
     QWebEnginePage *m_page = nullptr;
-    bool m_readPending = false;
+    quint64 m_readPending = 0; // the ticket of a read not answered yet
     bool m_loading = false;
     bool m_failed = true; // nothing loaded yet reads as empty
     // Loads the page has started and not finished, the latest navigation's and any of a script's.
     int m_loadsInFlight = 0;
     quint64 m_lastTicket = 0;
+
+    // The bounds of the latest navigation.
+    QTimer m_loadCheck;
+    QElapsedTimer m_sinceNavigation;
+    QDateTime m_navigatedAt;
+    QElapsedTimer m_sinceParsed; // valid once the main document is parsed
+    bool m_probePending = false;
+    QTimer m_readLimit;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What one hidden page may cost a search: the time it may hold a run and the memory it may take.
+// Any page may be hostile, so every bound is hard; ordinary pages stay far inside them.
+struct PageLimits
+{
+    // Once the main document has been parsed, its frames, scripts and stylesheets get this long to
+    // finish before the page is read as it stands.
+    int documentGraceMs = 5'000;
+    // After this, counted from the navigation, the page is read as it stands, or as empty when its
+    // document never arrived.
+    int navigationLimitMs = 60'000;
+    // A read that a busy page has not answered by then answers empty.
+    int readLimitMs = 15'000;
+    // How often a loading page is looked at for the bounds above.
+    int checkIntervalMs = 250;
+    // A main document with more markup than this (in characters) is abandoned and reads as empty.
+    qint64 maxDocumentCharacters = 20'000'000;
+    // A renderer whose proportional set size grows past this is ended with its page, which reads
+    // as empty. Ordinary pages take 30-150 MB; the pool's pages share the budget of the tree.
+    qint64 rendererMemoryBytes = qint64(768) * 1024 * 1024;
+};
+
+// Chromium's in-memory HTTP cache keeps responses for the pages that follow; bounded so that a
+// huge response does not stay in memory after its page.
+inline constexpr qint64 HiddenBrowserCacheBytes = qint64(32) * 1024 * 1024;
