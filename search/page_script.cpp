@@ -8,7 +8,12 @@ QString PageReadScript(Browser::Read what)
     // than one object per link on pages with thousands of links.
     static const QString script = QStringLiteral(R"JS(
 (function (wantLinks, wantText) {
-    var result = { links: [], text: "" };
+    var result = { links: [], text: "", size: 0 };
+    try {
+        var entries = performance.getEntriesByType("navigation");
+        result.size = entries.length ? entries[0].decodedBodySize : 0;
+    } catch (e) {
+    }
     if (wantLinks) try {
         var links = document.links || [];
         for (var i = 0; i < links.length; ++i) {

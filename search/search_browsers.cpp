@@ -4,16 +4,18 @@
 #include "search/pooled_browser.h"
 #include "search/webengine_browser.h"
 
-SearchBrowsers::SearchBrowsers(QWebEngineProfile *profile, int poolPages)
+SearchBrowsers::SearchBrowsers(QWebEngineProfile *profile, int poolPages, const PageLimits &limits)
 {
     if (poolPages > 1) {
         m_pool = std::make_unique<PagePool>(poolPages,
-                                            [profile](QObject *parent) { return new WebEngineBrowser(profile, parent); });
+                                            [profile, limits](QObject *parent) {
+                                                return new WebEngineBrowser(profile, parent, limits);
+                                            });
         m_first = std::make_unique<PooledBrowser>(*m_pool);
         m_second = std::make_unique<PooledBrowser>(*m_pool);
     } else {
-        m_first = std::make_unique<WebEngineBrowser>(profile);
-        m_second = std::make_unique<WebEngineBrowser>(profile);
+        m_first = std::make_unique<WebEngineBrowser>(profile, nullptr, limits);
+        m_second = std::make_unique<WebEngineBrowser>(profile, nullptr, limits);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/browser.h"
+#include "search/page_limits.h"
 
 #include <memory>
 
@@ -12,7 +13,7 @@ class QWebEngineProfile;
 class SearchBrowsers final
 {
 public:
-    SearchBrowsers(QWebEngineProfile *profile, int poolPages);
+    SearchBrowsers(QWebEngineProfile *profile, int poolPages, const PageLimits &limits = {});
     ~SearchBrowsers();
 
     Browser &First() const { return *m_first; }

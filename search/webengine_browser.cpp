@@ -101,8 +101,8 @@ qint64 ProcessMemory(qint64 pid)
     QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+    // A /proc file has no size: atEnd() is true before anything is read.
+    for (const QByteArray &line : file.readAll().split('\n')) {
         if (line.startsWith("Pss:"))
             return line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
@@ -245,6 +245,11 @@ quint64 WebEngineBrowser::RequestContent(Read what)
         AnswerEmpty(ticket);
         return ticket;
     }
+    if (OverMemoryBudget()) {
+        EndDocument();
+        AnswerEmpty(ticket);
+        return ticket;
+    }
     QPointer<WebEngineBrowser> self(this);
     QPointer<QWebEnginePage> page(m_page);
     m_readPending = ticket;
@@ -254,6 +259,12 @@ quint64 WebEngineBrowser::RequestContent(Read what)
                                   return;
                               self->m_readPending = 0;
                               self->m_readLimit.stop();
+                              if (result.toMap().value(QStringLiteral("size")).toDouble()
+                                  > double(self->m_limits.maxDocumentCharacters)) {
+                                  self->EndDocument();
+                                  Q_EMIT self->contentReady(ticket, PageContent{});
+                                  return;
+                              }
                               Q_EMIT self->contentReady(ticket, ParsePageReadResult(result));
                           });
     // A renderer stuck in a script never answers: the read ends empty, and the page with it.
@@ -301,6 +312,11 @@ void WebEngineBrowser::EndDocument()
         Q_EMIT contentReady(pendingRead, PageContent{});
 }
 
+bool WebEngineBrowser::OverMemoryBudget() const
+{
+    return ProcessMemory(m_page->renderProcessPid()) > m_limits.rendererMemoryBytes;
+}
+
 // The navigation has replaced the page's document once the page's history holds an entry made
 // after it started; until then the page still shows what it showed before.
 bool WebEngineBrowser::DocumentCommitted() const
@@ -312,7 +328,7 @@ bool WebEngineBrowser::DocumentCommitted() const
 void WebEngineBrowser::CheckLoad()
 {
     // A document keeps being watched after its load: its scripts may go on taking memory.
-    if (ProcessMemory(m_page->renderProcessPid()) > m_limits.rendererMemoryBytes) {
+    if (OverMemoryBudget()) {
         if (m_loading)
             Abandon();
         else

@@ -47,6 +47,7 @@ private:
     void AnswerEmpty(quint64 ticket);
     void CheckLoad();
     bool DocumentCommitted() const;
+    bool OverMemoryBudget() const;
     void OnProbe(const QVariant &result);
 
     QWebEngineProfile *m_profile = nullptr;

@@ -47,6 +47,18 @@ window.open("/other");</script><a href="/after-dialogs">After dialogs</a>)");
     server.Page(QStringLiteral("/tamper"), R"(<a href="/real">Real</a><script>
 Array.prototype.push = function () { throw new Error("tampered"); };
 Object.defineProperty(document, "links", { get: function () { return []; } });</script>)");
+    FixtureServer::Response noAnswer;
+    noAnswer.delayMs = 3'600'000;
+    server.Set(QStringLiteral("/no-answer"), noAnswer);
+    // 2 MB of markup with a link at each end.
+    QByteArray large = "<a href=\"/first\">First</a><p>";
+    large += QByteArray(2'000'000, 'x') + "</p><a href=\"/last\">Last</a>";
+    server.Page(QStringLiteral("/large"), large);
+    // Markup that keeps coming: the head promises far more than is sent.
+    FixtureServer::Response endless;
+    endless.body = "<a href=\"/first\">First</a><p>" + QByteArray(3'000'000, 'y');
+    endless.neverFinish = true;
+    server.Set(QStringLiteral("/endless"), endless);
     FixtureServer::Response missing;
     missing.status = 404;
     missing.body = "<a href=\"/from-404\">From the error document</a>";

@@ -11,6 +11,7 @@ void AddBrowserFixturePages(FixtureServer &server);
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+#include <functional>
 #include <memory>
 
 
@@ -33,6 +34,27 @@ private:
     PageRead Read()
     {
         return ReadPage(*m_browser, m_run, Interrupts::StopOrNext, Browser::Read::LinksAndText);
+    }
+
+    // Stop when a wait that should have ended by itself has not; gone with the test.
+    std::unique_ptr<QTimer> StopAfter(int ms)
+    {
+        auto timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        connect(timer.get(), &QTimer::timeout, this, [this] { m_run.SetStopRequested(true); });
+        timer->start(ms);
+        return timer;
+    }
+
+    // A browser whose bounds a test can reach in a second or two.
+    void UseLimits(const std::function<void(PageLimits &)> &change)
+    {
+        PageLimits limits;
+        limits.documentGraceMs = 500;
+        limits.navigationLimitMs = 3000;
+        limits.readLimitMs = 1500;
+        change(limits);
+        m_browser = std::make_unique<WebEngineBrowser>(m_profile, nullptr, limits);
     }
 
 private Q_SLOTS:
@@ -195,7 +217,7 @@ private Q_SLOTS:
             next = m_server.Address(next);
         m_browser->Navigate(m_server.Address(QStringLiteral("/slow")));
         QTest::qWait(200);
-        QTimer::singleShot(10000, this, [&] { m_run.SetStopRequested(true); });
+        const auto guard = StopAfter(10000);
         QCOMPARE(Load(next), WaitEnd::Complete);
     }
 
@@ -218,11 +240,119 @@ private Q_SLOTS:
         QCOMPARE(Read().end, WaitEnd::Next);
         m_run.SetNextRequested(false);
 
-        QTimer::singleShot(10000, this, [&] { m_run.SetStopRequested(true); });
+        const auto guard = StopAfter(10000);
         QCOMPARE(Load(m_server.Address(QStringLiteral("/other"))), WaitEnd::Complete);
         const PageRead read = Read();
         QCOMPARE(read.end, WaitEnd::Complete);
         QCOMPARE(read.content.links.size(), 1);
+    }
+
+    // Addresses the page must never be given: each reads at once as an empty document.
+    void addressesOtherThanTheWebReadAsEmpty_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("javascript") << QStringLiteral("javascript:location.href='/ran'");
+        QTest::newRow("javascript void") << QStringLiteral("javascript:void(0)");
+        QTest::newRow("local file") << QStringLiteral("file:///etc/hostname?1");
+        QTest::newRow("local path") << QStringLiteral("/etc/hostname");
+        QTest::newRow("data") << QStringLiteral("data:text/html,<a href='/x'>Data</a>");
+        QTest::newRow("view-source") << QStringLiteral("view-source:") + m_server.Address(QStringLiteral("/other"));
+        QTest::newRow("internal page") << QStringLiteral("chrome://gpu");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/");
+        QTest::newRow("no host") << QStringLiteral("http://");
+        QTest::newRow("blank") << QStringLiteral("  ");
+    }
+
+    void addressesOtherThanTheWebReadAsEmpty()
+    {
+        QFETCH(QString, address);
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/links"))), WaitEnd::Complete);
+        m_server.ClearRequests();
+        m_browser->Navigate(address);
+        QVERIFY(!m_browser->IsComplete());
+        QCOMPARE(WaitForPage(*m_browser, m_run, Interrupts::StopOrNext), WaitEnd::Complete);
+        const PageRead read = Read();
+        QCOMPARE(read.end, WaitEnd::Complete);
+        QVERIFY(read.content.links.isEmpty());
+        QVERIFY(read.content.bodyText.isEmpty());
+        QCOMPARE(m_browser->Page()->url().scheme(), QStringLiteral("http"));
+        QTest::qWait(200);
+        QCOMPARE(m_server.Requests(), QStringList{});
+    }
+
+    // A document that is still loading after the navigation limit reads as it stands; one that
+    // never arrived reads as empty, never as the page shown before.
+    void navigationLimitEndsTheLoad_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("links");
+        QTest::newRow("document still arriving") << "/never" << 1;
+        QTest::newRow("no answer at all") << "/no-answer" << 0;
+    }
+
+    void navigationLimitEndsTheLoad()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, links);
+        UseLimits([](PageLimits &) {});
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/links"))), WaitEnd::Complete);
+        const auto guard = StopAfter(20000);
+        QCOMPARE(Load(m_server.Address(path)), WaitEnd::Complete);
+        const PageRead read = Read();
+        QCOMPARE(read.end, WaitEnd::Complete);
+        QCOMPARE(read.content.links.size(), links);
+    }
+
+    void unansweredReadEndsEmptyAndTheBrowserGoesOn()
+    {
+        UseLimits([](PageLimits &) {});
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/busy"))), WaitEnd::Complete);
+        QTest::qWait(200); // the page's script is now spinning
+        const auto guard = StopAfter(20000);
+        const PageRead busy = Read();
+        QCOMPARE(busy.end, WaitEnd::Complete);
+        QVERIFY(busy.content.links.isEmpty());
+
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/other"))), WaitEnd::Complete);
+        QCOMPARE(Read().content.links.size(), 1);
+    }
+
+    // Pages past the size or memory bounds read as empty; the next page loads as usual.
+    void pagesOverTheirBoundsReadAsEmpty_data()
+    {
+        QTest::addColumn<qint64>("maxCharacters");
+        QTest::addColumn<qint64>("maxMemory");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("empty");
+        const qint64 noBound = qint64(1) << 40;
+        QTest::newRow("document under the size bound") << qint64(4'000'000) << noBound << "/large" << false;
+        QTest::newRow("document over the size bound") << qint64(1'000'000) << noBound << "/large" << true;
+        QTest::newRow("document streaming past the size bound") << qint64(1'000'000) << noBound << "/endless"
+                                                                << true;
+        QTest::newRow("renderer over its memory budget") << noBound << qint64(1024) << "/large" << true;
+    }
+
+    void pagesOverTheirBoundsReadAsEmpty()
+    {
+        QFETCH(qint64, maxCharacters);
+        QFETCH(qint64, maxMemory);
+        QFETCH(QString, path);
+        QFETCH(bool, empty);
+        UseLimits([&](PageLimits &limits) {
+            limits.maxDocumentCharacters = maxCharacters;
+            limits.rendererMemoryBytes = maxMemory;
+            limits.navigationLimitMs = 20000;
+        });
+        const auto guard = StopAfter(30000);
+        QCOMPARE(Load(m_server.Address(path)), WaitEnd::Complete);
+        const PageRead read = Read();
+        QCOMPARE(read.end, WaitEnd::Complete);
+        QCOMPARE(read.content.links.isEmpty(), empty);
+
+        if (maxMemory < 1024 * 1024)
+            return; // every page is over a budget this small
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/other"))), WaitEnd::Complete);
+        QCOMPARE(Read().content.links.size(), 1);
     }
 };
 

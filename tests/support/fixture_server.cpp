@@ -126,6 +126,20 @@ void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const QStri
     }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
+    if (response.trickleMs > 0) {
+        socket->write(head);
+        auto *trickle = new QTimer(socket);
+        connect(trickle, &QTimer::timeout, socket, [socket, trickle, body = response.body, sent = qsizetype(0)]() mutable {
+            if (sent < body.size()) {
+                socket->write(body.mid(sent++, 1));
+                return;
+            }
+            trickle->stop();
+            socket->disconnectFromHost();
+        });
+        trickle->start(response.trickleMs);
+        return;
+    }
     socket->write(head + response.body);
     socket->disconnectFromHost();
 }

@@ -29,6 +29,7 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         int delayMs = 0;          // before the response is sent
         bool neverFinish = false; // sends the head and part of the body, then keeps the connection open
+        int trickleMs = 0;        // sends the body one byte at a time, this far apart
         // Makes the body from the request target (path and query) when set.
         std::function<QByteArray(const QString &target)> generate;
     };
