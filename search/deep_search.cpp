@@ -2,6 +2,7 @@
 
 #include "search/browser.h"
 #include "search/page_wait.h"
+#include "search/pool_limits.h"
 #include "search/prefetcher.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
@@ -37,13 +38,14 @@ DeepSearch::Outcome DeepSearch::Run(const SearchQuery &query, const QString &sit
     return finished ? Outcome::Finished : Outcome::Stopped;
 }
 
-void DeepSearch::Want(int group, const QList<ResultEntry> &pages, Browser::Read read, int urgency)
+void DeepSearch::Want(int group, const QList<ResultEntry> &pages, qsizetype from, Browser::Read read, int urgency)
 {
     if (!m_prefetch)
         return;
     QStringList addresses;
-    for (const ResultEntry &page : pages)
-        addresses << page.address;
+    const qsizetype end = std::min(pages.size(), from + PoolLimits::WantWindow);
+    for (qsizetype i = from; i < end; ++i)
+        addresses << pages.at(i).address;
     m_prefetch->Want(Prefetcher::Group(group), urgency, addresses, read);
 }
 
@@ -81,9 +83,9 @@ bool DeepSearch::GatherForumPages(const QString &site)
 
 bool DeepSearch::SortLinks(const SearchQuery &query)
 {
-    Want(Prefetcher::PhaseTwo, m_pages, Browser::Read::Links);
     const qsizetype count = m_pages.size();
     for (qsizetype r = 0; r < count; ++r) {
+        Want(Prefetcher::PhaseTwo, m_pages, r, Browser::Read::Links);
         const QString page = m_pages.at(r).address;
         m_view.SetStatusText(QStringLiteral("Searching ") + page);
         const auto read = Load(page, Browser::Read::Links);
@@ -99,16 +101,16 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
                 m_unmatched.append(entry);
         }
         // Phase 3's pages known so far load behind the rest of phase 2.
-        Want(Prefetcher::PhaseThree, m_unmatched, Browser::Read::Text, 1);
+        Want(Prefetcher::PhaseThree, m_unmatched, 0, Browser::Read::Text, 1);
     }
     return true;
 }
 
 bool DeepSearch::SearchPageTexts(const SearchQuery &query)
 {
-    Want(Prefetcher::PhaseThree, m_unmatched, Browser::Read::Text);
     const qsizetype count = m_unmatched.size();
     for (qsizetype r = 0; r < count; ++r) {
+        Want(Prefetcher::PhaseThree, m_unmatched, r, Browser::Read::Text);
         const ResultEntry row = m_unmatched.at(r);
         m_view.SetStatusText(QStringLiteral("Deep searching ") + row.address);
         const auto read = Load(row.address, Browser::Read::Text);

@@ -43,7 +43,8 @@ private:
     bool SearchPageTexts(const SearchQuery &query);
     std::optional<PageContent> Load(const QString &address, Browser::Read what);
     void AddResult(const ResultEntry &entry);
-    void Want(int group, const QList<ResultEntry> &pages, Browser::Read read, int urgency = 0);
+    // Names to the prefetcher the pages of `pages` from `from` on, as many as it takes at a time.
+    void Want(int group, const QList<ResultEntry> &pages, qsizetype from, Browser::Read read, int urgency = 0);
 
     Browser &WebBrowser1;
     RunControl &m_run;

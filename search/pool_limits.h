@@ -8,6 +8,10 @@ inline constexpr int LoadsAtOnce = 6;
 inline constexpr int LoadsPerHost = 4;
 // Pages loaded ahead of the search that it has not read yet (loading ones included).
 inline constexpr int PagesAhead = 16;
+// Pages a search names to the pool at a time, from the one it reads next: the pool cannot load
+// more than PagesAhead of them anyway, and a short list keeps the work per page the same however
+// long the search's own list grows.
+inline constexpr int WantWindow = 4 * PagesAhead;
 // Hidden pages that load for the searches. One page means no loading ahead at all.
 inline constexpr int DefaultPoolPages = LoadsAtOnce;
 } // namespace PoolLimits

@@ -3,6 +3,7 @@
 #include "config/site_table.h"
 #include "search/browser.h"
 #include "search/page_wait.h"
+#include "search/pool_limits.h"
 #include "search/prefetcher.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
@@ -67,8 +68,8 @@ void QuickSearch::WantRowsAfter(const SiteTable &sites, int row)
     m_prefetch->Want(Prefetcher::RowsAhead, 1, addresses, Browser::Read::Links);
 }
 
-// The second-level pages of a forum row: exactly the links the row is about to record.
-void QuickSearch::WantSecondLevel(const QList<PageLink> &links)
+// The second-level pages of a forum row: exactly the links the row is about to record, in order.
+QStringList QuickSearch::SecondLevelAddresses(const QList<PageLink> &links) const
 {
     QStringList addresses;
     QSet<QString> seen = m_recordedAddresses;
@@ -79,7 +80,13 @@ void QuickSearch::WantSecondLevel(const QList<PageLink> &links)
         seen.insert(link.href);
         addresses << link.href;
     }
-    m_prefetch->Want(Prefetcher::SecondLevel, 0, addresses, Browser::Read::Links);
+    return addresses;
+}
+
+// Names the next of them to the prefetcher, from the one read next.
+void QuickSearch::WantSecondLevel(const QStringList &addresses, qsizetype from)
+{
+    m_prefetch->Want(Prefetcher::SecondLevel, 0, addresses.mid(from, PoolLimits::WantWindow), Browser::Read::Links);
 }
 
 QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteTable &sites, int row)
@@ -98,8 +105,10 @@ QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteT
     const PageRead page = ReadPage(WebBrowser1, m_run, Interrupts::StopOrNext, Browser::Read::Links);
     if (page.end != WaitEnd::Complete)
         return page.end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
+    QStringList secondLevel;
+    qsizetype secondLevelRead = 0;
     if (forum && m_prefetch)
-        WantSecondLevel(page.content.links);
+        secondLevel = SecondLevelAddresses(page.content.links);
 
     for (const PageLink &link : page.content.links) {
         const QString &a = link.href;
@@ -113,6 +122,8 @@ QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteT
         if (MatchesQuery(text, query))
             m_view.AppendResult({text, a, {}});
         if (forum) {
+            if (m_prefetch)
+                WantSecondLevel(secondLevel, secondLevelRead++);
             if (const RowEnd end = SearchSecondLevel(query, address, a); end != RowEnd::Finished)
                 return end;
         }

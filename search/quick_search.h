@@ -39,7 +39,8 @@ private:
 
     RowEnd SearchRow(const SearchQuery &query, const SiteTable &sites, int row);
     void WantRowsAfter(const SiteTable &sites, int row);
-    void WantSecondLevel(const QList<PageLink> &links);
+    QStringList SecondLevelAddresses(const QList<PageLink> &links) const;
+    void WantSecondLevel(const QStringList &addresses, qsizetype from);
     RowEnd SearchSecondLevel(const SearchQuery &query, const QString &rowAddress, const QString &address);
 
     Browser &WebBrowser1;
