@@ -2,14 +2,20 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QSysInfo>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -67,13 +73,14 @@ struct Atoms
         , netActiveWindow(Atom(c, "_NET_ACTIVE_WINDOW"))
         , netCloseWindow(Atom(c, "_NET_CLOSE_WINDOW"))
         , netWmName(Atom(c, "_NET_WM_NAME"))
+        , netWmPid(Atom(c, "_NET_WM_PID"))
         , utf8String(Atom(c, "UTF8_STRING"))
         , wmProtocols(Atom(c, "WM_PROTOCOLS"))
         , wmDeleteWindow(Atom(c, "WM_DELETE_WINDOW"))
     {
     }
-    xcb_atom_t netSupportingWmCheck, netSupported, netActiveWindow, netCloseWindow, netWmName, utf8String,
-        wmProtocols, wmDeleteWindow;
+    xcb_atom_t netSupportingWmCheck, netSupported, netActiveWindow, netCloseWindow, netWmName, netWmPid,
+        utf8String, wmProtocols, wmDeleteWindow;
 };
 
 // A window manager that follows the EWMH, found through its check window (a stale property left
@@ -100,6 +107,46 @@ QString Title(xcb_connection_t *c, xcb_window_t window, const Atoms &atoms)
         return QString::fromLocal8Bit(text, length);
     }
     return {};
+}
+
+// The parent of a process, read from /proc/<pid>/stat, or 0 when it cannot be read.
+std::int64_t ParentProcess(std::int64_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses, so read past the last ')'.
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(nameEnd + 1));
+    std::string state;
+    std::int64_t parent = 0;
+    if (!(rest >> state >> parent))
+        return 0;
+    return parent;
+}
+
+// Whether the window belongs to this process or one of its descendants. _NET_WM_PID is written by
+// the window's own client, and so is WM_CLIENT_MACHINE: a client on another host could name a pid
+// of ours, so a window that names another host is not ours.
+bool OwnWindow(xcb_connection_t *c, xcb_window_t window, const Atoms &atoms)
+{
+    const auto pid = Property(c, window, atoms.netWmPid, XCB_ATOM_CARDINAL);
+    if (!pid || pid->format != 32 || xcb_get_property_value_length(pid.get()) < 4)
+        return false;
+    if (const auto machine = Property(c, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY)) {
+        if (machine->format != 8)
+            return false;
+        QByteArray name(static_cast<const char *>(xcb_get_property_value(machine.get())),
+                        xcb_get_property_value_length(machine.get()));
+        while (name.endsWith('\0'))
+            name.chop(1);
+        if (name != QSysInfo::machineHostName().toUtf8())
+            return false;
+    }
+    return StrayWindowCloser::OwnProcess(*static_cast<const std::uint32_t *>(xcb_get_property_value(pid.get())));
 }
 
 xcb_window_t Parent(xcb_connection_t *c, xcb_window_t window)
@@ -178,6 +225,20 @@ bool StrayWindowCloser::TitleMatches(const QString &title)
     return title.contains(QStringLiteral("Internet Explorer"), Qt::CaseSensitive);
 }
 
+bool StrayWindowCloser::OwnProcess(std::int64_t pid)
+{
+    const std::int64_t self = ::getpid();
+    // The depth only bounds the walk.
+    for (int depth = 0; depth < 4096 && pid > 0; ++depth) {
+        if (pid == self)
+            return true;
+        if (pid == 1)
+            return false;
+        pid = ParentProcess(pid);
+    }
+    return false;
+}
+
 std::uint32_t StrayWindowCloser::CloseStrayBrowserWindow()
 {
     const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -191,7 +252,8 @@ std::uint32_t StrayWindowCloser::CloseStrayBrowserWindow()
     const Atoms atoms(c);
 
     const xcb_window_t other = ActiveWindow(c, root, atoms);
-    if (other == XCB_WINDOW_NONE || !TitleMatches(Title(c, other, atoms)))
+    // Other programs' windows are never touched, whatever their title.
+    if (other == XCB_WINDOW_NONE || !TitleMatches(Title(c, other, atoms)) || !OwnWindow(c, other, atoms))
         return 0;
     return RequestClose(c, root, other, atoms) ? other : 0;
 }

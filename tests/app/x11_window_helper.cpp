@@ -1,10 +1,14 @@
-// A window of another program for the tests of the stray-window closing: it opens one top-level
-// window with the given titles, takes the input focus as told, prints "ready", and exits printing
-// "closed" when it is asked to close through WM_DELETE_WINDOW.
+// A window for the tests of the stray-window closing: it opens one top-level window with the given
+// titles, takes the input focus as told, prints "ready", and exits printing "closed" when it is
+// asked to close through WM_DELETE_WINDOW.
 //
 //   x11_window_helper [--net-title TEXT] [--wm-title TEXT] [--focus self|child|none|keep] [--stop]
-//                     [--fake-wm]
+//                     [--fake-wm [--no-active]] [--pid PID|none] [--machine NAME|none] [--fork]
 //
+// As toolkits do, the window names its process in _NET_WM_PID and this host in WM_CLIENT_MACHINE;
+// --pid and --machine name others instead, or leave the property out with "none".
+// --fork opens the window in a child process, which the first one waits for, so that the window's
+// process is a grandchild of whoever started the helper.
 // --stop makes the program stop itself (SIGSTOP) once ready, standing for a hung program.
 // --fake-wm plays a window manager as far as the closing needs: it announces itself on the root
 // window, names its window as the active one (none with --no-active) and takes _NET_CLOSE_WINDOW
@@ -12,6 +16,11 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +54,9 @@ int main(int argc, char *argv[])
     bool stop = false;
     bool fakeWm = false;
     bool noActive = false;
+    const char *pid = nullptr;
+    const char *machine = nullptr;
+    bool forked = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--net-title" && i + 1 < argc)
@@ -59,10 +71,33 @@ int main(int argc, char *argv[])
             fakeWm = true;
         else if (arg == "--no-active")
             noActive = true;
+        else if (arg == "--pid" && i + 1 < argc)
+            pid = argv[++i];
+        else if (arg == "--machine" && i + 1 < argc)
+            machine = argv[++i];
+        else if (arg == "--fork")
+            forked = true;
         else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
         }
+    }
+
+    if (forked) {
+        const pid_t parent = getpid();
+        const pid_t child = fork();
+        if (child < 0)
+            return 2;
+        if (child > 0) {
+            int status = 0;
+            if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+                return 1;
+            return WEXITSTATUS(status);
+        }
+        // The child goes with its parent, when the test kills that one.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            return 1;
     }
 
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
@@ -84,6 +119,18 @@ int main(int argc, char *argv[])
         SetText(c, window, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), netTitle);
     if (wmTitle)
         SetText(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, wmTitle);
+    if (!pid || std::strcmp(pid, "none") != 0) {
+        const uint32_t value = pid ? static_cast<uint32_t>(std::strtoul(pid, nullptr, 10)) : uint32_t(getpid());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                            &value);
+    }
+    if (!machine || std::strcmp(machine, "none") != 0) {
+        char host[HOST_NAME_MAX + 1] = {};
+        if (!machine && gethostname(host, sizeof host - 1) == 0)
+            machine = host;
+        if (machine)
+            SetText(c, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, machine);
+    }
     const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = Atom(c, "WM_DELETE_WINDOW");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
