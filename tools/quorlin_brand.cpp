@@ -8,17 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,23 +40,81 @@ struct Refusal
 void PrintUsage(std::ostream &out)
 {
     out << "usage: quorlin-brand list FILE\n"
-           "       quorlin-brand set FILE TAG=VALUE... [--output COPY]\n"
+           "       quorlin-brand set FILE TAG=VALUE... [--output COPY] [--force]\n"
            "\n"
            "TAG is one of XLINK1..XLINK6 (addresses) or XITEM1..XITEM4 (sponsor captions).\n"
            "A VALUE holds at most 80 bytes and no line breaks or other control characters.\n"
-           "Without --output the FILE is changed in place.\n";
+           "Without --output the FILE is changed in place.\n"
+           "Only regular files are read and written; a symbolic link as the target is followed and the\n"
+           "file it names is written. A target owned by another user is refused, and so is a read-only\n"
+           "one unless --force is given (it then stays read-only). Setuid and setgid bits are not kept.\n";
 }
 
-std::string ReadWholeFile(const std::string &path)
+std::string OctalMode(mode_t mode)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Devices, pipes, sockets and folders are refused before they are opened: opening a FIFO waits for a
+// writer, and renaming over a device would put a plain file in its place.
+void RequireRegular(const std::string &path, const struct stat &info)
+{
+    if (S_ISREG(info.st_mode))
+        return;
+    std::string kind = "not a regular file";
+    if (S_ISDIR(info.st_mode))
+        kind = "a directory";
+    else if (S_ISCHR(info.st_mode))
+        kind = "a character device";
+    else if (S_ISBLK(info.st_mode))
+        kind = "a block device";
+    else if (S_ISFIFO(info.st_mode))
+        kind = "a named pipe (FIFO)";
+    else if (S_ISSOCK(info.st_mode))
+        kind = "a socket";
+    Refuse(path + ": is " + kind + "; only regular files are read or written");
+}
+
+std::string ReadRegularFile(const std::string &path, struct stat *opened = nullptr)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        Refuse(path + ": " + std::strerror(errno));
+    RequireRegular(path, info);
+    // Should the path turn into a FIFO after the check, the open still returns at once.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         Refuse(path + ": cannot open: " + std::strerror(errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        Refuse(path + ": cannot read");
-    return std::move(buffer).str();
+    auto fail = [&](const std::string &what) {
+        const int saved = errno;
+        close(fd);
+        Refuse(path + ": " + what + ": " + std::strerror(saved));
+    };
+    if (fstat(fd, &info) != 0)
+        fail("cannot read");
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        RequireRegular(path, info);
+    }
+    std::string data;
+    std::array<char, 65536> chunk;
+    for (;;) {
+        const ssize_t n = read(fd, chunk.data(), chunk.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("cannot read");
+        }
+        if (n == 0)
+            break;
+        data.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (opened)
+        *opened = info;
+    return data;
 }
 
 std::size_t CountOf(const std::string &data, std::string_view needle)
@@ -114,7 +171,7 @@ void CheckValue(std::string_view tag, std::string_view value)
 
 int List(const std::string &path)
 {
-    const std::string data = ReadWholeFile(path);
+    const std::string data = ReadRegularFile(path);
     const auto slots = LocateSlots(data, path);
     for (std::string_view tag : Tags) {
         const std::string_view slot(data.data() + slots.at(tag), BrandSlotLength);
@@ -137,8 +194,52 @@ std::string BaseNameOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file a set writes: for a symbolic link the file it names, so the link stays a link.
+struct Target
+{
+    std::string path;
+    std::optional<struct stat> existing;
+};
+
+// Refuses whatever the rename in WriteReplacing must not put a new file in place of.
+Target CheckTarget(const std::string &path, bool force)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return {path, std::nullopt};
+        Refuse(path + ": " + std::strerror(errno));
+    }
+    Target target{path, std::nullopt};
+    std::string named = path;
+    if (S_ISLNK(info.st_mode)) {
+        char *resolved = realpath(path.c_str(), nullptr);
+        if (resolved == nullptr)
+            Refuse(path + ": is a symbolic link that does not lead to a file: " + std::strerror(errno));
+        target.path = resolved;
+        std::free(resolved);
+        named = path + " (a link to " + target.path + ")";
+        if (stat(target.path.c_str(), &info) != 0)
+            Refuse(named + ": " + std::strerror(errno));
+    }
+    RequireRegular(named, info);
+    // The renamed file belongs to whoever runs the tool, so another user's file would change hands.
+    if (info.st_uid != geteuid()) {
+        const passwd *owner = getpwuid(info.st_uid);
+        const std::string who = (owner ? std::string(owner->pw_name) + " " : std::string()) + "(uid "
+                                + std::to_string(info.st_uid) + ")";
+        Refuse(named + ": is owned by " + who + ", not by the user running the tool; replacing it would "
+               + "change its owner");
+    }
+    if ((info.st_mode & S_IWUSR) == 0 && !force)
+        Refuse(named + ": is read-only (mode " + OctalMode(info.st_mode) + "); give --force to write it anyway");
+    target.existing = info;
+    return target;
+}
+
 // Writes beside the target and renames over it, so a reader never sees a half-written executable.
-void WriteReplacing(const std::string &target, const std::string &data, mode_t mode)
+// An existing target keeps its group.
+void WriteReplacing(const std::string &target, const std::string &data, mode_t mode, std::optional<gid_t> group)
 {
     std::string pattern = FolderOf(target) + "/." + BaseNameOf(target) + ".quorlin-brand-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -163,6 +264,11 @@ void WriteReplacing(const std::string &target, const std::string &data, mode_t m
         }
         written += static_cast<std::size_t>(n);
     }
+    struct stat temp_info {};
+    if (fstat(fd, &temp_info) != 0)
+        fail("cannot write");
+    if (group && temp_info.st_gid != *group && fchown(fd, static_cast<uid_t>(-1), *group) != 0)
+        fail("cannot keep its group " + std::to_string(*group));
     if (fchmod(fd, mode) != 0)
         fail("cannot set permissions");
     if (fsync(fd) != 0)
@@ -182,6 +288,7 @@ void WriteReplacing(const std::string &target, const std::string &data, mode_t m
 int Set(const std::string &path, const std::vector<std::string> &arguments)
 {
     std::optional<std::string> output;
+    bool force = false;
     std::map<std::string_view, std::string_view> values;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
@@ -189,6 +296,10 @@ int Set(const std::string &path, const std::vector<std::string> &arguments)
             if (output || i + 1 >= arguments.size())
                 Refuse("--output takes one file name, once");
             output = arguments[++i];
+            continue;
+        }
+        if (argument == "--force") {
+            force = true;
             continue;
         }
         const auto equals = argument.find('=');
@@ -206,10 +317,9 @@ int Set(const std::string &path, const std::vector<std::string> &arguments)
     if (values.empty())
         Refuse("nothing to set; give at least one TAG=VALUE");
 
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        Refuse(path + ": " + std::strerror(errno));
-    std::string data = ReadWholeFile(path);
+    struct stat source {};
+    std::string data = ReadRegularFile(path, &source);
+    const Target target = CheckTarget(output.value_or(path), force);
     const auto slots = LocateSlots(data, path);
     for (const auto &[tag, value] : values) {
         std::string padded(value);
@@ -218,7 +328,15 @@ int Set(const std::string &path, const std::vector<std::string> &arguments)
     }
     // A value may complete a marker together with the bytes beside its slot.
     LocateSlots(data, "the branded result");
-    WriteReplacing(output.value_or(path), data, info.st_mode & 07777);
+    // An existing file keeps its own mode, a new copy takes the source's; never with setuid or setgid,
+    // which would hand the branded program another user's or group's rights.
+    const mode_t kept = (target.existing ? target.existing->st_mode : source.st_mode) & 07777;
+    const mode_t mode = kept & ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    WriteReplacing(target.path, data, mode,
+                   target.existing ? std::optional<gid_t>(target.existing->st_gid) : std::nullopt);
+    if (mode != kept)
+        std::cerr << "quorlin-brand: note: " << output.value_or(path) << " was written without the setuid and "
+                  << "setgid bits (mode " << OctalMode(mode) << ")\n";
     return 0;
 }
 

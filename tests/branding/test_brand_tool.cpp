@@ -7,6 +7,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArrayList Tags = {"XLINK1", "XLINK2", "XLINK3", "XLINK4", "XLINK5",
@@ -60,6 +68,28 @@ QMap<QString, QString> Lines(const QByteArray &output)
     return values;
 }
 
+struct stat StatusOf(const QString &path)
+{
+    struct stat info {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        qFatal("cannot stat %s", qPrintable(path));
+    return info;
+}
+
+void MakeSocket(const QString &path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        qFatal("socket path too long: %s", name.constData());
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        qFatal("cannot make socket %s", name.constData());
+    close(fd);
+}
+
 qsizetype Occurrences(const QByteArray &data, const QByteArray &needle)
 {
     qsizetype count = 0;
@@ -95,6 +125,55 @@ private:
     static QStringList FolderEntries(const QString &file)
     {
         return QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    // A null device of its own: a tool that wrongly renames over it, run as root, must not take /dev/null
+    // from the whole machine. Others cannot replace entries of /dev, so they use /dev/null itself.
+    static QString MakeDevice(const QString &folder)
+    {
+        if (geteuid() != 0)
+            return QStringLiteral("/dev/null");
+        const QString path = folder + QStringLiteral("/null");
+        if (mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            qFatal("cannot make a device node in %s", qPrintable(folder));
+        return path;
+    }
+
+    // A file of the given kind in the folder, for the tool to refuse.
+    static QString MakeFixture(const QString &kind, const QString &folder)
+    {
+        const QString path = folder + QStringLiteral("/fixture");
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == QLatin1String("device"))
+            return MakeDevice(folder);
+        if (kind == QLatin1String("fifo")) {
+            if (mkfifo(name.constData(), 0644) != 0)
+                qFatal("cannot make FIFO %s", name.constData());
+        } else if (kind == QLatin1String("directory")) {
+            QDir().mkpath(path);
+        } else if (kind == QLatin1String("socket")) {
+            MakeSocket(path);
+        } else if (kind == QLatin1String("link to a device")) {
+            QFile::link(MakeDevice(folder), path);
+        } else if (kind == QLatin1String("dangling link")) {
+            QFile::link(folder + QStringLiteral("/missing"), path);
+        } else if (kind == QLatin1String("read-only")) {
+            Write(path, Contents(QStringLiteral(BRAND_PROBE)));
+            chmod(name.constData(), 0444);
+        } else if (kind == QLatin1String("another user's")) {
+            Write(path, Contents(QStringLiteral(BRAND_PROBE)));
+            if (chown(name.constData(), 65534, 65534) != 0)
+                qFatal("cannot give %s to uid 65534", name.constData());
+        } else {
+            qFatal("unknown fixture %s", qPrintable(kind));
+        }
+        return path;
+    }
+
+    static QStringList Leftovers(const QString &file)
+    {
+        return QFileInfo(file).dir().entryList({QStringLiteral("*.quorlin-brand-*")},
+                                               QDir::AllEntries | QDir::Hidden | QDir::System);
     }
 
     static void VerifySlotsOnce(const QByteArray &data)
@@ -287,6 +366,172 @@ private Q_SLOTS:
             QCOMPARE(FolderEntries(file), entries);
             QVERIFY(!QFileInfo::exists(copy));
         }
+    }
+
+    // Only regular files of the runner that their owner may write are replaced; the rest is left as it was.
+    void unsafeFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("message");
+
+        const QString device = QStringLiteral("is a character device");
+        const QString fifo = QStringLiteral("is a named pipe");
+        const QString directory = QStringLiteral("is a directory");
+        const QString readOnly = QStringLiteral("read-only (mode 0444); give --force");
+        const QString owner = QStringLiteral("owned by nobody (uid 65534)");
+        QTest::newRow("device as output") << "device" << "output" << device;
+        QTest::newRow("device in place") << "device" << "in place" << device;
+        QTest::newRow("device as input") << "device" << "input" << device;
+        QTest::newRow("device listed") << "device" << "list" << device;
+        QTest::newRow("FIFO as output") << "fifo" << "output" << fifo;
+        QTest::newRow("FIFO in place") << "fifo" << "in place" << fifo;
+        QTest::newRow("FIFO as input") << "fifo" << "input" << fifo;
+        QTest::newRow("FIFO listed") << "fifo" << "list" << fifo;
+        QTest::newRow("directory as output") << "directory" << "output" << directory;
+        QTest::newRow("directory in place") << "directory" << "in place" << directory;
+        QTest::newRow("socket as output") << "socket" << "output" << "is a socket";
+        QTest::newRow("link to a device as output") << "link to a device" << "output" << device;
+        QTest::newRow("dangling link as output") << "dangling link" << "output" << "does not lead to a file";
+        QTest::newRow("read-only file in place") << "read-only" << "in place" << readOnly;
+        QTest::newRow("read-only file as output") << "read-only" << "output" << readOnly;
+        QTest::newRow("another user's file in place") << "another user's" << "in place" << owner;
+        QTest::newRow("another user's file as output") << "another user's" << "output" << owner;
+    }
+
+    void unsafeFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, role);
+        QFETCH(QString, message);
+        if (kind == QLatin1String("another user's") && geteuid() != 0)
+            QSKIP("only root can make a file of another user");
+
+        const QString probe = CopyOf(QStringLiteral(BRAND_PROBE));
+        const QByteArray probeData = Contents(probe);
+        const QString folder = QFileInfo(probe).path();
+        const QString fixture = MakeFixture(kind, folder);
+        const QString copy = folder + QStringLiteral("/new-copy");
+        const struct stat before = StatusOf(fixture);
+        const QByteArray fixtureData = S_ISREG(before.st_mode) ? Contents(fixture) : QByteArray();
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+        QStringList arguments;
+        if (role == QLatin1String("list"))
+            arguments = QStringList{QStringLiteral("list"), fixture};
+        else if (role == QLatin1String("in place"))
+            arguments = QStringList{QStringLiteral("set"), fixture, QStringLiteral("XITEM1=a")};
+        else if (role == QLatin1String("input"))
+            arguments = QStringList{QStringLiteral("set"), fixture, QStringLiteral("XITEM1=a"),
+                                    QStringLiteral("--output"), copy};
+        else
+            arguments = QStringList{QStringLiteral("set"), probe, QStringLiteral("XITEM1=a"),
+                                    QStringLiteral("--output"), fixture};
+        // A tool that blocks on the FIFO is killed by Run's guard and fails here.
+        const Outcome refused = Tool(arguments);
+        QVERIFY(refused.exitCode > 0);
+        QVERIFY2(refused.err.contains(message.toUtf8()), refused.err.constData());
+        QCOMPARE(refused.out, QByteArray());
+
+        const struct stat after = StatusOf(fixture);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        if (S_ISREG(before.st_mode))
+            QCOMPARE(Contents(fixture), fixtureData);
+        if (kind == QLatin1String("device"))
+            QVERIFY(S_ISCHR(after.st_mode));
+        QCOMPARE(Contents(probe), probeData);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+        QCOMPARE(Leftovers(fixture), QStringList());
+        QVERIFY(!QFileInfo::exists(copy));
+    }
+
+    // What the written file's mode becomes; its owner is always the runner, who owned it before.
+    void writtenFileKeepsASafeMode_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("sourceMode");
+        QTest::addColumn<int>("targetMode");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<int>("resultMode");
+        QTest::addColumn<QByteArray>("note");
+
+        QTest::newRow("setuid program in place") << "in place" << 04755 << 0 << false << 0755
+                                                 << QByteArray("without the setuid and setgid bits (mode 0755)");
+        QTest::newRow("setgid program in place") << "in place" << 02750 << 0 << false << 0750
+                                                 << QByteArray("without the setuid and setgid bits (mode 0750)");
+        QTest::newRow("setuid program to a new copy") << "new copy" << 06755 << 0 << false << 0755
+                                                      << QByteArray("without the setuid and setgid bits");
+        QTest::newRow("read-only program with --force") << "in place" << 0444 << 0 << true << 0444 << QByteArray();
+        QTest::newRow("read-only copy overwritten with --force") << "existing copy" << 0755 << 0444 << true << 0444
+                                                                 << QByteArray();
+        QTest::newRow("existing copy keeps its own mode") << "existing copy" << 0755 << 0640 << false << 0640
+                                                          << QByteArray();
+        QTest::newRow("program reached through a link") << "link" << 0750 << 0 << false << 0750 << QByteArray();
+    }
+
+    void writtenFileKeepsASafeMode()
+    {
+        QFETCH(QString, role);
+        QFETCH(int, sourceMode);
+        QFETCH(int, targetMode);
+        QFETCH(bool, force);
+        QFETCH(int, resultMode);
+        QFETCH(QByteArray, note);
+
+        const QString source = CopyOf(QStringLiteral(BRAND_PROBE));
+        QCOMPARE(chmod(QFile::encodeName(source).constData(), mode_t(sourceMode)), 0);
+        const QString folder = QFileInfo(source).path();
+        QString target = source;
+        QString written = source;
+        QStringList arguments{QStringLiteral("set"), source, QStringLiteral("XITEM1=branded")};
+        if (role == QLatin1String("new copy") || role == QLatin1String("existing copy")) {
+            target = written = folder + QStringLiteral("/copy");
+            if (role == QLatin1String("existing copy")) {
+                Write(target, "an older copy");
+                QCOMPARE(chmod(QFile::encodeName(target).constData(), mode_t(targetMode)), 0);
+            }
+            arguments << QStringLiteral("--output") << target;
+        } else if (role == QLatin1String("link")) {
+            target = folder + QStringLiteral("/link");
+            QVERIFY(QFile::link(source, target));
+            arguments[1] = target;
+        }
+        if (force)
+            arguments << QStringLiteral("--force");
+
+        const Outcome set = Tool(arguments);
+        QCOMPARE(set.exitCode, 0);
+        if (note.isEmpty())
+            QCOMPARE(set.err, QByteArray());
+        else
+            QVERIFY2(set.err.contains(note), set.err.constData());
+
+        const struct stat info = StatusOf(written);
+        QVERIFY(S_ISREG(info.st_mode));
+        QCOMPARE(int(info.st_mode & 07777), resultMode);
+        QCOMPARE(info.st_uid, geteuid());
+        if (role == QLatin1String("link"))
+            QVERIFY(S_ISLNK(StatusOf(target).st_mode));
+        QCOMPARE(Lines(Tool({QStringLiteral("list"), written}).out).value(QStringLiteral("XITEM1")),
+                 QStringLiteral("branded"));
+        QCOMPARE(Leftovers(written), QStringList());
+    }
+
+    void replacedFileKeepsItsGroup()
+    {
+        if (geteuid() != 0)
+            QSKIP("only root can give a file a group it is not in");
+        const QString probe = CopyOf(QStringLiteral(BRAND_PROBE));
+        QCOMPARE(chown(QFile::encodeName(probe).constData(), geteuid(), 65534), 0);
+        QCOMPARE(Tool({QStringLiteral("set"), probe, QStringLiteral("XITEM2=grouped")}).exitCode, 0);
+        const struct stat info = StatusOf(probe);
+        QCOMPARE(info.st_gid, gid_t(65534));
+        QCOMPARE(info.st_uid, geteuid());
+        QCOMPARE(Lines(Tool({QStringLiteral("list"), probe}).out).value(QStringLiteral("XITEM2")),
+                 QStringLiteral("grouped"));
     }
 
     void listRefusesAFileWithoutSlots()
