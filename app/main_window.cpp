@@ -438,8 +438,13 @@ void TForm1::OpenHelpFile()
 
 void TForm1::LoadSites()
 {
+    m_store.RemoveInterruptedSaves();
     try {
         LoadSiteTable(m_store, m_siteTable, *cmbDeep);
+    } catch (const StoreTooLarge &error) {
+        // Refused whole, before any value: the window starts with an empty table.
+        m_siteTable = SiteTable();
+        ReportError(this, QString::fromStdString(error.what()));
     } catch (const StoreError &error) {
         ReportError(this, QString::fromStdString(error.what()));
     }

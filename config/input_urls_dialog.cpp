@@ -18,6 +18,16 @@ namespace {
 
 constexpr int RowPitch = 24;
 
+// Shown in place of a value that does not read as text.
+QString UnreadAddressNote()
+{
+    return QStringLiteral("(stored value unreadable: kept unless you type here)");
+}
+QString UnreadFlagNote()
+{
+    return QStringLiteral("Stored value unreadable: kept unless you click here");
+}
+
 // The designed 536 x 482 is the outer size; the client area is that less the standard frame.
 constexpr int ClientWidth = 528;
 constexpr int ClientHeight = 448;
@@ -108,7 +118,30 @@ void TForm3::BuildRows()
 
         CheckBox[n] = MakeFlagBox(this, QStringLiteral("CheckBox") + number,
                                   QStringLiteral("Type 2 forum URL ") + number, 409, 28 + offset);
+
+        // Any change, typed or set, makes an unread value the user's to replace.
+        connect(Edit[n], &QLineEdit::textChanged, this, [this, n] {
+            Edit[n]->setPlaceholderText(QString());
+            Edit[n]->setToolTip(QString());
+            ForgetUnread(UrlValueName(n));
+        });
+        const auto watchFlag = [this](QCheckBox *box, const QString &name) {
+            connect(box, &QCheckBox::stateChanged, this, [this, box, name](int state) {
+                if (state == Qt::PartiallyChecked)
+                    return;
+                box->setTristate(false);
+                box->setToolTip(QString());
+                ForgetUnread(name);
+            });
+        };
+        watchFlag(chkMenu[n], MenuValueName(n));
+        watchFlag(CheckBox[n], ForumValueName(n));
     }
+}
+
+void TForm3::ForgetUnread(const QString &name)
+{
+    m_unread.remove(name);
 }
 
 void TForm3::showEvent(QShowEvent *event)
@@ -132,31 +165,84 @@ void TForm3::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TForm3::ShowAddress(int n, const StoredString &stored)
+{
+    Edit[n]->setText(stored.readable ? stored.text : QString());
+    Edit[n]->setPlaceholderText(stored.readable ? QString() : UnreadAddressNote());
+    Edit[n]->setToolTip(stored.readable ? QString() : UnreadAddressNote());
+}
+
+void TForm3::ShowFlag(QCheckBox *box, const StoredString &stored)
+{
+    if (stored.readable) {
+        box->setTristate(false);
+        box->setChecked(IsFlagSet(stored.text));
+    } else {
+        // Half set: neither of the two values the flag can take.
+        box->setTristate(true);
+        box->setCheckState(Qt::PartiallyChecked);
+    }
+    box->setToolTip(stored.readable ? QString() : UnreadFlagNote());
+}
+
 void TForm3::FormShow()
 {
+    QStringList names;
+    for (const auto valueName : {&UrlValueName, &ForumValueName, &MenuValueName})
+        for (int n = 1; n <= SiteRowCount; ++n)
+            names << valueName(n);
+
+    StoredStrings stored;
+    QString message;
     try {
-        for (int n = 1; n <= SiteRowCount; ++n)
-            Edit[n]->setText(m_store.ReadRegString(UrlValueName(n)));
-        for (int n = 1; n <= SiteRowCount; ++n)
-            CheckBox[n]->setChecked(IsFlagSet(m_store.ReadRegString(ForumValueName(n))));
-        for (int n = 1; n <= SiteRowCount; ++n)
-            chkMenu[n]->setChecked(IsFlagSet(m_store.ReadRegString(MenuValueName(n))));
+        stored = m_store.ReadStrings(names);
     } catch (const StoreError &error) {
-        // Reported once the dialog is up rather than from inside its showing; the controls from
-        // the failing value on keep what they showed before.
-        const QString message = QString::fromStdString(error.what());
-        QTimer::singleShot(0, this, [this, message] { ReportError(this, message); });
+        // A store refused as a whole (far too large): nothing in it is shown, nothing saved over.
+        message = QString::fromStdString(error.what());
+        for (const QString &name : names)
+            stored.insert(name, StoredString{QString(), false});
     }
+
+    for (int n = 1; n <= SiteRowCount; ++n)
+        ShowAddress(n, stored.value(UrlValueName(n)));
+    for (int n = 1; n <= SiteRowCount; ++n)
+        ShowFlag(CheckBox[n], stored.value(ForumValueName(n)));
+    for (int n = 1; n <= SiteRowCount; ++n)
+        ShowFlag(chkMenu[n], stored.value(MenuValueName(n)));
+
+    // After the controls are set: setting them is no change of the user's.
+    m_unread.clear();
+    QStringList unread;
+    for (const QString &name : names) {
+        if (!stored.value(name).readable) {
+            m_unread.insert(name);
+            unread << name;
+        }
+    }
+    if (message.isEmpty() && !unread.isEmpty())
+        message = QStringLiteral("These values in '%1' could not be read as text: %2. Their rows show them as "
+                                 "unreadable, and OK keeps them as they are unless you change them.")
+                      .arg(m_store.Location(), unread.join(QStringLiteral(", ")));
+    // Reported once the dialog is up rather than from inside its showing.
+    if (!message.isEmpty())
+        QTimer::singleShot(0, this, [this, message] { ReportError(this, message); });
 }
 
 void TForm3::WriteAll() const
 {
+    // A value that was not read and is not changed since is left out: the stored one stays.
+    StringValues values;
+    const auto add = [this, &values](const QString &name, const QString &text) {
+        if (!m_unread.contains(name))
+            values.append({name, text});
+    };
     for (int n = 1; n <= SiteRowCount; ++n)
-        m_store.WriteRegString(UrlValueName(n), Edit[n]->text());
+        add(UrlValueName(n), Edit[n]->text());
     for (int n = 1; n <= SiteRowCount; ++n)
-        m_store.WriteRegString(ForumValueName(n), QString(FlagChar(CheckBox[n]->isChecked())));
+        add(ForumValueName(n), QString(FlagChar(CheckBox[n]->isChecked())));
     for (int n = 1; n <= SiteRowCount; ++n)
-        m_store.WriteRegString(MenuValueName(n), QString(FlagChar(chkMenu[n]->isChecked())));
+        add(MenuValueName(n), QString(FlagChar(chkMenu[n]->isChecked())));
+    m_store.WriteStrings(values);
 }
 
 void TForm3::Button1Click()
@@ -164,7 +250,7 @@ void TForm3::Button1Click()
     try {
         WriteAll();
     } catch (const StoreError &error) {
-        // The values before the refused one are stored; the dialog stays open.
+        // Nothing is stored; the dialog stays open with the user's values.
         ReportError(this, QString::fromStdString(error.what()));
         return;
     }

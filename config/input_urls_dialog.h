@@ -3,6 +3,7 @@
 #include "config/site_table.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <array>
 
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class SettingsStore;
+struct StoredString;
 
 // The Input URLs dialog: edits the fifteen stored site rows. It works on the store directly, never
 // on the in-memory table; the main window reloads that after the dialog closes.
@@ -22,9 +24,11 @@ public:
     TForm3(const SettingsStore &store, QWidget *parent = nullptr);
 
     // Reads the 45 values into the controls; runs on every showing, so abandoned edits never
-    // survive a Cancel.
+    // survive a Cancel. A value that does not read as text is shown as unread (an empty address
+    // with a note, a flag half set), named in one message, and left alone by OK unless changed.
     void FormShow();
-    // Writes the 45 values exactly as shown, then closes; a refused write keeps the dialog open.
+    // Writes the values as shown, in one save, then closes; a refused save keeps the dialog open
+    // and the store as it was.
     void Button1Click();
     // Closes without writing.
     void Button2Click();
@@ -36,8 +40,13 @@ protected:
 private:
     void BuildRows();
     void WriteAll() const;
+    void ShowAddress(int n, const StoredString &stored);
+    static void ShowFlag(QCheckBox *box, const StoredString &stored);
+    void ForgetUnread(const QString &name);
 
     const SettingsStore &m_store;
+    // The values that did not read as text at this showing and are not changed since: OK keeps them.
+    QSet<QString> m_unread;
 
     // Indexed by row number 1..15; index 0 is unused.
     std::array<QLabel *, SiteRowCount + 1> Label{};

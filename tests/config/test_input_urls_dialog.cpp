@@ -11,11 +11,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@
 #include <functional>
 
 using Values = QMap<QString, QString>;
+using Raw = QMap<QString, QByteArray>; // value name -> its text in the file, as written by hand
 
 namespace {
 
@@ -48,6 +51,55 @@ QStringList WriteOrder()
         for (int n = 1; n <= SiteRowCount; ++n)
             names << name(n);
     return names;
+}
+
+// A full table as a hand-written store file: one line a value, in the order of WriteOrder(), with
+// the lines of `raw` in place of theirs.
+QByteArray TableFile(const QMap<QString, QByteArray> &raw = {})
+{
+    QByteArray bytes = "[General]\n";
+    for (const QString &name : WriteOrder()) {
+        const int n = name.mid(name.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
+        QByteArray value;
+        if (name.startsWith(QLatin1String("URL")))
+            value = "http://site" + QByteArray::number(n) + ".example/";
+        else if (name.startsWith(QLatin1String("Forum")))
+            value = n % 2 ? "*" : "\" \"";
+        else
+            value = n % 3 == 0 ? "*" : "\" \"";
+        bytes += name.toLatin1() + '=' + raw.value(name, value) + '\n';
+    }
+    return bytes;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in the store's folder: the store and nothing a save left behind.
+QStringList FolderEntries(const QString &path)
+{
+    return QDir(QFileInfo(path).absolutePath())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A store file of more than the limit, made of valid lines.
+QByteArray OversizedContent()
+{
+    QByteArray content = TableFile();
+    const QByteArray filler = "; " + QByteArray(98, 'x') + "\n";
+    while (content.size() <= SettingsStore::MaxStoreFileBytes)
+        content += filler;
+    return content;
+}
+
+QString UnreadMessage(const QString &path, const QStringList &names)
+{
+    return QStringLiteral("These values in '%1' could not be read as text: %2. Their rows show them as unreadable, "
+                          "and OK keeps them as they are unless you change them.")
+        .arg(path, names.join(QStringLiteral(", ")));
 }
 
 // What an INI store file holds, read without the store's own code.
@@ -382,37 +434,131 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), Search(form, 11));
     }
 
-    // A value of another type stops the reads there; the dialog still opens and the controls
-    // from that value on keep what the previous opening showed.
-    void unreadableValueStopsTheReads()
+    // Values that do not read as text: each shown as unread (an empty address with a note, a flag
+    // half set), all named in one message, every other row shown as stored, and OK with nothing
+    // changed leaves the file as it was, byte for byte.
+    void unreadableValuesAreShownAsSuchAndKept_data()
     {
+        QTest::addColumn<Raw>("raw");
+        QTest::newRow("address with a comma") << Raw{{"URL1", "http://a.example/?x=1,2"}};
+        QTest::newRow("address as a byte array") << Raw{{"URL3", "@ByteArray(http://c.example/)"}};
+        QTest::newRow("type 2 flag as a list") << Raw{{"Forum3", "a, b"}};
+        QTest::newRow("search flag as a rectangle") << Raw{{"Menu2", "@Rect(1 2 3 4)"}};
+        QTest::newRow("two of them") << Raw{{"URL15", "x,y"}, {"Menu15", "@ByteArray(*)"}};
+    }
+
+    void unreadableValuesAreShownAsSuchAndKept()
+    {
+        QFETCH(Raw, raw);
         const QString path = NewPath();
+        const QByteArray content = TableFile(raw);
+        WriteFile(path, content);
         const SettingsStore store(path);
-        for (int n = 1; n <= SiteRowCount; ++n) {
-            store.WriteRegString(Url(n), QStringLiteral("old%1").arg(n));
-            store.WriteRegString(Forum(n), QStringLiteral("*"));
-            store.WriteRegString(Menu(n), QStringLiteral("*"));
-        }
         TForm3 form(store);
-        Show(form);
-        Click(form, "Button2");
-
-        QByteArray bytes("[General]\n");
-        for (int n = 1; n <= SiteRowCount; ++n)
-            bytes += "URL" + QByteArray::number(n) + "=new" + QByteArray::number(n) + "\n";
-        bytes += "Forum1=\" \"\nForum2=*\nForum3=a, b\nForum4=\" \"\nMenu1=\" \"\n";
-        WriteFile(path, bytes);
-
         Reports reports;
         Show(form);
-        QVERIFY(form.isVisible());
-        QTRY_COMPARE(reports.Messages(), QStringList{QStringLiteral("Invalid data type for 'Forum3'")});
-        QVERIFY(form.isVisible());
+
+        QStringList unread;
+        for (const QString &name : WriteOrder())
+            if (raw.contains(name))
+                unread << name;
+        QTRY_COMPARE(reports.Messages(), QStringList{UnreadMessage(path, unread)});
         for (int n = 1; n <= SiteRowCount; ++n) {
-            QCOMPARE(Edit(form, n)->text(), QStringLiteral("new%1").arg(n));
-            QCOMPARE(Type2(form, n)->isChecked(), n != 1);
-            QVERIFY(Search(form, n)->isChecked());
+            if (raw.contains(Url(n))) {
+                QCOMPARE(Edit(form, n)->text(), QString());
+                QVERIFY(!Edit(form, n)->placeholderText().isEmpty());
+            } else {
+                QCOMPARE(Edit(form, n)->text(), QStringLiteral("http://site%1.example/").arg(n));
+                QVERIFY(Edit(form, n)->placeholderText().isEmpty());
+            }
+            QCOMPARE(Type2(form, n)->checkState(),
+                     raw.contains(Forum(n)) ? Qt::PartiallyChecked : n % 2 ? Qt::Checked : Qt::Unchecked);
+            QCOMPARE(Search(form, n)->checkState(),
+                     raw.contains(Menu(n)) ? Qt::PartiallyChecked : n % 3 == 0 ? Qt::Checked : Qt::Unchecked);
         }
+
+        Click(form, "Button1");
+        QVERIFY(!form.isVisible());
+        QCOMPARE(reports.Messages().size(), 1);
+        QCOMPARE(ReadFile(path), content);
+        QCOMPARE(FolderEntries(path), QStringList{"Quorlin.conf"});
+    }
+
+    // Typing into an unread row, or clicking its flag, makes it the user's: OK stores it; every
+    // other line, another unread value's included, stays as it was.
+    void changingAnUnreadableValueReplacesIt_data()
+    {
+        QTest::addColumn<Raw>("raw");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QByteArray>("stored");
+        const Raw two{{"URL1", "http://a.example/?x=1,2"}, {"Forum3", "a, b"}, {"Menu2", "@Rect(1 2 3 4)"}};
+        QTest::newRow("address typed") << two << "URL1" << QByteArray("http://typed.example/");
+        QTest::newRow("type 2 flag clicked") << two << "Forum3" << QByteArray("*");
+        QTest::newRow("search flag clicked twice") << two << "Menu2" << QByteArray("\" \"");
+        QTest::newRow("byte array typed over") << Raw{{"URL3", "@ByteArray(http://c.example/)"}} << "URL3"
+                                               << QByteArray("http://typed.example/");
+    }
+
+    void changingAnUnreadableValueReplacesIt()
+    {
+        QFETCH(Raw, raw);
+        QFETCH(QString, changed);
+        QFETCH(QByteArray, stored);
+        const QString path = NewPath();
+        WriteFile(path, TableFile(raw));
+        const SettingsStore store(path);
+        TForm3 form(store);
+        Reports reports;
+        Show(form);
+        const int n = changed.mid(changed.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
+        if (changed.startsWith(QLatin1String("URL"))) {
+            Edit(form, n)->setFocus();
+            QTest::keyClicks(Edit(form, n), QStringLiteral("http://typed.example/"));
+        } else {
+            QCheckBox *box = changed.startsWith(QLatin1String("Forum")) ? Type2(form, n) : Search(form, n);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QCOMPARE(box->checkState(), Qt::Checked);
+            if (stored != "*") {
+                QTest::mouseClick(box, Qt::LeftButton);
+                QCOMPARE(box->checkState(), Qt::Unchecked); // no half state once clicked
+            }
+        }
+        Click(form, "Button1");
+        QVERIFY(!form.isVisible());
+
+        Raw expected = raw;
+        expected[changed] = stored;
+        QCOMPARE(ReadFile(path), TableFile(expected));
+        QCOMPARE(FolderEntries(path), QStringList{"Quorlin.conf"});
+    }
+
+    // OK stores its values in the lines of the file as they are, in one save: comments, a
+    // commented-out address and other sections stay.
+    void okKeepsCommentsAndOtherLines()
+    {
+        const QString path = NewPath();
+        const QByteArray before = "# my forums\n; since 2019\n[General]\nURL1=http://a.example/\n"
+                                  "# URL2=http://old.example/\nURL2=http://b.example/\n\n[Window]\n"
+                                  "geometry=@ByteArray(xyz)\n";
+        WriteFile(path, before);
+        const SettingsStore store(path);
+        TForm3 form(store);
+        Show(form);
+        QCOMPARE(Edit(form, 1)->text(), QStringLiteral("http://a.example/"));
+        QCOMPARE(Edit(form, 2)->text(), QStringLiteral("http://b.example/"));
+        Edit(form, 2)->setText(QStringLiteral("http://new.example/"));
+        Search(form, 1)->setChecked(true);
+        Click(form, "Button1");
+        QVERIFY(!form.isVisible());
+
+        QByteArray added;
+        for (const QString &name : WriteOrder().mid(2)) {
+            const QByteArray value = name.startsWith(QLatin1String("URL")) ? "" : name == Menu(1) ? "*" : "\" \"";
+            added += name.toLatin1() + '=' + value + '\n';
+        }
+        QCOMPARE(ReadFile(path), "# my forums\n; since 2019\n[General]\nURL1=http://a.example/\n"
+                                 "# URL2=http://old.example/\nURL2=http://new.example/\n" + added + "\n[Window]\n"
+                                 "geometry=@ByteArray(xyz)\n");
     }
 
     void refusedStoreKeepsTheDialogOpen()
@@ -425,58 +571,55 @@ private Q_SLOTS:
         Show(form);
         Edit(form, 1)->setText(QStringLiteral("http://a.example/"));
         Click(form, "Button1");
-        QCOMPARE(reports.Messages(), QStringList{QStringLiteral("Failed to set data for 'URL1'")});
+        QCOMPARE(reports.Messages(), QStringList{QStringLiteral("Failed to save the settings to '%1': it is a folder, "
+                                                                "not a file")
+                                                     .arg(path)});
         QVERIFY(form.isVisible());
         QCOMPARE(Edit(form, 1)->text(), QStringLiteral("http://a.example/"));
     }
 
-    // The disk fills up part way through the writes: the values before the refused one are
-    // stored, every other value keeps its old text, and the file is never left half written.
-    void writeRefusedPartWay_data()
+    // The disk fills up during the save: OK stores all of the values or none, says why, keeps the
+    // dialog open and leaves nothing beside the store.
+    void refusedSaveStoresNothing_data()
     {
-        QTest::addColumn<int>("stored");
-        QTest::newRow("first address refused") << 0;
-        QTest::newRow("seventh address refused") << 6;
-        QTest::newRow("a forum flag refused") << 20;
-        QTest::newRow("a search flag refused") << 37;
+        QTest::addColumn<bool>("roomForPart"); // room for all but the last byte of the new file
+        QTest::newRow("no room at all") << false;
+        QTest::newRow("room for all but a byte") << true;
     }
 
-    void writeRefusedPartWay()
+    void refusedSaveStoresNothing()
     {
         if (!FileSizeLimit::Supported)
             QSKIP("needs a file size limit");
-        QFETCH(int, stored);
-        const QStringList order = WriteOrder();
+        QFETCH(bool, roomForPart);
         const QString path = NewPath();
         const SettingsStore store(path);
-        // Only addresses at first, and short ones, so every write makes the file longer.
-        Values old;
+        StringValues old;
         for (int n = 1; n <= SiteRowCount; ++n)
-            old[Url(n)] = QStringLiteral("o");
-        for (auto it = old.cbegin(); it != old.cend(); ++it)
-            store.WriteRegString(it.key(), it.value());
+            old.append({Url(n), QStringLiteral("o")});
+        store.WriteStrings(old);
+        const QByteArray content = ReadFile(path);
 
-        Values typed;
-        for (int n = 1; n <= SiteRowCount; ++n) {
-            typed[Url(n)] = QStringLiteral("http://a-much-longer-address-%1.example/").arg(n);
-            typed[Forum(n)] = QStringLiteral("*");
-            typed[Menu(n)] = QStringLiteral("*");
-        }
-
-        // Replay the writes on a copy to learn how large the file is once `stored` values are in.
+        StringValues typed;
+        for (const QString &name : WriteOrder())
+            typed.append({name, name.startsWith(QLatin1String("URL"))
+                                    ? QStringLiteral("http://a-much-longer-address-%1.example/").arg(name)
+                                    : QStringLiteral("*")});
+        // The same save on a copy tells how large the new file is.
         const QString replay = NewPath();
         QDir().mkpath(QFileInfo(replay).absolutePath());
         QVERIFY(QFile::copy(path, replay));
-        for (int i = 0; i < stored; ++i)
-            SettingsStore(replay).WriteRegString(order[i], typed[order[i]]);
-        const qint64 limit = QFileInfo(replay).size();
+        SettingsStore(replay).WriteStrings(typed);
+        const qint64 limit = roomForPart ? QFileInfo(replay).size() - 1 : content.size();
 
         TForm3 form(store);
         Show(form);
-        for (int n = 1; n <= SiteRowCount; ++n) {
-            Edit(form, n)->setText(typed[Url(n)]);
-            Type2(form, n)->setChecked(true);
-            Search(form, n)->setChecked(true);
+        for (const auto &[name, value] : typed) {
+            const int n = name.mid(name.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
+            if (name.startsWith(QLatin1String("URL")))
+                Edit(form, n)->setText(value);
+            else
+                (name.startsWith(QLatin1String("Forum")) ? Type2(form, n) : Search(form, n))->setChecked(true);
         }
 
         Reports reports;
@@ -484,14 +627,96 @@ private Q_SLOTS:
             const FileSizeLimit diskFull(limit);
             form.Button1Click();
         }
-
-        QCOMPARE(reports.Messages(), QStringList{QStringLiteral("Failed to set data for '%1'").arg(order[stored])});
+        QCOMPARE(reports.Messages().size(), 1);
+        const QString message = reports.Messages().first();
+        QVERIFY2(message.startsWith(QStringLiteral("Failed to save the settings to '%1': ").arg(path)),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith(QLatin1String(": File too large")), qPrintable(message));
         QVERIFY(form.isVisible());
-        Values expected = old;
-        for (int i = 0; i < stored; ++i)
-            expected[order[i]] = typed[order[i]];
-        QCOMPARE(FileValues(path), expected);
-        QCOMPARE(QFileInfo(path).size(), limit);
+        QCOMPARE(ReadFile(path), content);
+        QCOMPARE(FolderEntries(path), QStringList{"Quorlin.conf"});
+
+        // With room again, the same OK stores all of it.
+        Click(form, "Button1");
+        QVERIFY(!form.isVisible());
+        QCOMPARE(ReadFile(path), ReadFile(replay));
+    }
+
+    // A store file far larger than fifteen rows need: the dialog neither reads nor saves it, and
+    // says so at each; the file stays as it was.
+    void oversizedStoreIsRefusedByTheDialog()
+    {
+        const QString path = NewPath();
+        const QByteArray content = OversizedContent();
+        WriteFile(path, content);
+        const QDateTime modified = QFileInfo(path).lastModified();
+        const SettingsStore store(path);
+        TForm3 form(store);
+        Reports reports;
+        QElapsedTimer timer;
+        timer.start();
+        Show(form);
+        QTRY_COMPARE(reports.Messages().size(), 1);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        const QString message = reports.Messages().first();
+        QVERIFY2(message.contains(QStringLiteral("'%1'").arg(path)), qPrintable(message));
+        QVERIFY2(message.contains(QString::number(SettingsStore::MaxStoreFileBytes)), qPrintable(message));
+        for (int n = 1; n <= SiteRowCount; ++n) {
+            QCOMPARE(Edit(form, n)->text(), QString());
+            QCOMPARE(Type2(form, n)->checkState(), Qt::PartiallyChecked);
+            QCOMPARE(Search(form, n)->checkState(), Qt::PartiallyChecked);
+        }
+
+        Edit(form, 1)->setText(QStringLiteral("http://a.example/"));
+        Click(form, "Button1");
+        QCOMPARE(reports.Messages(), QStringList({message, message}));
+        QVERIFY(form.isVisible());
+        Click(form, "Button2");
+        QVERIFY(!form.isVisible());
+        QCOMPARE(ReadFile(path), content);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+        QCOMPARE(FolderEntries(path), QStringList{"Quorlin.conf"});
+    }
+
+    // At start the same: one message naming the file and the limit, the window up with an empty
+    // table, the file untouched.
+    void oversizedStoreAtStartLeavesTheTableEmpty()
+    {
+        const QString path = NewPath();
+        const QByteArray content = OversizedContent();
+        WriteFile(path, content);
+        QElapsedTimer timer;
+        timer.start();
+        Reports reports;
+        TForm1 main{SettingsStore(path)};
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(reports.Messages().size(), 1);
+        const QString message = reports.Messages().first();
+        QVERIFY2(message.contains(QStringLiteral("'%1'").arg(path)), qPrintable(message));
+        QVERIFY2(message.contains(QString::number(SettingsStore::MaxStoreFileBytes)), qPrintable(message));
+        QCOMPARE(Child<QComboBox>(main, "cmbDeep")->count(), 0);
+        for (int n = 1; n <= SiteRowCount; ++n) {
+            QCOMPARE(main.Sites().SiteURL[n], QString());
+            QVERIFY(!main.Sites().SiteSearch[n]);
+            QVERIFY(!main.Sites().SiteForum[n]);
+        }
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(ReadFile(path), content);
+    }
+
+    // What a killed save left beside the store is gone once the program has started.
+    void startRemovesWhatAnInterruptedSaveLeft()
+    {
+        const QString path = NewPath();
+        WriteFile(path, TableFile());
+        const QDir folder = QFileInfo(path).absoluteDir();
+        QVERIFY(folder.mkpath(QStringLiteral("Quorlin.conf.unsaved-Ab12Cd")));
+        WriteFile(folder.filePath(QStringLiteral("Quorlin.conf.unsaved-Ab12Cd/Quorlin.conf")), TableFile());
+        WriteFile(folder.filePath(QStringLiteral("Quorlin.conf.before-2024")), TableFile());
+        TForm1 main{SettingsStore(path)};
+        QCOMPARE(FolderEntries(path), QStringList({"Quorlin.conf", "Quorlin.conf.before-2024"}));
+        QCOMPARE(Child<QComboBox>(main, "cmbDeep")->count(), SiteRowCount);
     }
 
     void mainWindowReloadsAfterOk()
