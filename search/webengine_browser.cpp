@@ -68,7 +68,9 @@ public:
     {
         static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("data"),
                                          QStringLiteral("blob"), QStringLiteral("ws"), QStringLiteral("wss")};
-        if (!allowed.contains(info.requestUrl().scheme()))
+        // The site's icon is never shown: no request for it.
+        if (!allowed.contains(info.requestUrl().scheme())
+            || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeFavicon)
             info.block(true);
     }
 };

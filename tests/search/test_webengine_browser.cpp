@@ -276,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(read.content.links.isEmpty());
         QVERIFY(read.content.bodyText.isEmpty());
         QCOMPARE(m_browser->Page()->url().scheme(), QStringLiteral("http"));
-        QTest::qWait(200);
+        QTest::qWait(300); // a script that got to run would have asked by now
         QCOMPARE(m_server.Requests(), QStringList{});
     }
 
