@@ -1,6 +1,6 @@
 #include "app/app_dir.h"
 
-#include "search/text_rules.h"
+#include "common/text_rules.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/help.h"
 
-#include "app/system_opener.h"
+#include "common/system_opener.h"
 
 #include <QDir>
 #include <QFileInfo>

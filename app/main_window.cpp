@@ -1,27 +1,26 @@
 #include "app/main_window.h"
 
 #include "app/app_dir.h"
-#include "app/design_scale.h"
-#include "app/error_report.h"
+#include "common/design_scale.h"
+#include "common/error_report.h"
 #include "app/f1_routing.h"
 #include "app/help.h"
 #include "app/stray_window_closer.h"
-#include "app/system_opener.h"
+#include "common/system_opener.h"
 #include "branding/about_dialog.h"
 #include "branding/brand_slots.h"
 #include "branding/branding_resources.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
-#include "branding/web_link.h"
+#include "common/web_address.h"
 #include "config/input_urls_dialog.h"
 #include "search/deep_search.h"
-#include "search/offline_mode.h"
 #include "search/page_pool.h"
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
 #include "search/query.h"
 #include "search/quick_search.h"
-#include "search/text_rules.h"
+#include "common/text_rules.h"
 #include "search/webengine_browser.h"
 
 #include <QAction>
@@ -440,7 +439,21 @@ void TForm1::LoadSites()
 {
     m_store.RemoveInterruptedSaves();
     try {
-        LoadSiteTable(m_store, m_siteTable, *cmbDeep);
+        QList<SiteRow> deepSites;
+        const auto fillDeepSites = [&](int selected) {
+            cmbDeep->clear();
+            for (const SiteRow &site : std::as_const(deepSites))
+                cmbDeep->addItem(site.address, site.forum);
+            cmbDeep->setCurrentIndex(selected);
+        };
+        try {
+            LoadSiteTable(m_store, m_siteTable, deepSites);
+        } catch (const StoreError &) {
+            // The sites read before the failing value are listed, none selected.
+            fillDeepSites(-1);
+            throw;
+        }
+        fillDeepSites(deepSites.isEmpty() ? -1 : 0);
     } catch (const StoreTooLarge &error) {
         // Refused whole, before any value: the window starts with an empty table.
         m_siteTable = SiteTable();
@@ -600,12 +613,10 @@ void TForm1::btnSearchClick()
         return;
     }
     m_combinator = ChooseCombinator(cmbAndOr->currentText(), query, m_combinator);
-    query.Combinator = m_combinator;
+    query.combinator = m_combinator;
 
     m_quickSearch->Clear();
     lstResults->clear();
-    SetOfflineMode(false);
-    SetOfflineMode(false);
     try {
         if (m_quickSearch->Run(query, m_siteTable) == QuickSearch::Outcome::Stopped)
             return;
@@ -636,17 +647,14 @@ void TForm1::btnDeepSearchClick()
     if (!HasKeyword(query))
         return endEarly();
     m_combinator = ChooseCombinator(cmbAndOr->currentText(), query, m_combinator);
-    query.Combinator = m_combinator;
+    query.combinator = m_combinator;
     if (site.isEmpty())
         return endEarly();
 
     m_deepSearch->Clear();
     lstResults->clear();
-    const int position = cmbDeep->currentIndex();
-    const bool forum = position >= 0 && position < SiteRowCount && m_siteTable.DeepForum[position + 1];
+    const bool forum = cmbDeep->currentData().toBool();
     SetStatusText(QStringLiteral("Searching ") + site);
-    SetOfflineMode(false);
-    SetOfflineMode(false);
     try {
         if (m_deepSearch->Run(query, site, forum) == DeepSearch::Outcome::Stopped)
             return;

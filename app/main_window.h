@@ -2,6 +2,7 @@
 
 #include "config/settings_store.h"
 #include "config/site_table.h"
+#include "search/query.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
 
@@ -44,7 +45,7 @@ public:
     const SiteTable &Sites() const { return m_siteTable; }
     const SettingsStore &Store() const { return m_store; }
     QString StatusText() const;
-    const QString &Combinator() const { return m_combinator; }
+    ::Combinator Combinator() const { return m_combinator; }
 
     // Layout arithmetic, in screen pixels.
     void FormShow();
@@ -95,7 +96,7 @@ private:
     SettingsStore m_store;
     SiteTable m_siteTable;
     RunControl m_run;
-    QString m_combinator;
+    ::Combinator m_combinator = ::Combinator::Or;
     QString m_appDir;
     // Sponsor addresses from the brand slots, set once at creation.
     QString LinkURL1, LinkURL2, LinkURL3, LinkURL4, SponsorURL, HomeURL;

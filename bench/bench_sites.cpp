@@ -60,9 +60,9 @@ SiteTable AddBenchSites(FixtureServer &server, const BenchShape &shape)
             return PageWithLinks(posts, shape.pageBytes);
         };
         server.Set(site + QStringLiteral("/thread"), thread);
-        table.SiteURL[s] = server.Address(site);
-        table.SiteSearch[s] = true;
-        table.SiteForum[s] = forum;
+        table.Row(s).address = server.Address(site);
+        table.Row(s).search = true;
+        table.Row(s).forum = forum;
     }
     return table;
 }

@@ -114,7 +114,6 @@ int main(int argc, char *argv[])
             DeepSearch search(browsers.First(), control, view);
             search.SetPrefetcher(browsers.Pool());
             SearchQuery query = SplitKeywords(QStringLiteral("nowhere"));
-            query.Combinator = QStringLiteral("OR");
             search.Run(query, QStringLiteral("http://127.0.0.1:%1/%2").arg(port, QLatin1String(name)), false);
         }
         const double wall = clock.elapsed() / 1000.0;

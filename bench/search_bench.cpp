@@ -65,7 +65,6 @@ Figures RunOnce(FixtureServer &server, int poolPages, bool deep, const SiteTable
         auto browsers = std::make_unique<SearchBrowsers>(profile, poolPages);
         RunControl run;
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-        query.Combinator = QStringLiteral("OR");
 
         meter.StartSampling(250);
         const double cpuBefore = ProcessTreeMeter::CpuSeconds();

@@ -1,6 +1,6 @@
 #include "branding/about_dialog.h"
 
-#include "app/design_scale.h"
+#include "common/design_scale.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
 

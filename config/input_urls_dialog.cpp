@@ -1,7 +1,7 @@
 #include "config/input_urls_dialog.h"
 
-#include "app/design_scale.h"
-#include "app/error_report.h"
+#include "common/design_scale.h"
+#include "common/error_report.h"
 #include "config/settings_store.h"
 
 #include <QCheckBox>

@@ -1,9 +1,8 @@
 #include "config/site_table.h"
 
 #include "config/settings_store.h"
-#include "search/text_rules.h"
+#include "common/text_rules.h"
 
-#include <QComboBox>
 
 QString UrlValueName(int row)
 {
@@ -30,24 +29,18 @@ QChar FlagChar(bool set)
     return set ? QLatin1Char('*') : QLatin1Char(' ');
 }
 
-void LoadSiteTable(const SettingsStore &store, SiteTable &table, QComboBox &cmbDeep)
+void LoadSiteTable(const SettingsStore &store, SiteTable &table, QList<SiteRow> &deepSites)
 {
-    cmbDeep.clear();
-    int listed = 0;
+    deepSites.clear();
     for (int i = 1; i <= SiteRowCount; ++i) {
-        table.SiteURL[i] = store.ReadRegString(UrlValueName(i));
-        const bool appended = !IsBlank(table.SiteURL[i]);
-        if (appended) {
-            cmbDeep.addItem(table.SiteURL[i]);
-            // A combo box selects its first item by itself; the selection comes only after a complete load.
-            cmbDeep.setCurrentIndex(-1);
-            ++listed;
-        }
-        table.SiteSearch[i] = IsFlagSet(store.ReadRegString(MenuValueName(i)));
-        table.SiteForum[i] = IsFlagSet(store.ReadRegString(ForumValueName(i)));
-        if (appended)
-            table.DeepForum[listed] = table.SiteForum[i];
+        SiteRow &row = table.Row(i);
+        row.address = store.ReadRegString(UrlValueName(i));
+        const bool listed = !IsBlank(row.address);
+        if (listed)
+            deepSites.append({row.address, false, false});
+        row.search = IsFlagSet(store.ReadRegString(MenuValueName(i)));
+        row.forum = IsFlagSet(store.ReadRegString(ForumValueName(i)));
+        if (listed)
+            deepSites.last().forum = row.forum;
     }
-    if (cmbDeep.count() > 0)
-        cmbDeep.setCurrentIndex(0);
 }

@@ -1,23 +1,11 @@
 #pragma once
 
+#include "common/site_table.h"
+
+#include <QList>
 #include <QString>
 
-#include <array>
-
-class QComboBox;
 class SettingsStore;
-
-inline constexpr int SiteRowCount = 15;
-
-// The in-memory copy of the stored site rows. Arrays are indexed by row number 1..15 (and by list
-// position 1..15 for DeepForum); index 0 is unused.
-struct SiteTable
-{
-    std::array<QString, SiteRowCount + 1> SiteURL;
-    std::array<bool, SiteRowCount + 1> SiteSearch{};
-    std::array<bool, SiteRowCount + 1> SiteForum{};
-    std::array<bool, SiteRowCount + 1> DeepForum{};
-};
 
 // Value names of row n (1..15).
 QString UrlValueName(int row);
@@ -28,6 +16,7 @@ QString ForumValueName(int row);
 bool IsFlagSet(const QString &stored);
 QChar FlagChar(bool set);
 
-// Refreshes the table from the store and refills cmbDeep with the rows whose address is not blank,
-// selecting the first. A StoreError stops the load at the failing value and propagates.
-void LoadSiteTable(const SettingsStore &store, SiteTable &table, QComboBox &cmbDeep);
+// Refreshes the table from the store, row by row, and lists in deepSites the rows whose address is
+// not blank, in row order: the sites a deep search can take. A StoreError stops the load at the
+// failing value and propagates; the rows and sites before it are loaded.
+void LoadSiteTable(const SettingsStore &store, SiteTable &table, QList<SiteRow> &deepSites);

@@ -6,10 +6,10 @@
 #include "search/prefetcher.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
-#include "search/text_rules.h"
+#include "common/text_rules.h"
 
 DeepSearch::DeepSearch(Browser &browser, RunControl &run, SearchView &view)
-    : WebBrowser1(browser)
+    : m_browser(browser)
     , m_run(run)
     , m_view(view)
 {
@@ -52,9 +52,9 @@ void DeepSearch::Want(int group, const QList<ResultEntry> &pages, qsizetype from
 // Navigates, waits and reads the page; nothing when Stop (or closing the program) ended a wait.
 std::optional<PageContent> DeepSearch::Load(const QString &address, Browser::Read what)
 {
-    WebBrowser1.Navigate(address);
-    if (WaitForPage(WebBrowser1, m_run, Interrupts::Stop) == WaitEnd::Complete) {
-        PageRead page = ReadPage(WebBrowser1, m_run, Interrupts::Stop, what);
+    m_browser.Navigate(address);
+    if (WaitForPage(m_browser, m_run, Interrupts::Stop) == WaitEnd::Complete) {
+        PageRead page = ReadPage(m_browser, m_run, Interrupts::Stop, what);
         if (page.end == WaitEnd::Complete)
             return std::move(page.content);
     }
@@ -116,12 +116,11 @@ bool DeepSearch::SearchPageTexts(const SearchQuery &query)
         const auto read = Load(row.address, Browser::Read::Text);
         if (!read)
             return false;
-        RichEdit1.SetText(read->bodyText + QLatin1Char('\n'));
-        const qsizetype length = RichEdit1.Text().size();
-        const bool first = RichEdit1.FindText(query.Keyword1, 0, length) != -1;
-        const bool second = RichEdit1.FindText(query.Keyword2, 0, length) != -1;
-        const bool matches = query.Combinator == QLatin1String("OR") ? (first || second) : (first && second);
-        if (matches && !m_resultAddresses.contains(LowerCased(row.address)))
+        m_pageText.SetText(read->bodyText + QLatin1Char('\n'));
+        const qsizetype length = m_pageText.Text().size();
+        const bool first = m_pageText.FindText(query.keyword1, 0, length) != -1;
+        const bool second = m_pageText.FindText(query.keyword2, 0, length) != -1;
+        if (Combine(query.combinator, first, second) && !m_resultAddresses.contains(LowerCased(row.address)))
             AddResult({row.caption, row.address, {}});
     }
     return true;

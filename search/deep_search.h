@@ -14,9 +14,9 @@ class Prefetcher;
 class RunControl;
 class SearchView;
 
-// The deep search of one site: gather its pages (ListView0), sort the links of those pages by
-// their text (matches to the results, the rest to ListView2), then search the text of every
-// ListView2 page for the keywords as whole words.
+// The deep search of one site: gather the pages to scan, sort the links of those pages by their
+// text (matches to the results, the rest to the pages to read), then search the text of every page
+// to read for the keywords as whole words.
 class DeepSearch final
 {
 public:
@@ -27,15 +27,15 @@ public:
     // Pages the run will read are then loaded ahead by the prefetcher; none by default.
     void SetPrefetcher(Prefetcher *prefetcher) { m_prefetch = prefetcher; }
 
-    // Empties ListView2 and ListView0.
+    // Empties the pages to scan and to read.
     void Clear();
 
     // The query's keywords are lower-case already. Addresses are kept as the pages give them;
     // letter case is ignored only where addresses are compared and in the ".asp" test.
     Outcome Run(const SearchQuery &query, const QString &site, bool forum);
 
-    const QList<ResultEntry> &ListView0() const { return m_pages; }
-    const QList<ResultEntry> &ListView2() const { return m_unmatched; }
+    const QList<ResultEntry> &PagesToScan() const { return m_pages; }
+    const QList<ResultEntry> &PagesToRead() const { return m_unmatched; }
 
 private:
     bool GatherForumPages(const QString &site);
@@ -46,13 +46,13 @@ private:
     // Names to the prefetcher the pages of `pages` from `from` on, as many as it takes at a time.
     void Want(int group, const QList<ResultEntry> &pages, qsizetype from, Browser::Read read, int urgency = 0);
 
-    Browser &WebBrowser1;
+    Browser &m_browser;
     RunControl &m_run;
     SearchView &m_view;
     Prefetcher *m_prefetch = nullptr;
-    QList<ResultEntry> m_pages;      // ListView0
-    QList<ResultEntry> m_unmatched;  // ListView2
-    QSet<QString> m_pageAddresses;   // ListView0's addresses, lower-cased
+    QList<ResultEntry> m_pages;      // to scan for links
+    QList<ResultEntry> m_unmatched;  // links whose text did not match: pages to read
+    QSet<QString> m_pageAddresses;   // the pages to scan, lower-cased
     QSet<QString> m_resultAddresses; // this run's result addresses, lower-cased
-    TextBuffer RichEdit1;
+    TextBuffer m_pageText;
 };

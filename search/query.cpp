@@ -1,6 +1,6 @@
 #include "search/query.h"
 
-#include "search/text_rules.h"
+#include "common/text_rules.h"
 
 SearchQuery SplitKeywords(const QString &text)
 {
@@ -10,29 +10,28 @@ SearchQuery SplitKeywords(const QString &text)
         if (c == QLatin1Char(',')) {
             ++commas;
         } else if (commas == 0) {
-            query.Keyword1.append(c);
+            query.keyword1.append(c);
         } else if (commas == 1) {
-            query.Keyword2.append(c);
+            query.keyword2.append(c);
         }
     }
-    query.Keyword1 = Trimmed(query.Keyword1);
-    query.Keyword2 = Trimmed(query.Keyword2);
+    query.keyword1 = Trimmed(query.keyword1);
+    query.keyword2 = Trimmed(query.keyword2);
     return query;
 }
 
 bool HasKeyword(const SearchQuery &query)
 {
-    return !IsBlank(query.Keyword1) || !IsBlank(query.Keyword2);
+    return !IsBlank(query.keyword1) || !IsBlank(query.keyword2);
 }
 
-QString ChooseCombinator(const QString &andOrText, const SearchQuery &query, const QString &current)
+Combinator ChooseCombinator(const QString &andOrText, const SearchQuery &query, Combinator current)
 {
-    const QString orText = QStringLiteral("OR");
-    if (andOrText == orText)
-        return orText;
+    if (andOrText == QLatin1String("OR"))
+        return Combinator::Or;
     if (andOrText == QLatin1String("AND")) {
-        const bool both = !IsBlank(query.Keyword1) && !IsBlank(query.Keyword2);
-        return both ? QStringLiteral("AND") : orText;
+        const bool both = !IsBlank(query.keyword1) && !IsBlank(query.keyword2);
+        return both ? Combinator::And : Combinator::Or;
     }
     return current;
 }
@@ -49,9 +48,5 @@ bool Occurs(const QString &lowerText, const QString &keyword)
 bool MatchesQuery(const QString &text, const SearchQuery &query)
 {
     const QString lower = LowerCased(text);
-    const bool first = Occurs(lower, query.Keyword1);
-    const bool second = Occurs(lower, query.Keyword2);
-    if (query.Combinator == QLatin1String("OR"))
-        return first || second;
-    return first && second;
+    return Combine(query.combinator, Occurs(lower, query.keyword1), Occurs(lower, query.keyword2));
 }

@@ -1,13 +1,13 @@
 #include "search/quick_search.h"
 
-#include "config/site_table.h"
+#include "common/site_table.h"
 #include "search/browser.h"
 #include "search/page_wait.h"
 #include "search/pool_limits.h"
 #include "search/prefetcher.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
-#include "search/text_rules.h"
+#include "common/text_rules.h"
 
 bool PassesFirstLevelFilter(const QString &address)
 {
@@ -18,8 +18,8 @@ bool PassesFirstLevelFilter(const QString &address)
 }
 
 QuickSearch::QuickSearch(Browser &firstLevel, Browser &secondLevel, RunControl &run, SearchView &view)
-    : WebBrowser1(firstLevel)
-    , WebBrowser2(secondLevel)
+    : m_firstLevel(firstLevel)
+    , m_secondLevel(secondLevel)
     , m_run(run)
     , m_view(view)
 {
@@ -39,7 +39,7 @@ QuickSearch::Outcome QuickSearch::Run(const SearchQuery &query, const SiteTable 
         if (m_prefetch) {
             // The loads of the row it leaves are of no more use.
             m_prefetch->Abandon(Prefetcher::SecondLevel);
-            WebBrowser2.Stop();
+            m_secondLevel.Stop();
         }
         if (end == RowEnd::Stop) {
             if (m_prefetch)
@@ -62,8 +62,8 @@ void QuickSearch::WantRowsAfter(const SiteTable &sites, int row)
         return;
     QStringList addresses;
     for (int later = row + 1; later <= SiteRowCount; ++later) {
-        if (!IsBlank(sites.SiteURL[later]) && sites.SiteSearch[later])
-            addresses << sites.SiteURL[later];
+        if (!IsBlank(sites.Row(later).address) && sites.Row(later).search)
+            addresses << sites.Row(later).address;
     }
     m_prefetch->Want(Prefetcher::RowsAhead, 1, addresses, Browser::Read::Links);
 }
@@ -91,18 +91,18 @@ void QuickSearch::WantSecondLevel(const QStringList &addresses, qsizetype from)
 
 QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteTable &sites, int row)
 {
-    const QString address = sites.SiteURL[row];
-    if (IsBlank(address) || !sites.SiteSearch[row])
+    const QString address = sites.Row(row).address;
+    if (IsBlank(address) || !sites.Row(row).search)
         return RowEnd::Finished;
 
     m_view.SetStatusText(QStringLiteral("Searching ") + address);
-    WebBrowser1.Navigate(address);
+    m_firstLevel.Navigate(address);
     WantRowsAfter(sites, row);
-    if (const WaitEnd end = WaitForPage(WebBrowser1, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
+    if (const WaitEnd end = WaitForPage(m_firstLevel, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
         return end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
-    const bool forum = sites.SiteForum[row];
+    const bool forum = sites.Row(row).forum;
 
-    const PageRead page = ReadPage(WebBrowser1, m_run, Interrupts::StopOrNext, Browser::Read::Links);
+    const PageRead page = ReadPage(m_firstLevel, m_run, Interrupts::StopOrNext, Browser::Read::Links);
     if (page.end != WaitEnd::Complete)
         return page.end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
     QStringList secondLevel;
@@ -118,7 +118,7 @@ QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteT
         if (m_recordedAddresses.contains(a))
             continue;
         m_recordedAddresses.insert(a);
-        m_recorded.append({text, a, QStringLiteral("post")});
+        m_recorded.append({text, a, ResultEntry::Kind::Post});
         if (MatchesQuery(text, query))
             m_view.AppendResult({text, a, {}});
         if (forum) {
@@ -135,11 +135,11 @@ QuickSearch::RowEnd QuickSearch::SearchSecondLevel(const SearchQuery &query, con
                                                    const QString &address)
 {
     m_view.SetStatusText(QStringLiteral("Searching ") + rowAddress + QStringLiteral("->") + address);
-    WebBrowser2.Navigate(address);
-    if (const WaitEnd end = WaitForPage(WebBrowser2, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
+    m_secondLevel.Navigate(address);
+    if (const WaitEnd end = WaitForPage(m_secondLevel, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
         return end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
 
-    const PageRead page = ReadPage(WebBrowser2, m_run, Interrupts::StopOrNext, Browser::Read::Links);
+    const PageRead page = ReadPage(m_secondLevel, m_run, Interrupts::StopOrNext, Browser::Read::Links);
     if (page.end != WaitEnd::Complete)
         return page.end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
 

@@ -24,7 +24,7 @@ public:
     // Pages the run will read are then loaded ahead by the prefetcher; none by default.
     void SetPrefetcher(Prefetcher *prefetcher) { m_prefetch = prefetcher; }
 
-    // Empties the run's record of links (ListView2).
+    // Empties the run's record of links.
     void Clear();
 
     // Runs rows 1..15. The table is read row by row as the run reaches each row, so a reload
@@ -32,7 +32,7 @@ public:
     Outcome Run(const SearchQuery &query, const SiteTable &sites);
 
     // The links recorded in this run, over all rows, in order.
-    const QList<ResultEntry> &ListView2() const { return m_recorded; }
+    const QList<ResultEntry> &RecordedLinks() const { return m_recorded; }
 
 private:
     enum class RowEnd { Finished, Next, Stop };
@@ -43,8 +43,8 @@ private:
     void WantSecondLevel(const QStringList &addresses, qsizetype from);
     RowEnd SearchSecondLevel(const SearchQuery &query, const QString &rowAddress, const QString &address);
 
-    Browser &WebBrowser1;
-    Browser &WebBrowser2;
+    Browser &m_firstLevel;
+    Browser &m_secondLevel;
     RunControl &m_run;
     SearchView &m_view;
     Prefetcher *m_prefetch = nullptr;

@@ -7,7 +7,8 @@ struct ResultEntry
 {
     QString caption;
     QString address;
-    QString kind; // "post" for the links a quick search records; empty elsewhere
+    // A link that a quick search records is a forum post; every other row is a plain result.
+    enum class Kind { Result, Post } kind = Kind::Result;
 
     friend bool operator==(const ResultEntry &, const ResultEntry &) = default;
 };

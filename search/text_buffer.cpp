@@ -1,6 +1,6 @@
 #include "search/text_buffer.h"
 
-#include "search/text_rules.h"
+#include "common/text_rules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "search/webengine_browser.h"
 
 #include "search/page_script.h"
-#include "search/web_address.h"
+#include "common/web_address.h"
 
 #include <QFile>
 #include <QPointer>
@@ -198,7 +198,7 @@ void WebEngineBrowser::ReplacePage()
 
 void WebEngineBrowser::Navigate(const QString &address)
 {
-    const QUrl url = PageUrl(address);
+    const QUrl url = QUrl::fromUserInput(address);
     if (!m_loading && !m_failed && !m_readPending && DiffersOnlyInFragment(url, m_page->url())) {
         // Chromium scrolls within the document and sends no load signals: it is complete as it is.
         return;

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-std::unique_ptr<TForm1> ShowWindowWithSites(const QString &storePath, const QList<SiteRow> &rows)
+std::unique_ptr<TForm1> ShowWindowWithSites(const QString &storePath, const QList<StoredSite> &rows)
 {
     const SettingsStore store(storePath);
     const auto flag = [](bool set) { return QString(FlagChar(set)); };

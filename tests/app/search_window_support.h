@@ -10,7 +10,7 @@
 // What the window tests of both searches share: a main window over a store with given rows, and
 // a look at its controls and result list.
 
-struct SiteRow
+struct StoredSite
 {
     QString address;
     bool search = true;
@@ -18,7 +18,7 @@ struct SiteRow
 };
 
 // Stores the rows at storePath (a file that does not exist yet) and shows a main window on them.
-std::unique_ptr<TForm1> ShowWindowWithSites(const QString &storePath, const QList<SiteRow> &rows);
+std::unique_ptr<TForm1> ShowWindowWithSites(const QString &storePath, const QList<StoredSite> &rows);
 
 template <typename T>
 T *Child(TForm1 &form, const char *name)

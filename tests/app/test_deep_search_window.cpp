@@ -29,7 +29,7 @@ private:
     // Rows of (address, forum); the deep search lists every row whatever its search flag.
     std::unique_ptr<TForm1> Window(const QList<QPair<QString, bool>> &rows)
     {
-        QList<SiteRow> sites;
+        QList<StoredSite> sites;
         for (const auto &[address, forum] : rows)
             sites.append({address, false, forum});
         return ShowWindowWithSites(m_stores.NewPath(), sites);

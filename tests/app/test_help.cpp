@@ -1,6 +1,6 @@
 #include "app/help.h"
 #include "app/main_window.h"
-#include "app/system_opener.h"
+#include "common/system_opener.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 

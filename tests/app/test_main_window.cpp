@@ -1,5 +1,5 @@
 #include "app/app_dir.h"
-#include "app/error_report.h"
+#include "common/error_report.h"
 #include "app/main_window.h"
 #include "branding/brand_slots.h"
 #include "tests/support/temp_stores.h"
@@ -162,7 +162,7 @@ private Q_SLOTS:
         auto *deep = Child<QComboBox>(form, "cmbDeep");
         QCOMPARE(deep->count(), 1);
         QCOMPARE(deep->currentText(), QStringLiteral("http://b.example/"));
-        QVERIFY(form.Sites().DeepForum[1]);
+        QVERIFY(deep->currentData().toBool());
     }
 
     void storeErrorAtStartIsReportedAndTheWindowStillOpens()

@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/system_opener.h"
+#include "common/system_opener.h"
 #include "tests/app/search_fixture_sites.h"
 #include "tests/app/search_window_support.h"
 #include "tests/support/fixture_server.h"
@@ -27,7 +27,7 @@ private:
 
     QString Site(const QString &path) const { return m_server.Address(path); }
 
-    std::unique_ptr<TForm1> Window(const QList<SiteRow> &rows)
+    std::unique_ptr<TForm1> Window(const QList<StoredSite> &rows)
     {
         return ShowWindowWithSites(m_stores.NewPath(), rows);
     }
@@ -145,7 +145,7 @@ private Q_SLOTS:
         auto form = Window({{Site("/plain")}});
         Search(*form, QStringLiteral("apple"));
         const QStringList before = ResultColumn(*form, Qt::UserRole);
-        const QString combinator = form->Combinator();
+        const Combinator combinator = form->Combinator();
         m_server.ClearRequests();
         Search(*form, query);
         QCOMPARE(ResultColumn(*form, Qt::UserRole), before);
@@ -160,7 +160,7 @@ private Q_SLOTS:
         auto form = Window({{Site("/plain")}});
         Child<QComboBox>(*form, "cmbAndOr")->setCurrentText(QStringLiteral("AND"));
         Search(*form, QStringLiteral("apple, recipe"));
-        QCOMPARE(form->Combinator(), QStringLiteral("AND"));
+        QCOMPARE(form->Combinator(), Combinator::And);
         QCOMPARE(ResultColumn(*form, Qt::DisplayRole), QStringList{"Apple pie recipe"});
     }
 

@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/system_opener.h"
+#include "common/system_opener.h"
 #include "branding/about_dialog.h"
 #include "branding/brand_slots.h"
 #include "branding/link_label.h"

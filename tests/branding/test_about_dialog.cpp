@@ -1,4 +1,4 @@
-#include "app/design_scale.h"
+#include "common/design_scale.h"
 #include "branding/about_dialog.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"

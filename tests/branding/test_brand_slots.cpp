@@ -1,4 +1,4 @@
-#include "branding/web_link.h"
+#include "common/web_address.h"
 #include "branding/brand_slots.h"
 #include "tests/support/test_main.h"
 

@@ -1,5 +1,5 @@
-#include "app/design_scale.h"
-#include "app/error_report.h"
+#include "common/design_scale.h"
+#include "common/error_report.h"
 #include "app/main_window.h"
 #include "config/input_urls_dialog.h"
 #include "config/settings_store.h"
@@ -696,9 +696,9 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QString::number(SettingsStore::MaxStoreFileBytes)), qPrintable(message));
         QCOMPARE(Child<QComboBox>(main, "cmbDeep")->count(), 0);
         for (int n = 1; n <= SiteRowCount; ++n) {
-            QCOMPARE(main.Sites().SiteURL[n], QString());
-            QVERIFY(!main.Sites().SiteSearch[n]);
-            QVERIFY(!main.Sites().SiteForum[n]);
+            QCOMPARE(main.Sites().Row(n).address, QString());
+            QVERIFY(!main.Sites().Row(n).search);
+            QVERIFY(!main.Sites().Row(n).forum);
         }
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -745,12 +745,12 @@ private Q_SLOTS:
         QCOMPARE(deep->itemText(0), QStringLiteral("  http://c.example/  "));
         QCOMPARE(deep->itemText(1), QStringLiteral("http://l.example/"));
         QCOMPARE(deep->currentIndex(), 0);
-        QCOMPARE(main.Sites().DeepForum[1], false);
-        QCOMPARE(main.Sites().DeepForum[2], true);
-        QCOMPARE(main.Sites().SiteURL[1], QString());
-        QVERIFY(main.Sites().SiteForum[5]);
-        QVERIFY(main.Sites().SiteSearch[12]);
-        QVERIFY(!main.Sites().SiteSearch[3]);
+        QCOMPARE(deep->itemData(0).toBool(), false);
+        QCOMPARE(deep->itemData(1).toBool(), true);
+        QCOMPARE(main.Sites().Row(1).address, QString());
+        QVERIFY(main.Sites().Row(5).forum);
+        QVERIFY(main.Sites().Row(12).search);
+        QVERIFY(!main.Sites().Row(3).search);
     }
 
     void mainWindowReloadsAfterCancel_data()
@@ -789,7 +789,7 @@ private Q_SLOTS:
         QCOMPARE(deep->itemText(0), QStringLiteral("http://a.example/"));
         QCOMPARE(deep->itemText(2), QStringLiteral("http://d.example/"));
         QCOMPARE(deep->currentIndex(), 0);
-        QVERIFY(main.Sites().DeepForum[3]);
+        QVERIFY(deep->itemData(2).toBool());
     }
 };
 

@@ -2,7 +2,6 @@
 #include "config/site_table.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,21 +81,21 @@ private Q_SLOTS:
 
         const SettingsStore store = StoreWith(stored);
         SiteTable table;
-        QComboBox cmbDeep;
-        cmbDeep.addItem(QStringLiteral("left over from before"));
-        LoadSiteTable(store, table, cmbDeep);
+        QList<SiteRow> deepSites{{QStringLiteral("left over from before"), false, true}};
+        LoadSiteTable(store, table, deepSites);
 
         QStringList listed;
-        for (int k = 0; k < cmbDeep.count(); ++k)
-            listed << cmbDeep.itemText(k);
+        QList<bool> forums;
+        for (const SiteRow &site : deepSites) {
+            listed << site.address;
+            forums << site.forum;
+        }
         QCOMPARE(listed, entries);
-        QCOMPARE(cmbDeep.currentIndex(), entries.isEmpty() ? -1 : 0);
-        for (int k = 0; k < deepForum.size(); ++k)
-            QCOMPARE(table.DeepForum[k + 1], deepForum[k]);
+        QCOMPARE(forums, deepForum.mid(0, entries.size()));
         for (int i = 1; i <= SiteRowCount; ++i) {
-            QCOMPARE(table.SiteURL[i], stored.value(UrlValueName(i)));
-            QCOMPARE(table.SiteSearch[i], stored.value(MenuValueName(i)) == QLatin1String("*"));
-            QCOMPARE(table.SiteForum[i], stored.value(ForumValueName(i)) == QLatin1String("*"));
+            QCOMPARE(table.Row(i).address, stored.value(UrlValueName(i)));
+            QCOMPARE(table.Row(i).search, stored.value(MenuValueName(i)) == QLatin1String("*"));
+            QCOMPARE(table.Row(i).forum, stored.value(ForumValueName(i)) == QLatin1String("*"));
         }
     }
 
@@ -117,17 +116,16 @@ private Q_SLOTS:
 
         const SettingsStore store(path);
         SiteTable table;
-        QComboBox cmbDeep;
+        QList<SiteRow> deepSites;
         try {
-            LoadSiteTable(store, table, cmbDeep);
+            LoadSiteTable(store, table, deepSites);
             QFAIL("the load did not stop");
         } catch (const StoreError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Invalid data type for 'Menu4'"));
         }
-        QCOMPARE(table.SiteURL[4], QStringLiteral("four"));
-        QCOMPARE(table.SiteURL[5], QString());
-        QCOMPARE(cmbDeep.count(), 2);
-        QCOMPARE(cmbDeep.currentIndex(), -1);
+        QCOMPARE(table.Row(4).address, QStringLiteral("four"));
+        QCOMPARE(table.Row(5).address, QString());
+        QCOMPARE(deepSites.size(), 2);
     }
 };
 

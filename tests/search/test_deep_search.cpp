@@ -1,7 +1,7 @@
 #include "search/deep_search.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
-#include "search/text_rules.h"
+#include "common/text_rules.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/recording_view.h"
 
@@ -13,7 +13,7 @@ namespace {
 SearchQuery Query(const QString &text, const QString &combinator = QStringLiteral("OR"))
 {
     SearchQuery query = SplitKeywords(LowerCased(text));
-    query.Combinator = combinator;
+    query.combinator = combinator == QLatin1String("AND") ? Combinator::And : Combinator::Or;
     return query;
 }
 
@@ -69,8 +69,8 @@ private Q_SLOTS:
         DeepSearch search(*m_browser, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("Cat")), site, false), DeepSearch::Outcome::Finished);
 
-        QCOMPARE(search.ListView0(), (QList<ResultEntry>{{QString(), site, {}}}));
-        QCOMPARE(Addresses(search.ListView2()),
+        QCOMPARE(search.PagesToScan(), (QList<ResultEntry>{{QString(), site, {}}}));
+        QCOMPARE(Addresses(search.PagesToRead()),
                  (QStringList{"http://site.example/dogs", "http://site.example/Words", "http://site.example/dogs"}));
         // Substring in link texts, whole words in page texts; addresses keep their letter case.
         QCOMPARE(m_view.results, (QList<ResultEntry>{{"Category list", "http://site.example/Cat/List", {}},
@@ -96,10 +96,10 @@ private Q_SLOTS:
                                   {QStringLiteral("http://forum.example/new.aspx"), QStringLiteral("New twice")}});
         DeepSearch search(*m_browser, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("zebra")), site, true), DeepSearch::Outcome::Finished);
-        QCOMPARE(Addresses(search.ListView0()), (QStringList{"http://forum.example/new.aspx", "http://forum.example/new.asp?id=3",
+        QCOMPARE(Addresses(search.PagesToScan()), (QStringList{"http://forum.example/new.aspx", "http://forum.example/new.asp?id=3",
                                                              "http://forum.example/Thread/AbC"}));
-        QCOMPARE(search.ListView0().at(2).caption, QStringLiteral(" Re: <b>x</b>"));
-        QCOMPARE(m_browser->navigations.mid(1), Addresses(search.ListView0()));
+        QCOMPARE(search.PagesToScan().at(2).caption, QStringLiteral(" Re: <b>x</b>"));
+        QCOMPARE(m_browser->navigations.mid(1), Addresses(search.PagesToScan()));
     }
 
     void pageFoundTwiceIsListedOnceWithItsPhaseTwoCaption()
@@ -115,7 +115,7 @@ private Q_SLOTS:
         m_browser->AddPage(QStringLiteral("http://forum.example/post"), {}, QStringLiteral("apple and pie"));
         DeepSearch search(*m_browser, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("apple, pie")), site, true), DeepSearch::Outcome::Finished);
-        QCOMPARE(search.ListView2().size(), 2);
+        QCOMPARE(search.PagesToRead().size(), 2);
         QCOMPARE(m_view.results, (QList<ResultEntry>{{"First caption", "http://forum.example/Post", {}}}));
     }
 
@@ -184,8 +184,8 @@ private Q_SLOTS:
         m_browser->AddPage(b, {{a, QStringLiteral("to a")}, {b, QStringLiteral("to b")}}, QStringLiteral("page b"));
         DeepSearch search(*m_browser, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("zebra")), a, true), DeepSearch::Outcome::Finished);
-        QCOMPARE(search.ListView0().size(), 2);
-        QCOMPARE(search.ListView2().size(), 4);
+        QCOMPARE(search.PagesToScan().size(), 2);
+        QCOMPARE(search.PagesToRead().size(), 4);
         QCOMPARE(m_browser->navigations.size(), 1 + 2 + 4);
     }
 };

@@ -71,14 +71,13 @@ private:
         QuickSearch search(browsers.First(), browsers.Second(), control, view);
         search.SetPrefetcher(browsers.Pool());
         SiteTable table;
-        table.SiteURL[1] = site;
-        table.SiteSearch[1] = true;
-        table.SiteForum[1] = forum;
+        table.Row(1).address = site;
+        table.Row(1).search = true;
+        table.Row(1).forum = forum;
         Run run;
         QObject context;
         Guard(control, run.stoppedByTest, &context);
         SearchQuery query = SplitKeywords(keywords);
-        query.Combinator = QStringLiteral("OR");
         search.Run(query, table);
         return Collect(run, view);
     }
@@ -94,7 +93,6 @@ private:
         QObject context;
         Guard(control, run.stoppedByTest, &context);
         SearchQuery query = SplitKeywords(keywords);
-        query.Combinator = QStringLiteral("OR");
         search.Run(query, site, false);
         return Collect(run, view);
     }

@@ -81,9 +81,9 @@ private:
     {
         SiteTable table;
         for (int i = 0; i < rows.size(); ++i) {
-            table.SiteURL[i + 1] = Site(rows[i].first);
-            table.SiteSearch[i + 1] = true;
-            table.SiteForum[i + 1] = rows[i].second;
+            table.Row(i + 1).address = Site(rows[i].first);
+            table.Row(i + 1).search = true;
+            table.Row(i + 1).forum = rows[i].second;
         }
         return table;
     }
@@ -101,15 +101,14 @@ private:
         rig.trigger = trigger;
         rig.action = action;
         rig.onReload = [&] {
-            table.SiteURL[4] = Site(QStringLiteral("/plain4"));
-            table.SiteForum[3] = false;
+            table.Row(4).address = Site(QStringLiteral("/plain4"));
+            table.Row(3).forum = false;
         };
         QuickSearch search(*rig.first, *rig.second, rig.run, rig);
         search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-        query.Combinator = QStringLiteral("OR");
         search.Run(query, table);
-        return {rig.statuses, rig.results, search.ListView2()};
+        return {rig.statuses, rig.results, search.RecordedLinks()};
     }
 
     Outcome RunDeep(int poolPages, const QString &site, const QString &trigger, Action action)
@@ -120,9 +119,8 @@ private:
         DeepSearch search(*rig.first, rig.run, rig);
         search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-        query.Combinator = QStringLiteral("OR");
         search.Run(query, Site(site), true);
-        QList<ResultEntry> lists = search.ListView0() + search.ListView2();
+        QList<ResultEntry> lists = search.PagesToScan() + search.PagesToRead();
         return {rig.statuses, rig.results, lists};
     }
 
@@ -199,7 +197,6 @@ private Q_SLOTS:
         QuickSearch search(*rig.first, *rig.second, rig.run, rig);
         search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-        query.Combinator = QStringLiteral("OR");
         QCOMPARE(search.Run(query, table), QuickSearch::Outcome::Stopped);
         QTest::qWait(300);
         const qsizetype afterGrace = m_server.Requests().size();

@@ -34,8 +34,8 @@ private Q_SLOTS:
         QFETCH(QString, keyword1);
         QFETCH(QString, keyword2);
         const SearchQuery query = SplitKeywords(text);
-        QCOMPARE(query.Keyword1, keyword1);
-        QCOMPARE(query.Keyword2, keyword2);
+        QCOMPARE(query.keyword1, keyword1);
+        QCOMPARE(query.keyword2, keyword2);
         QCOMPARE(HasKeyword(query), !keyword1.isEmpty() || !keyword2.isEmpty());
     }
 
@@ -48,7 +48,7 @@ private Q_SLOTS:
         QTest::newRow("AND with two") << "AND" << "apple, pie" << "AND";
         QTest::newRow("AND with one") << "AND" << "apple" << "OR";
         QTest::newRow("AND with only the second") << "AND" << ",pie" << "OR";
-        QTest::newRow("other text keeps the current") << "and" << "apple, pie" << "current";
+        QTest::newRow("other text keeps the current") << "and" << "apple" << "AND";
     }
 
     void combinator()
@@ -56,7 +56,9 @@ private Q_SLOTS:
         QFETCH(QString, choice);
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(ChooseCombinator(choice, SplitKeywords(text), QStringLiteral("current")), expected);
+        // The current combinator is AND: only a text that is neither choice keeps it.
+        const Combinator chosen = ChooseCombinator(choice, SplitKeywords(text), Combinator::And);
+        QCOMPARE(chosen == Combinator::And ? QStringLiteral("AND") : QStringLiteral("OR"), expected);
     }
 
     void match_data()
@@ -89,7 +91,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, matches);
         SearchQuery parsed = SplitKeywords(query);
-        parsed.Combinator = combinator;
+        parsed.combinator = combinator == QLatin1String("AND") ? Combinator::And : Combinator::Or;
         QCOMPARE(MatchesQuery(text, parsed), matches);
     }
 };

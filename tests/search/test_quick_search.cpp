@@ -19,7 +19,7 @@ PageLink Link(const QString &href, const QString &html)
 SearchQuery Query(const QString &text, const QString &combinator = QStringLiteral("OR"))
 {
     SearchQuery query = SplitKeywords(text);
-    query.Combinator = combinator;
+    query.combinator = combinator == QLatin1String("AND") ? Combinator::And : Combinator::Or;
     return query;
 }
 
@@ -38,9 +38,9 @@ private:
 
     void SetRow(int row, const QString &address, bool search = true, bool forum = false)
     {
-        m_sites.SiteURL[row] = address;
-        m_sites.SiteSearch[row] = search;
-        m_sites.SiteForum[row] = forum;
+        m_sites.Row(row).address = address;
+        m_sites.Row(row).search = search;
+        m_sites.Row(row).forum = forum;
     }
 
     QuickSearch::Outcome Run(QuickSearch &search, const SearchQuery &query)
@@ -93,10 +93,10 @@ private Q_SLOTS:
         m_first->AddPage(QStringLiteral("http://a.example"), {Link(href, html)});
         QuickSearch search(*m_first, *m_second, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
-        QCOMPARE(search.ListView2().size(), recorded ? 1 : 0);
+        QCOMPARE(search.RecordedLinks().size(), recorded ? 1 : 0);
         QCOMPARE(m_view.results.size(), recorded ? 1 : 0);
         if (recorded) {
-            QCOMPARE(search.ListView2()[0], (ResultEntry{html.trimmed(), href, QStringLiteral("post")}));
+            QCOMPARE(search.RecordedLinks()[0], (ResultEntry{html.trimmed(), href, ResultEntry::Kind::Post}));
             QCOMPARE(m_view.results[0], (ResultEntry{html.trimmed(), href, {}}));
         }
     }
@@ -117,7 +117,7 @@ private Q_SLOTS:
 
         // The image link is not recorded, so the same address with text is; case makes two links.
         QCOMPARE(m_view.Captions(), (QStringList{"apple one", "apple case"}));
-        QCOMPARE(search.ListView2().size(), 3);
+        QCOMPARE(search.RecordedLinks().size(), 3);
         // Only the link that was new on the forum row is followed.
         QCOMPARE(m_second->navigations, QStringList{"http://b.example/new"});
     }
@@ -144,7 +144,7 @@ private Q_SLOTS:
                  (QStringList{"Searching http://forum.example/index.php",
                               "Searching http://forum.example/index.php->http://forum.example/t1",
                               "Searching http://forum.example/index.php->http://forum.example/t2"}));
-        QCOMPARE(search.ListView2().size(), 2);
+        QCOMPARE(search.RecordedLinks().size(), 2);
     }
 
     void rowsWithoutAddressOrFlagAreSkipped()
@@ -238,7 +238,7 @@ private Q_SLOTS:
         m_first->AddPage(QStringLiteral("http://a.example"), links);
         QuickSearch search(*m_first, *m_second, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("topic 1999"))), QuickSearch::Outcome::Finished);
-        QCOMPARE(search.ListView2().size(), 20000);
+        QCOMPARE(search.RecordedLinks().size(), 20000);
         QCOMPARE(m_view.Captions(), (QStringList{"topic 1999", "topic 19990", "topic 19991", "topic 19992", "topic 19993",
                                                  "topic 19994", "topic 19995", "topic 19996", "topic 19997", "topic 19998",
                                                  "topic 19999"}));

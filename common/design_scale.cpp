@@ -1,4 +1,4 @@
-#include "app/design_scale.h"
+#include "common/design_scale.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "app/system_opener.h"
+#include "common/system_opener.h"
 
 #include <QDesktopServices>
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+inline constexpr int SiteRowCount = 15;
+
+// One row of the site table: the address as stored, whether the quick search takes the row, and
+// whether the site is a Type 2 forum (its links are read one level deeper).
+struct SiteRow
+{
+    QString address;
+    bool search = false;
+    bool forum = false;
+};
+
+// The user's site rows, numbered 1..15 as the user sees them.
+struct SiteTable
+{
+    std::array<SiteRow, SiteRowCount> rows;
+
+    const SiteRow &Row(int number) const { return rows.at(number - 1); }
+    SiteRow &Row(int number) { return rows.at(number - 1); }
+};
