@@ -12,7 +12,7 @@ QString FindHelpFile(const QString &directory)
         return {};
     const QDir dir(directory);
     const QString wanted = QString::fromUtf16(HelpFileName);
-    // AppDir is lower-cased and the name has capitals; that only met on a case-blind file system.
+    // The exact name first; another letter case of it is taken only when that is missing.
     const QFileInfo exact(dir.filePath(wanted));
     if (exact.isFile())
         return exact.absoluteFilePath();

@@ -1,26 +1,20 @@
 #include "app/main_window.h"
 
-#include "app/app_dir.h"
-#include "common/design_scale.h"
-#include "common/error_report.h"
 #include "app/f1_routing.h"
 #include "app/help.h"
+#include "app/sponsor_banner.h"
 #include "app/stray_window_closer.h"
-#include "common/system_opener.h"
 #include "branding/about_dialog.h"
-#include "branding/brand_slots.h"
 #include "branding/branding_resources.h"
-#include "branding/link_label.h"
 #include "branding/product_addresses.h"
+#include "common/design_scale.h"
+#include "common/error_report.h"
+#include "common/system_opener.h"
 #include "common/web_address.h"
 #include "config/input_urls_dialog.h"
-#include "search/deep_search.h"
-#include "search/page_pool.h"
+#include "config/site_table.h"
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
-#include "search/query.h"
-#include "search/quick_search.h"
-#include "common/text_rules.h"
 #include "search/webengine_browser.h"
 
 #include <QAction>
@@ -29,7 +23,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -40,11 +33,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 
-#include <algorithm>
-
 namespace {
 
-constexpr int BannerHeight = 92;
 const QColor LinkBlue(0, 0, 255);
 
 QWidget *MakePanel(QWidget *parent, const QString &name)
@@ -54,25 +44,14 @@ QWidget *MakePanel(QWidget *parent, const QString &name)
     return panel;
 }
 
-void MakeWhite(QWidget *panel)
+QLabel *MakeCaption(QWidget *parent, const QString &name, const QString &text, int designedTop)
 {
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-}
-
-QFont LinkFont(QFont font)
-{
-    font.setUnderline(true);
-    return font;
-}
-
-void PaintBlue(QWidget *widget, QPalette::ColorRole role)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, LinkBlue);
-    widget->setPalette(palette);
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(SansSerifFont(15));
+    label->adjustSize();
+    label->move(0, Scaled(designedTop));
+    return label;
 }
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, QRect designed)
@@ -84,389 +63,273 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     return button;
 }
 
+QHBoxLayout *BareRow(QWidget *panel)
+{
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return row;
+}
+
 } // namespace
 
-int TForm1::DefaultPoolPages()
+int MainWindow::DefaultPoolPages()
 {
     return PoolLimits::DefaultPoolPages;
 }
 
-TForm1::TForm1(SettingsStore store, QWidget *parent, int poolPages)
+MainWindow::MainWindow(SettingsStore store, QWidget *parent, int poolPages)
     : QMainWindow(parent)
     , m_store(std::move(store))
 {
     LoadBrandingResources();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quorlin"));
     setFont(SansSerifFont(13));
     resize(Scaled(696), Scaled(480));
+
+    m_browserProfile = CreateHiddenBrowserProfile(this);
+    m_browsers = std::make_unique<SearchBrowsers>(m_browserProfile, poolPages);
+    m_controller = std::make_unique<SearchController>(m_browsers->First(), m_browsers->Second(), m_browsers->Pool());
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     setCentralWidget(central);
-
-    BuildBanner(central);
-    BuildSearchRows(central);
-    BuildResultArea(central);
+    m_banner = new SponsorBanner(central);
+    column->addWidget(m_banner);
+    column->addWidget(BuildSearchRows(central));
+    column->addWidget(BuildResultArea(central), 1);
     BuildMenu();
+    BuildStatusBar();
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(Scaled(19));
-    m_statusText = new QLabel(StatusBar1);
-    m_statusText->setObjectName(QStringLiteral("StatusText"));
-    m_statusText->setTextFormat(Qt::PlainText);
-    StatusBar1->addWidget(m_statusText, 1);
-    setStatusBar(StatusBar1);
-
-    m_browserProfile = CreateHiddenBrowserProfile(this);
-    m_browsers = std::make_unique<SearchBrowsers>(m_browserProfile, poolPages);
-    WebBrowser1 = &m_browsers->First();
-    WebBrowser2 = &m_browsers->Second();
-    m_quickSearch = std::make_unique<QuickSearch>(*WebBrowser1, *WebBrowser2, m_run, static_cast<SearchView &>(*this));
-    m_deepSearch = std::make_unique<DeepSearch>(*WebBrowser1, m_run, static_cast<SearchView &>(*this));
-    m_quickSearch->SetPrefetcher(m_browsers->Pool());
-    m_deepSearch->SetPrefetcher(m_browsers->Pool());
-
-    FormCreate();
-    edtSearchText->setFocus();
+    RouteF1ToHelp();
+    new StrayWindowCloser(this);
+    ConnectController();
+    LoadSites();
+    m_keywordsEdit->setFocus();
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
-    m_quickSearch.reset();
-    m_deepSearch.reset();
+    m_controller.reset();
     // The pages belong to the profile's browser context and must be gone before it.
     m_browsers.reset();
     delete m_browserProfile;
 }
 
-void TForm1::BuildBanner(QWidget *central)
+QWidget *MainWindow::BuildSearchRows(QWidget *parent)
 {
-    Panel1 = MakePanel(central, QStringLiteral("Panel1"));
-    MakeWhite(Panel1);
-    Panel1->setFixedHeight(Scaled(91));
-    auto *row = new QHBoxLayout(Panel1);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    QWidget *rows = MakePanel(parent, QStringLiteral("searchRows"));
+    rows->setFixedHeight(Scaled(70));
+    QHBoxLayout *row = BareRow(rows);
 
-    Image1 = new LinkLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/branding/logo.png")));
-    Image1->setFixedSize(Image1->pixmap().size());
-    Image1->setAccessibleName(QStringLiteral("Quorlin logo"));
-    row->addWidget(Image1, 0, Qt::AlignTop);
+    m_keywordsColumn = MakePanel(rows, QStringLiteral("keywordsLabelColumn"));
+    m_keywordsColumn->setFixedWidth(Scaled(119));
+    row->addWidget(m_keywordsColumn);
+    m_keywordsLabel = MakeCaption(m_keywordsColumn, QStringLiteral("keywordsLabel"), QStringLiteral("Enter keyword(s)"),
+                                  11);
 
-    Panel5 = MakePanel(Panel1, QStringLiteral("Panel5"));
-    MakeWhite(Panel5);
-    row->addWidget(Panel5, 1);
-
-    const int designedTops[] = {-1, 21, 44, 66};
-    LinkLabel **labels[] = {&lblLink1, &lblLink2, &lblLink3, &lblLink4};
-    for (int i = 0; i < 4; ++i) {
-        auto *label = new LinkLabel(Panel5);
-        label->setObjectName(QStringLiteral("lblLink%1").arg(i + 1));
-        label->setFont(LinkFont(TahomaFont(15)));
-        PaintBlue(label, QPalette::WindowText);
-        label->setText(QStringLiteral("Link%1").arg(i + 1));
-        label->adjustSize();
-        label->move(Scaled(9), Scaled(designedTops[i]));
-        *labels[i] = label;
-    }
-    static_cast<QVBoxLayout *>(central->layout())->addWidget(Panel1);
-}
-
-void TForm1::BuildSearchRows(QWidget *central)
-{
-    Panel2 = MakePanel(central, QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(Scaled(70));
-    auto *row = new QHBoxLayout(Panel2);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    Panel6 = MakePanel(Panel2, QStringLiteral("Panel6"));
-    Panel6->setFixedWidth(Scaled(119));
-    row->addWidget(Panel6);
-    Label5 = new QLabel(QStringLiteral("Enter keyword(s)"), Panel6);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setFont(SansSerifFont(15));
-    Label5->adjustSize();
-    Label5->move(0, Scaled(11));
-
-    Panel7 = MakePanel(Panel2, QStringLiteral("Panel7"));
-    row->addWidget(Panel7, 1);
+    QWidget *controls = MakePanel(rows, QStringLiteral("searchControls"));
+    row->addWidget(controls, 1);
 
     const int fieldHeight = Scaled(23);
-    edtSearchText = new QLineEdit(Panel7);
-    edtSearchText->setObjectName(QStringLiteral("edtSearchText"));
-    edtSearchText->setAccessibleName(QStringLiteral("Enter keyword(s)"));
-    edtSearchText->setGeometry(0, Scaled(9), Scaled(203), fieldHeight);
-    Label5->setBuddy(edtSearchText);
+    m_keywordsEdit = new QLineEdit(controls);
+    m_keywordsEdit->setObjectName(QStringLiteral("keywordsEdit"));
+    m_keywordsEdit->setAccessibleName(QStringLiteral("Enter keyword(s)"));
+    m_keywordsEdit->setGeometry(0, Scaled(9), Scaled(203), fieldHeight);
+    m_keywordsLabel->setBuddy(m_keywordsEdit);
 
-    cmbAndOr = new QComboBox(Panel7);
-    cmbAndOr->setObjectName(QStringLiteral("cmbAndOr"));
-    cmbAndOr->setAccessibleName(QStringLiteral("Match any or all keywords"));
-    cmbAndOr->addItems({QStringLiteral("OR"), QStringLiteral("AND")});
-    cmbAndOr->setCurrentIndex(0);
-    cmbAndOr->setFocusPolicy(Qt::ClickFocus);
-    cmbAndOr->setGeometry(Scaled(206), Scaled(9), Scaled(59), fieldHeight);
+    m_combinatorBox = new QComboBox(controls);
+    m_combinatorBox->setObjectName(QStringLiteral("combinatorBox"));
+    m_combinatorBox->setAccessibleName(QStringLiteral("Match any or all keywords"));
+    m_combinatorBox->addItems({QStringLiteral("OR"), QStringLiteral("AND")});
+    m_combinatorBox->setCurrentIndex(0);
+    m_combinatorBox->setFocusPolicy(Qt::ClickFocus);
+    m_combinatorBox->setGeometry(Scaled(206), Scaled(9), Scaled(59), fieldHeight);
 
-    btnSearch = MakeButton(Panel7, QStringLiteral("btnSearch"), QStringLiteral("Search"), {274, 9, 76, 21});
-    btnNext = MakeButton(Panel7, QStringLiteral("btnNext"), QStringLiteral("Next"), {354, 9, 66, 21});
-    btnStop = MakeButton(Panel7, QStringLiteral("btnStop"), QStringLiteral("Stop"), {422, 9, 75, 21});
-    Button1 = MakeButton(Panel7, QStringLiteral("Button1"), QStringLiteral("Exit"), {499, 9, 75, 21});
-    btnNext->setEnabled(false);
-    btnStop->setEnabled(false);
-    Button1->setFocusPolicy(Qt::ClickFocus);
+    m_searchButton = MakeButton(controls, QStringLiteral("searchButton"), QStringLiteral("Search"), {274, 9, 76, 21});
+    m_nextButton = MakeButton(controls, QStringLiteral("nextButton"), QStringLiteral("Next"), {354, 9, 66, 21});
+    m_stopButton = MakeButton(controls, QStringLiteral("stopButton"), QStringLiteral("Stop"), {422, 9, 75, 21});
+    m_exitButton = MakeButton(controls, QStringLiteral("exitButton"), QStringLiteral("Exit"), {499, 9, 75, 21});
+    m_exitButton->setFocusPolicy(Qt::ClickFocus);
 
-    cmbDeep = new QComboBox(Panel7);
-    cmbDeep->setObjectName(QStringLiteral("cmbDeep"));
-    cmbDeep->setAccessibleName(QStringLiteral("Deep search site"));
-    cmbDeep->setGeometry(0, Scaled(42), Scaled(266), fieldHeight);
-    btnDeepSearch = MakeButton(Panel7, QStringLiteral("btnDeepSearch"), QStringLiteral("Deep search"),
-                               {273, 41, 91, 22});
+    m_deepSiteBox = new QComboBox(controls);
+    m_deepSiteBox->setObjectName(QStringLiteral("deepSiteBox"));
+    m_deepSiteBox->setAccessibleName(QStringLiteral("Deep search site"));
+    m_deepSiteBox->setGeometry(0, Scaled(42), Scaled(266), fieldHeight);
+    m_deepSearchButton = MakeButton(controls, QStringLiteral("deepSearchButton"), QStringLiteral("Deep search"),
+                                    {273, 41, 91, 22});
 
-    setTabOrder(edtSearchText, btnSearch);
-    setTabOrder(btnSearch, btnNext);
-    setTabOrder(btnNext, btnStop);
-    setTabOrder(btnStop, cmbDeep);
-    setTabOrder(cmbDeep, btnDeepSearch);
-
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(btnStop, &QPushButton::clicked, this, &TForm1::btnStopClick);
-    connect(btnNext, &QPushButton::clicked, this, &TForm1::btnNextClick);
-    connect(btnSearch, &QPushButton::clicked, this, &TForm1::btnSearchClick);
-    connect(btnDeepSearch, &QPushButton::clicked, this, &TForm1::btnDeepSearchClick);
-
-    static_cast<QVBoxLayout *>(central->layout())->addWidget(Panel2);
+    setTabOrder(m_keywordsEdit, m_searchButton);
+    setTabOrder(m_searchButton, m_nextButton);
+    setTabOrder(m_nextButton, m_stopButton);
+    setTabOrder(m_stopButton, m_deepSiteBox);
+    setTabOrder(m_deepSiteBox, m_deepSearchButton);
+    return rows;
 }
 
-void TForm1::BuildResultArea(QWidget *central)
+QWidget *MainWindow::BuildResultArea(QWidget *parent)
 {
-    auto *lower = new QWidget(central);
-    auto *row = new QHBoxLayout(lower);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *lower = new QWidget(parent);
+    QHBoxLayout *row = BareRow(lower);
 
-    Panel3 = MakePanel(lower, QStringLiteral("Panel3"));
-    Panel3->setFixedWidth(Scaled(100));
-    row->addWidget(Panel3);
-    Label6 = new QLabel(QStringLiteral("Results"), Panel3);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setFont(SansSerifFont(15));
-    Label6->adjustSize();
-    Label6->move(0, Scaled(20));
+    m_resultsColumn = MakePanel(lower, QStringLiteral("resultsLabelColumn"));
+    m_resultsColumn->setFixedWidth(Scaled(100));
+    row->addWidget(m_resultsColumn);
+    m_resultsLabel = MakeCaption(m_resultsColumn, QStringLiteral("resultsLabel"), QStringLiteral("Results"), 20);
 
-    Panel4 = MakePanel(lower, QStringLiteral("Panel4"));
-    row->addWidget(Panel4, 1);
-    auto *fill = new QVBoxLayout(Panel4);
+    QWidget *area = MakePanel(lower, QStringLiteral("resultArea"));
+    row->addWidget(area, 1);
+    auto *fill = new QVBoxLayout(area);
     fill->setContentsMargins(0, 0, 0, 0);
 
-    lstResults = new QTreeWidget(Panel4);
-    lstResults->setObjectName(QStringLiteral("lstResults"));
-    lstResults->setAccessibleName(QStringLiteral("Results"));
-    Label6->setBuddy(lstResults);
-    lstResults->setColumnCount(1);
-    lstResults->setHeaderLabels({QString()});
-    lstResults->setRootIsDecorated(false);
-    lstResults->setUniformRowHeights(true);
-    lstResults->setFrameShape(QFrame::NoFrame);
-    lstResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstResults->setFont(LinkFont(TahomaFont(15)));
-    lstResults->viewport()->setCursor(Qt::PointingHandCursor);
-    lstResults->header()->setStretchLastSection(false);
-    lstResults->header()->setSectionResizeMode(0, QHeaderView::Fixed);
-    lstResults->header()->setSectionsClickable(false);
-    QPalette palette = lstResults->palette();
+    m_resultList = new QTreeWidget(area);
+    m_resultList->setObjectName(QStringLiteral("resultList"));
+    m_resultList->setAccessibleName(QStringLiteral("Results"));
+    m_resultsLabel->setBuddy(m_resultList);
+    m_resultList->setColumnCount(1);
+    m_resultList->setHeaderLabels({QString()});
+    m_resultList->setRootIsDecorated(false);
+    m_resultList->setUniformRowHeights(true);
+    m_resultList->setFrameShape(QFrame::NoFrame);
+    m_resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont font = TahomaFont(15);
+    font.setUnderline(true);
+    m_resultList->setFont(font);
+    m_resultList->viewport()->setCursor(Qt::PointingHandCursor);
+    m_resultList->header()->setStretchLastSection(false);
+    m_resultList->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    m_resultList->header()->setSectionsClickable(false);
+    QPalette palette = m_resultList->palette();
     palette.setColor(QPalette::Text, LinkBlue);
     // The selection stays shown when the list loses the focus.
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    lstResults->setPalette(palette);
-    lstResults->installEventFilter(this);
-    connect(lstResults, &QTreeWidget::itemClicked, this, &TForm1::lstResultsClick);
-    connect(lstResults, &QTreeWidget::itemActivated, this, &TForm1::lstResultsClick);
-    fill->addWidget(lstResults);
-
-    static_cast<QVBoxLayout *>(central->layout())->addWidget(lower, 1);
+    m_resultList->setPalette(palette);
+    m_resultList->installEventFilter(this);
+    connect(m_resultList, &QTreeWidget::itemClicked, this, &MainWindow::OpenResult);
+    connect(m_resultList, &QTreeWidget::itemActivated, this, &MainWindow::OpenResult);
+    fill->addWidget(m_resultList);
+    return lower;
 }
 
-void TForm1::BuildMenu()
+void MainWindow::BuildMenu()
 {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(QStringLiteral("menuBar"));
     auto add = [bar](const QString &name, const QString &caption) {
         QAction *action = bar->addAction(caption);
         action->setObjectName(name);
         return action;
     };
-    InputURLs1 = add(QStringLiteral("InputURLs1"), QStringLiteral("&Input URLs"));
-    Help1 = add(QStringLiteral("Help1"), QStringLiteral("&Help"));
-    About1 = add(QStringLiteral("About1"), QStringLiteral("&About"));
-    Sponsoredby1 = add(QStringLiteral("Sponsoredby1"), QStringLiteral("&Sponsored by"));
-    JoinQuorlinSoftwareAlerts1 = add(QStringLiteral("JoinQuorlinSoftwareAlerts1"),
-                                     QStringLiteral("Join Quorlin Software Alerts!"));
-    connect(InputURLs1, &QAction::triggered, this, &TForm1::InputURLs1Click);
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
-    connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
+    m_inputUrlsAction = add(QStringLiteral("inputUrlsAction"), QStringLiteral("&Input URLs"));
+    m_helpAction = add(QStringLiteral("helpAction"), QStringLiteral("&Help"));
+    m_aboutAction = add(QStringLiteral("aboutAction"), QStringLiteral("&About"));
+    // "&&" keeps an ampersand in the sponsor's address visible.
+    m_sponsorAction = add(QStringLiteral("sponsorAction"),
+                          QStringLiteral("Sponsored by: ")
+                              + QString(m_banner->SponsorAddress()).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    m_alertsAction = add(QStringLiteral("alertsAction"), QStringLiteral("Join Quorlin Software Alerts!"));
+
+    connect(m_inputUrlsAction, &QAction::triggered, this, &MainWindow::ShowInputUrlsDialog);
+    connect(m_helpAction, &QAction::triggered, this,
+            [] { OpenHelpFile(QCoreApplication::applicationDirPath()); });
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::ShowAboutDialog);
+    connect(m_sponsorAction, &QAction::triggered, m_banner, &SponsorBanner::OpenSponsor);
+    connect(m_alertsAction, &QAction::triggered, this, [] { OpenBrandAddress(AlertsSignupURL()); });
 }
 
-void TForm1::SetDialogs(TForm2 *about, TForm3 *inputUrls)
+void MainWindow::BuildStatusBar()
 {
-    m_form2 = about;
-    m_form3 = inputUrls;
-    if (m_form2)
-        connect(m_form2, &TForm2::linkClicked, this, &TForm1::Image1Click);
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->setFixedHeight(Scaled(19));
+    // A label of its own: the status bar's message is cleared when the pointer crosses the menu.
+    m_statusText = new QLabel(bar);
+    m_statusText->setObjectName(QStringLiteral("statusText"));
+    m_statusText->setTextFormat(Qt::PlainText);
+    bar->addWidget(m_statusText, 1);
+    setStatusBar(bar);
 }
 
-void TForm1::FormCreate()
+// F1 opens help in these eight and nowhere else: not in the AND/OR box, not on Exit.
+void MainWindow::RouteF1ToHelp()
 {
-    RouteF1();
-    new StrayWindowCloser(this);
-    m_appDir = AppDirOfThisProgram();
-    Panel1->setFixedHeight(BannerHeight);
-    LoadBrandSlots();
-    ConnectSponsorLinks();
-    LoadSites();
-}
-
-void TForm1::LoadBrandSlots()
-{
-    // By position: the fourth menu-bar item. "&&" keeps an ampersand in the sponsor's name visible.
-    const QList<QAction *> items = menuBar()->actions();
-    if (items.size() > 3)
-        items[3]->setText(QStringLiteral("Sponsored by: ")
-                          + ReadBrandSlot(BrandSlot::Link5).replace(QLatin1Char('&'), QStringLiteral("&&")));
-
-    const BrandSlot captions[] = {BrandSlot::Item1, BrandSlot::Item2, BrandSlot::Item3, BrandSlot::Item4};
-    LinkLabel *labels[] = {lblLink1, lblLink2, lblLink3, lblLink4};
-    for (int i = 0; i < 4; ++i) {
-        labels[i]->setText(ReadBrandSlot(captions[i]));
-        labels[i]->adjustSize();
-    }
-
-    LinkURL1 = ReadBrandSlot(BrandSlot::Link1);
-    LinkURL2 = ReadBrandSlot(BrandSlot::Link2);
-    LinkURL3 = ReadBrandSlot(BrandSlot::Link3);
-    LinkURL4 = ReadBrandSlot(BrandSlot::Link4);
-    SponsorURL = ReadBrandSlot(BrandSlot::Link5);
-    HomeURL = ReadBrandSlot(BrandSlot::Link6);
-}
-
-void TForm1::ConnectSponsorLinks()
-{
-    connect(lblLink1, &LinkLabel::clicked, this, &TForm1::lblLink1Click);
-    connect(lblLink2, &LinkLabel::clicked, this, &TForm1::lblLink2Click);
-    connect(lblLink3, &LinkLabel::clicked, this, &TForm1::lblLink3Click);
-    connect(lblLink4, &LinkLabel::clicked, this, &TForm1::lblLink4Click);
-    connect(Image1, &LinkLabel::clicked, this, &TForm1::Image1Click);
-    connect(Sponsoredby1, &QAction::triggered, this, &TForm1::Sponsoredby1Click);
-    connect(JoinQuorlinSoftwareAlerts1, &QAction::triggered, this, &TForm1::JoinQuorlinSoftwareAlerts1Click);
-}
-
-// A blank or non-web slot value opens nothing rather than handing the opener a file or a program.
-void TForm1::OpenBrandLink(const QString &address)
-{
-    const QUrl target = WebLinkTarget(address);
-    if (!target.isEmpty())
-        OpenWithSystem(target);
-}
-
-void TForm1::lblLink1Click()
-{
-    OpenBrandLink(LinkURL1);
-}
-
-void TForm1::lblLink2Click()
-{
-    OpenBrandLink(LinkURL2);
-}
-
-void TForm1::lblLink3Click()
-{
-    OpenBrandLink(LinkURL3);
-}
-
-void TForm1::lblLink4Click()
-{
-    OpenBrandLink(LinkURL4);
-}
-
-void TForm1::Sponsoredby1Click()
-{
-    OpenBrandLink(SponsorURL);
-}
-
-void TForm1::Image1Click()
-{
-    OpenBrandLink(HomeURL);
-}
-
-void TForm1::JoinQuorlinSoftwareAlerts1Click()
-{
-    OpenBrandLink(AlertsSignupURL());
-}
-
-// F1 opens help in these eight and nowhere else: not in cmbAndOr, not on Exit.
-void TForm1::RouteF1()
-{
-    auto *routing = new F1Routing([this](const QKeyEvent &key) { edtSearchTextKeyDown(key); }, this);
-    for (QObject *target : std::initializer_list<QObject *>{edtSearchText, btnSearch, this, btnDeepSearch, btnStop,
-                                                            btnNext, cmbDeep, lstResults})
+    auto *routing = new F1Routing(
+        [](const QKeyEvent &key) {
+            if (key.key() == Qt::Key_F1)
+                OpenHelpFile(QCoreApplication::applicationDirPath());
+        },
+        this);
+    for (QObject *target : std::initializer_list<QObject *>{m_keywordsEdit, m_searchButton, this, m_deepSearchButton,
+                                                            m_stopButton, m_nextButton, m_deepSiteBox, m_resultList})
         routing->Route(target);
 }
 
-void TForm1::edtSearchTextKeyDown(const QKeyEvent &key)
+void MainWindow::ConnectController()
 {
-    if (key.key() == Qt::Key_F1)
-        OpenHelpFile();
+    SearchController *controller = m_controller.get();
+    connect(controller, &SearchController::stateChanged, this, &MainWindow::ShowState);
+    connect(controller, &SearchController::statusTextChanged, m_statusText, &QLabel::setText);
+    connect(controller, &SearchController::resultsCleared, m_resultList, &QTreeWidget::clear);
+    connect(controller, &SearchController::resultAdded, this, &MainWindow::AddResult);
+    connect(controller, &SearchController::errorOccurred, this,
+            [this](const QString &message) { ReportError(this, message); });
+
+    connect(m_searchButton, &QPushButton::clicked, this, [this] {
+        m_controller->StartQuickSearch(m_keywordsEdit->text(), m_combinatorBox->currentText());
+    });
+    connect(m_deepSearchButton, &QPushButton::clicked, this, [this] {
+        m_controller->StartDeepSearch(m_keywordsEdit->text(), m_combinatorBox->currentText(),
+                                      m_deepSiteBox->currentText(), m_deepSiteBox->currentData().toBool());
+    });
+    connect(m_stopButton, &QPushButton::clicked, controller, &SearchController::Stop);
+    connect(m_nextButton, &QPushButton::clicked, controller, &SearchController::Next);
+    connect(m_exitButton, &QPushButton::clicked, this, &MainWindow::Exit);
+    ShowState(controller->CurrentState());
 }
 
-void TForm1::Help1Click()
+void MainWindow::SetDialogs(AboutDialog *about, InputUrlsDialog *inputUrls)
 {
-    OpenHelpFile();
+    m_aboutDialog = about;
+    m_inputUrlsDialog = inputUrls;
+    if (m_aboutDialog)
+        connect(m_aboutDialog, &AboutDialog::linkClicked, m_banner, &SponsorBanner::OpenHome);
 }
 
-// Looked up in the executable's real directory: AppDir is lower-cased.
-void TForm1::OpenHelpFile()
-{
-    ::OpenHelpFile(QCoreApplication::applicationDirPath());
-}
-
-void TForm1::LoadSites()
+void MainWindow::LoadSites()
 {
     m_store.RemoveInterruptedSaves();
+    SiteTable sites = m_controller->Sites();
+    QList<SiteRow> deepSites;
+    QString error;
+    bool complete = false;
     try {
-        QList<SiteRow> deepSites;
-        const auto fillDeepSites = [&](int selected) {
-            cmbDeep->clear();
-            for (const SiteRow &site : std::as_const(deepSites))
-                cmbDeep->addItem(site.address, site.forum);
-            cmbDeep->setCurrentIndex(selected);
-        };
-        try {
-            LoadSiteTable(m_store, m_siteTable, deepSites);
-        } catch (const StoreError &) {
-            // The sites read before the failing value are listed, none selected.
-            fillDeepSites(-1);
-            throw;
-        }
-        fillDeepSites(deepSites.isEmpty() ? -1 : 0);
-    } catch (const StoreTooLarge &error) {
-        // Refused whole, before any value: the window starts with an empty table.
-        m_siteTable = SiteTable();
-        ReportError(this, QString::fromStdString(error.what()));
-    } catch (const StoreError &error) {
-        ReportError(this, QString::fromStdString(error.what()));
+        LoadSiteTable(m_store, sites, deepSites);
+        complete = true;
+    } catch (const StoreTooLarge &tooLarge) {
+        // Refused whole, before any value: the window goes on with an empty table.
+        sites = SiteTable();
+        error = QString::fromUtf8(tooLarge.what());
+    } catch (const StoreError &storeError) {
+        error = QString::fromUtf8(storeError.what());
     }
+    m_controller->SetSites(sites);
+    m_deepSiteBox->clear();
+    for (const SiteRow &site : std::as_const(deepSites))
+        m_deepSiteBox->addItem(site.address, site.forum);
+    // A load cut short by an unreadable value lists the sites before it with none selected.
+    m_deepSiteBox->setCurrentIndex(complete && !deepSites.isEmpty() ? 0 : -1);
+    if (!error.isEmpty())
+        ReportError(this, error);
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    FormShow();
+    LayOut();
     if (!m_centred) {
         m_centred = true;
         if (const QScreen *screen = this->screen()) {
@@ -477,207 +340,95 @@ void TForm1::showEvent(QShowEvent *event)
     }
 }
 
-void TForm1::FormShow()
+void MainWindow::LayOut()
 {
     centralWidget()->layout()->activate();
-    FormResize();
+    FitResultColumn();
+    m_banner->LayOutLines();
+    resize(m_banner->NeededWidth(), height());
 
-    const int q = Panel5->height() / 4;
-    const int h = lblLink1->height();
-    lblLink1->move(lblLink1->x(), q - h - 5);
-    lblLink2->move(lblLink2->x(), 2 * q - h - 5);
-    lblLink3->move(lblLink3->x(), 3 * q - h - 5);
-    lblLink4->move(lblLink4->x(), 4 * q - h - 5);
-
-    const int w = std::max({lblLink1->width(), lblLink2->width(), lblLink3->width(), lblLink4->width()});
-    resize(Image1->width() + lblLink1->x() + w + 55, height());
-
-    Panel3->setFixedWidth(Image1->width());
-    Panel6->setFixedWidth(Image1->width());
-    Label5->move(Panel3->width() - Label5->width() - 2, Label5->y());
-    Label6->move(Panel3->width() - Label6->width() - 2, Label6->y());
+    const int logoWidth = m_banner->LogoWidth();
+    m_resultsColumn->setFixedWidth(logoWidth);
+    m_keywordsColumn->setFixedWidth(logoWidth);
+    // Both captions end 2 pixels from the right edge of the left column.
+    m_keywordsLabel->move(logoWidth - m_keywordsLabel->width() - 2, m_keywordsLabel->y());
+    m_resultsLabel->move(logoWidth - m_resultsLabel->width() - 2, m_resultsLabel->y());
 }
 
-void TForm1::FormResize()
+void MainWindow::FitResultColumn()
 {
-    const int columnWidth = std::max(0, lstResults->width() - 2);
-    QHeaderView *header = lstResults->header();
+    const int columnWidth = std::max(0, m_resultList->width() - 2);
+    QHeaderView *header = m_resultList->header();
     header->setMinimumSectionSize(0);
     header->setMaximumSectionSize(std::max(columnWidth, 1));
     header->resizeSection(0, columnWidth);
     header->setMinimumSectionSize(columnWidth);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Runs after the layouts have given the list its new size.
-    if (watched == lstResults && event->type() == QEvent::Resize)
-        FormResize();
+    if (watched == m_resultList && event->type() == QEvent::Resize)
+        FitResultColumn();
     return QMainWindow::eventFilter(watched, event);
 }
 
-QString TForm1::StatusText() const
+QString MainWindow::StatusText() const
 {
     return m_statusText->text();
 }
 
-void TForm1::SetStatusText(const QString &text)
+void MainWindow::ShowState(SearchController::State state)
 {
-    m_statusText->setText(text);
+    const bool idle = state == SearchController::State::Idle;
+    m_searchButton->setEnabled(idle);
+    m_deepSearchButton->setEnabled(idle);
+    m_stopButton->setEnabled(!idle);
+    m_nextButton->setEnabled(state == SearchController::State::QuickSearching);
 }
 
-void TForm1::StopBrowsers()
+void MainWindow::AddResult(const ResultEntry &entry)
 {
-    WebBrowser1->Stop();
-    WebBrowser2->Stop();
-    if (PagePool *pool = m_browsers->Pool())
-        pool->AbandonAll(); // every load ahead ends with them
-}
-
-void TForm1::closeEvent(QCloseEvent *event)
-{
-    StopBrowsers();
-    m_run.RequestShutdown();
-    event->accept();
-}
-
-void TForm1::Button1Click()
-{
-    StopBrowsers();
-    StopBrowsers();
-    m_run.RequestShutdown();
-    QApplication::quit();
-}
-
-void TForm1::About1Click()
-{
-    if (m_form2)
-        m_form2->exec();
-}
-
-void TForm1::InputURLs1Click()
-{
-    if (m_form3)
-        m_form3->exec();
-    LoadSites();
-}
-
-void TForm1::btnStopClick()
-{
-    btnStop->setEnabled(false);
-    btnNext->setEnabled(false);
-    StopBrowsers();
-    btnSearch->setEnabled(true);
-    btnDeepSearch->setEnabled(true);
-    m_run.SetStopRequested(true);
-    SetStatusText(QString());
-}
-
-void TForm1::btnNextClick()
-{
-    WebBrowser1->Stop();
-    m_run.SetNextRequested(true);
-}
-
-void TForm1::AppendResult(const ResultEntry &entry)
-{
-    auto *item = new QTreeWidgetItem(lstResults, {entry.caption});
+    auto *item = new QTreeWidgetItem(m_resultList, {entry.caption});
     item->setData(0, Qt::UserRole, entry.address);
     item->setToolTip(0, entry.address);
 }
 
-void TForm1::SetIdleButtons()
-{
-    btnSearch->setEnabled(true);
-    btnDeepSearch->setEnabled(true);
-    btnStop->setEnabled(false);
-    btnNext->setEnabled(false);
-}
-
-void TForm1::SetSearchingButtons()
-{
-    btnSearch->setEnabled(false);
-    btnDeepSearch->setEnabled(false);
-    btnStop->setEnabled(true);
-    btnNext->setEnabled(true);
-}
-
-void TForm1::btnSearchClick()
-{
-    SetSearchingButtons();
-    m_run.SetStopRequested(false);
-    m_run.SetNextRequested(false);
-    SearchQuery query = SplitKeywords(edtSearchText->text());
-    if (!HasKeyword(query)) {
-        SetIdleButtons();
-        return;
-    }
-    m_combinator = ChooseCombinator(cmbAndOr->currentText(), query, m_combinator);
-    query.combinator = m_combinator;
-
-    m_quickSearch->Clear();
-    lstResults->clear();
-    try {
-        if (m_quickSearch->Run(query, m_siteTable) == QuickSearch::Outcome::Stopped)
-            return;
-    } catch (const std::exception &error) {
-        // The run ends here; its rows stay and the buttons wait for Stop.
-        ReportError(this, QString::fromUtf8(error.what()));
-        return;
-    }
-    SetStatusText(QStringLiteral("Done."));
-    SetIdleButtons();
-}
-
-void TForm1::btnDeepSearchClick()
-{
-    btnSearch->setEnabled(false);
-    btnDeepSearch->setEnabled(false);
-    m_run.SetStopRequested(false);
-    m_run.SetNextRequested(false);
-    btnStop->setEnabled(true);
-
-    const auto endEarly = [this] {
-        btnSearch->setEnabled(true);
-        btnDeepSearch->setEnabled(true);
-        btnStop->setEnabled(false);
-    };
-    const QString site = Trimmed(cmbDeep->currentText());
-    SearchQuery query = SplitKeywords(Trimmed(LowerCased(edtSearchText->text())));
-    if (!HasKeyword(query))
-        return endEarly();
-    m_combinator = ChooseCombinator(cmbAndOr->currentText(), query, m_combinator);
-    query.combinator = m_combinator;
-    if (site.isEmpty())
-        return endEarly();
-
-    m_deepSearch->Clear();
-    lstResults->clear();
-    const bool forum = cmbDeep->currentData().toBool();
-    SetStatusText(QStringLiteral("Searching ") + site);
-    try {
-        if (m_deepSearch->Run(query, site, forum) == DeepSearch::Outcome::Stopped)
-            return;
-    } catch (const std::exception &error) {
-        ReportError(this, QString::fromUtf8(error.what()));
-        return;
-    }
-    btnSearch->setEnabled(true);
-    btnDeepSearch->setEnabled(true);
-    btnStop->setEnabled(false);
-    SetStatusText(QStringLiteral("Done."));
-}
-
 // Addresses in the list come from arbitrary pages: only web addresses go to the desktop opener.
-void TForm1::lstResultsClick()
+void MainWindow::OpenResult()
 {
-    const QList<QTreeWidgetItem *> selected = lstResults->selectedItems();
+    const QList<QTreeWidgetItem *> selected = m_resultList->selectedItems();
     if (selected.isEmpty())
         return;
     const QString address = selected.first()->data(0, Qt::UserRole).toString();
     const QUrl target = WebLinkTarget(address);
     if (target.isEmpty())
-        SetStatusText(QStringLiteral("Not opened: ") + address);
+        m_statusText->setText(QStringLiteral("Not opened: ") + address);
     else
         OpenWithSystem(target);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_controller->Shutdown();
+    event->accept();
+}
+
+void MainWindow::Exit()
+{
+    m_controller->Shutdown();
+    QApplication::quit();
+}
+
+void MainWindow::ShowAboutDialog()
+{
+    if (m_aboutDialog)
+        m_aboutDialog->exec();
+}
+
+void MainWindow::ShowInputUrlsDialog()
+{
+    if (m_inputUrlsDialog)
+        m_inputUrlsDialog->exec();
+    LoadSites();
 }

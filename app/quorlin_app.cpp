@@ -15,9 +15,9 @@ int RunQuorlin(QApplication &app)
     // Lets a desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QuorlinDesktopEntryName());
 
-    TForm1 form1(SettingsStore::UserStore());
-    TForm2 form2(&form1);
-    TForm3 form3(form1.Store(), &form1);
+    MainWindow form1(SettingsStore::UserStore());
+    AboutDialog form2(&form1);
+    InputUrlsDialog form3(form1.Store(), &form1);
     form1.SetDialogs(&form2, &form3);
     form1.show();
     return app.exec();

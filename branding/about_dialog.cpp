@@ -33,10 +33,10 @@ QFont SmallFont(int designedPixelHeight)
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent)
+AboutDialog::AboutDialog(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About"));
     setModal(true);
     // A fixed dialog border: no resizing, no minimize or maximize box.
@@ -47,56 +47,56 @@ TForm2::TForm2(QWidget *parent)
 
     const QFont text13 = TahomaFont(13);
     const QFont text12 = TahomaFont(12);
-    Label5 = MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("To download your own brandable"), text13,
+    m_downloadLine1 = MakeLabel(this, QStringLiteral("downloadLine1"), QStringLiteral("To download your own brandable"), text13,
                        {29, 16});
-    Label6 = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("copy of Quorlin, Go to:"), text13, {29, 32});
+    m_downloadLine2 = MakeLabel(this, QStringLiteral("downloadLine2"), QStringLiteral("copy of Quorlin, Go to:"), text13, {29, 32});
 
-    lblLink1 = new LinkLabel(this);
-    lblLink1->setObjectName(QStringLiteral("lblLink1"));
+    m_homeLink = new LinkLabel(this);
+    m_homeLink->setObjectName(QStringLiteral("homeLink"));
     QFont linkFont = SansSerifFont(13);
     linkFont.setUnderline(true);
-    lblLink1->setFont(linkFont);
-    QPalette blue = lblLink1->palette();
+    m_homeLink->setFont(linkFont);
+    QPalette blue = m_homeLink->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    lblLink1->setPalette(blue);
-    lblLink1->setText(QStringLiteral("Link1"));
-    lblLink1->adjustSize();
-    lblLink1->move(Scaled(32), Scaled(52));
+    m_homeLink->setPalette(blue);
+    m_homeLink->setText(QStringLiteral("Link1"));
+    m_homeLink->adjustSize();
+    m_homeLink->move(Scaled(32), Scaled(52));
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(Scaled(104), Scaled(120), Scaled(75), Scaled(25));
-    Button1->setDefault(true);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setGeometry(Scaled(104), Scaled(120), Scaled(75), Scaled(25));
+    m_okButton->setDefault(true);
 
-    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Quorlin"), text13, {104, 152});
-    Label4 = MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("TM"), SmallFont(8), {163, 157});
-    Label2 = MakeLabel(this, QStringLiteral("Label2"),
+    m_productName = MakeLabel(this, QStringLiteral("productName"), QStringLiteral("Quorlin"), text13, {104, 152});
+    m_trademark = MakeLabel(this, QStringLiteral("trademark"), QStringLiteral("TM"), SmallFont(8), {163, 157});
+    m_copyright = MakeLabel(this, QStringLiteral("copyright"),
                        QStringLiteral("Copyright \u00A9 2026 Quorlin Software. All rights reserved."), text13,
                        {32, 176});
-    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Quorlin Software"), text12, {88, 200});
-    Label7 = MakeLabel(this, QStringLiteral("Label7"), QStringLiteral("Developed by Quorlin Labs"),
+    m_company = MakeLabel(this, QStringLiteral("company"), QStringLiteral("Quorlin Software"), text12, {88, 200});
+    m_developer = MakeLabel(this, QStringLiteral("developer"), QStringLiteral("Developed by Quorlin Labs"),
                        text12, {88, 216});
-    Label8 = MakeLabel(this, QStringLiteral("Label8"), QStringLiteral("www.quorlinsoftware.example"), text12,
+    m_website = MakeLabel(this, QStringLiteral("website"), QStringLiteral("www.quorlinsoftware.example"), text12,
                        {88, 232});
 
     // The OK button comes first in the tab order; the labels take no focus.
-    Button1->setFocus();
+    m_okButton->setFocus();
 
-    connect(lblLink1, &LinkLabel::clicked, this, &TForm2::linkClicked);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(m_homeLink, &LinkLabel::clicked, this, &AboutDialog::linkClicked);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    FormCreate();
+    ShowProductHome();
 }
 
-void TForm2::FormCreate()
+void AboutDialog::ShowProductHome()
 {
-    lblLink1->setText(ProductHomeURL());
-    lblLink1->adjustSize();
+    m_homeLink->setText(ProductHomeURL());
+    m_homeLink->adjustSize();
 }
 
-void TForm2::showEvent(QShowEvent *event)
+void AboutDialog::showEvent(QShowEvent *event)
 {
-    FormShow();
+    FitToTexts();
     if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -105,21 +105,16 @@ void TForm2::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TForm2::FormShow()
+void AboutDialog::FitToTexts()
 {
     // Labels size themselves to their texts, as they would on a change of caption.
-    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8})
+    for (QLabel *label : {m_productName, m_copyright, m_company, m_trademark, m_downloadLine1, m_downloadLine2, m_developer, m_website})
         label->adjustSize();
     // The mark follows the product name's text, whatever its width.
-    Label4->move(Label1->x() + Label1->width(), Label1->y() + Scaled(5));
+    m_trademark->move(m_productName->x() + m_productName->width(), m_productName->y() + Scaled(5));
 
     // The rule gives the outer size; the frame, where the window system reports one, is taken off.
-    const QSize outer(2 * Label2->x() + Label2->width() + 10, Label3->y() + Label8->height() + 75);
+    const QSize outer(2 * m_copyright->x() + m_copyright->width() + 10, m_company->y() + m_website->height() + 75);
     const QSize frame = frameGeometry().size() - geometry().size();
     setFixedSize(outer - frame);
-}
-
-void TForm2::Button1Click()
-{
-    accept();
 }

@@ -7,15 +7,15 @@ class QLabel;
 class QPushButton;
 
 // The About dialog: product name, copyright and where to get a brandable copy.
-class TForm2 final : public QDialog
+class AboutDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
 
     // Sizes the dialog from its labels' current texts; runs on every showing.
-    void FormShow();
+    void FitToTexts();
 
 Q_SIGNALS:
     // The link was clicked. The main window opens the home link, which a branded copy may have
@@ -26,17 +26,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
-    void Button1Click();
+    void ShowProductHome();
 
-    QLabel *Label5 = nullptr;
-    QLabel *Label6 = nullptr;
-    LinkLabel *lblLink1 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label7 = nullptr;
-    QLabel *Label8 = nullptr;
+    QLabel *m_downloadLine1 = nullptr;
+    QLabel *m_downloadLine2 = nullptr;
+    LinkLabel *m_homeLink = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QLabel *m_productName = nullptr;
+    QLabel *m_trademark = nullptr;
+    QLabel *m_copyright = nullptr;
+    QLabel *m_company = nullptr;
+    QLabel *m_developer = nullptr;
+    QLabel *m_website = nullptr;
 };

@@ -72,57 +72,57 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
 
 } // namespace
 
-TForm3::TForm3(const SettingsStore &store, QWidget *parent)
+InputUrlsDialog::InputUrlsDialog(const SettingsStore &store, QWidget *parent)
     : QDialog(parent)
     , m_store(store)
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(QStringLiteral("inputUrlsDialog"));
     setWindowTitle(QStringLiteral("Input URLs"));
     setModal(true);
     setFont(SansSerifFont(13));
     setFixedSize(Scaled(ClientWidth), Scaled(ClientHeight));
 
-    Label16 = MakeLabel(this, QStringLiteral("Label16"), QStringLiteral("(search)"), 10, 4);
-    Label17 = MakeLabel(this, QStringLiteral("Label17"), QStringLiteral("(input URL)"), 191, 4);
-    Label18 = MakeLabel(this, QStringLiteral("Label18"), QStringLiteral("(Check ONLY if Type 2 Forum)"), 322, 4);
+    m_searchHeading = MakeLabel(this, QStringLiteral("searchHeading"), QStringLiteral("(search)"), 10, 4);
+    m_urlHeading = MakeLabel(this, QStringLiteral("urlHeading"), QStringLiteral("(input URL)"), 191, 4);
+    m_forumHeading = MakeLabel(this, QStringLiteral("forumHeading"), QStringLiteral("(Check ONLY if Type 2 Forum)"), 322, 4);
     BuildRows();
-    Button1 = MakeButton(this, QStringLiteral("Button1"), QStringLiteral("OK"), 248);
-    Button2 = MakeButton(this, QStringLiteral("Button2"), QStringLiteral("Cancel"), 336);
+    m_okButton = MakeButton(this, QStringLiteral("okButton"), QStringLiteral("OK"), 248);
+    m_cancelButton = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("Cancel"), 336);
 
     // The check boxes are out of the chain: the addresses in row order, then OK, then Cancel.
     for (int n = 1; n < SiteRowCount; ++n)
-        setTabOrder(Edit[n], Edit[n + 1]);
-    setTabOrder(Edit[SiteRowCount], Button1);
-    setTabOrder(Button1, Button2);
+        setTabOrder(m_urlEdits[n], m_urlEdits[n + 1]);
+    setTabOrder(m_urlEdits[SiteRowCount], m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(m_okButton, &QPushButton::clicked, this, &InputUrlsDialog::OkClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &InputUrlsDialog::CancelClicked);
 }
 
-void TForm3::BuildRows()
+void InputUrlsDialog::BuildRows()
 {
     for (int n = 1; n <= SiteRowCount; ++n) {
         const int offset = RowPitch * (n - 1);
         const QString number = QString::number(n);
 
-        Label[n] = MakeLabel(this, QStringLiteral("Label") + number, QStringLiteral("URL ") + number, 12, 30 + offset);
-        chkMenu[n] = MakeFlagBox(this, QStringLiteral("chkMenu") + number, QStringLiteral("Search URL ") + number, 57,
+        m_rowLabels[n] = MakeLabel(this, QStringLiteral("rowLabel") + number, QStringLiteral("URL ") + number, 12, 30 + offset);
+        m_searchBoxes[n] = MakeFlagBox(this, QStringLiteral("searchBox") + number, QStringLiteral("Search URL ") + number, 57,
                                  28 + offset);
 
-        Edit[n] = new QLineEdit(this);
-        Edit[n]->setObjectName(QStringLiteral("Edit") + number);
-        Edit[n]->setAccessibleName(QStringLiteral("URL ") + number);
-        Edit[n]->setFont(TahomaFont(13));
-        Edit[n]->setMaxLength(std::numeric_limits<int>::max());
-        Place(Edit[n], 81, 26 + offset, 321, 24);
+        m_urlEdits[n] = new QLineEdit(this);
+        m_urlEdits[n]->setObjectName(QStringLiteral("urlEdit") + number);
+        m_urlEdits[n]->setAccessibleName(QStringLiteral("URL ") + number);
+        m_urlEdits[n]->setFont(TahomaFont(13));
+        m_urlEdits[n]->setMaxLength(std::numeric_limits<int>::max());
+        Place(m_urlEdits[n], 81, 26 + offset, 321, 24);
 
-        CheckBox[n] = MakeFlagBox(this, QStringLiteral("CheckBox") + number,
+        m_forumBoxes[n] = MakeFlagBox(this, QStringLiteral("forumBox") + number,
                                   QStringLiteral("Type 2 forum URL ") + number, 409, 28 + offset);
 
         // Any change, typed or set, makes an unread value the user's to replace.
-        connect(Edit[n], &QLineEdit::textChanged, this, [this, n] {
-            Edit[n]->setPlaceholderText(QString());
-            Edit[n]->setToolTip(QString());
+        connect(m_urlEdits[n], &QLineEdit::textChanged, this, [this, n] {
+            m_urlEdits[n]->setPlaceholderText(QString());
+            m_urlEdits[n]->setToolTip(QString());
             ForgetUnread(UrlValueName(n));
         });
         const auto watchFlag = [this](QCheckBox *box, const QString &name) {
@@ -134,17 +134,17 @@ void TForm3::BuildRows()
                 ForgetUnread(name);
             });
         };
-        watchFlag(chkMenu[n], MenuValueName(n));
-        watchFlag(CheckBox[n], ForumValueName(n));
+        watchFlag(m_searchBoxes[n], MenuValueName(n));
+        watchFlag(m_forumBoxes[n], ForumValueName(n));
     }
 }
 
-void TForm3::ForgetUnread(const QString &name)
+void InputUrlsDialog::ForgetUnread(const QString &name)
 {
     m_unread.remove(name);
 }
 
-void TForm3::showEvent(QShowEvent *event)
+void InputUrlsDialog::showEvent(QShowEvent *event)
 {
     // Centred on the screen at every showing, not only the first.
     if (const QScreen *where = screen()) {
@@ -152,10 +152,10 @@ void TForm3::showEvent(QShowEvent *event)
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     QDialog::showEvent(event);
-    FormShow();
+    ReadStore();
 }
 
-void TForm3::keyPressEvent(QKeyEvent *event)
+void InputUrlsDialog::keyPressEvent(QKeyEvent *event)
 {
     // Esc does not cancel; Enter presses nothing (no button is a default button).
     if (event->key() == Qt::Key_Escape) {
@@ -165,14 +165,14 @@ void TForm3::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TForm3::ShowAddress(int n, const StoredString &stored)
+void InputUrlsDialog::ShowAddress(int n, const StoredString &stored)
 {
-    Edit[n]->setText(stored.readable ? stored.text : QString());
-    Edit[n]->setPlaceholderText(stored.readable ? QString() : UnreadAddressNote());
-    Edit[n]->setToolTip(stored.readable ? QString() : UnreadAddressNote());
+    m_urlEdits[n]->setText(stored.readable ? stored.text : QString());
+    m_urlEdits[n]->setPlaceholderText(stored.readable ? QString() : UnreadAddressNote());
+    m_urlEdits[n]->setToolTip(stored.readable ? QString() : UnreadAddressNote());
 }
 
-void TForm3::ShowFlag(QCheckBox *box, const StoredString &stored)
+void InputUrlsDialog::ShowFlag(QCheckBox *box, const StoredString &stored)
 {
     if (stored.readable) {
         box->setTristate(false);
@@ -185,7 +185,7 @@ void TForm3::ShowFlag(QCheckBox *box, const StoredString &stored)
     box->setToolTip(stored.readable ? QString() : UnreadFlagNote());
 }
 
-void TForm3::FormShow()
+void InputUrlsDialog::ReadStore()
 {
     QStringList names;
     for (const auto valueName : {&UrlValueName, &ForumValueName, &MenuValueName})
@@ -206,9 +206,9 @@ void TForm3::FormShow()
     for (int n = 1; n <= SiteRowCount; ++n)
         ShowAddress(n, stored.value(UrlValueName(n)));
     for (int n = 1; n <= SiteRowCount; ++n)
-        ShowFlag(CheckBox[n], stored.value(ForumValueName(n)));
+        ShowFlag(m_forumBoxes[n], stored.value(ForumValueName(n)));
     for (int n = 1; n <= SiteRowCount; ++n)
-        ShowFlag(chkMenu[n], stored.value(MenuValueName(n)));
+        ShowFlag(m_searchBoxes[n], stored.value(MenuValueName(n)));
 
     // After the controls are set: setting them is no change of the user's.
     m_unread.clear();
@@ -228,7 +228,7 @@ void TForm3::FormShow()
         QTimer::singleShot(0, this, [this, message] { ReportError(this, message); });
 }
 
-void TForm3::WriteAll() const
+void InputUrlsDialog::WriteRows() const
 {
     // A value that was not read and is not changed since is left out: the stored one stays.
     StringValues values;
@@ -237,18 +237,18 @@ void TForm3::WriteAll() const
             values.append({name, text});
     };
     for (int n = 1; n <= SiteRowCount; ++n)
-        add(UrlValueName(n), Edit[n]->text());
+        add(UrlValueName(n), m_urlEdits[n]->text());
     for (int n = 1; n <= SiteRowCount; ++n)
-        add(ForumValueName(n), QString(FlagChar(CheckBox[n]->isChecked())));
+        add(ForumValueName(n), QString(FlagChar(m_forumBoxes[n]->isChecked())));
     for (int n = 1; n <= SiteRowCount; ++n)
-        add(MenuValueName(n), QString(FlagChar(chkMenu[n]->isChecked())));
+        add(MenuValueName(n), QString(FlagChar(m_searchBoxes[n]->isChecked())));
     m_store.WriteStrings(values);
 }
 
-void TForm3::Button1Click()
+void InputUrlsDialog::OkClicked()
 {
     try {
-        WriteAll();
+        WriteRows();
     } catch (const StoreError &error) {
         // Nothing is stored; the dialog stays open with the user's values.
         ReportError(this, QString::fromStdString(error.what()));
@@ -257,7 +257,7 @@ void TForm3::Button1Click()
     close();
 }
 
-void TForm3::Button2Click()
+void InputUrlsDialog::CancelClicked()
 {
     close();
 }

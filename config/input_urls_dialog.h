@@ -16,22 +16,22 @@ struct StoredString;
 
 // The Input URLs dialog: edits the fifteen stored site rows. It works on the store directly, never
 // on the in-memory table; the main window reloads that after the dialog closes.
-class TForm3 final : public QDialog
+class InputUrlsDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
-    TForm3(const SettingsStore &store, QWidget *parent = nullptr);
+    InputUrlsDialog(const SettingsStore &store, QWidget *parent = nullptr);
 
     // Reads the 45 values into the controls; runs on every showing, so abandoned edits never
     // survive a Cancel. A value that does not read as text is shown as unread (an empty address
     // with a note, a flag half set), named in one message, and left alone by OK unless changed.
-    void FormShow();
+    void ReadStore();
     // Writes the values as shown, in one save, then closes; a refused save keeps the dialog open
     // and the store as it was.
-    void Button1Click();
+    void OkClicked();
     // Closes without writing.
-    void Button2Click();
+    void CancelClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,7 +39,7 @@ protected:
 
 private:
     void BuildRows();
-    void WriteAll() const;
+    void WriteRows() const;
     void ShowAddress(int n, const StoredString &stored);
     static void ShowFlag(QCheckBox *box, const StoredString &stored);
     void ForgetUnread(const QString &name);
@@ -49,14 +49,14 @@ private:
     QSet<QString> m_unread;
 
     // Indexed by row number 1..15; index 0 is unused.
-    std::array<QLabel *, SiteRowCount + 1> Label{};
-    std::array<QCheckBox *, SiteRowCount + 1> chkMenu{};
-    std::array<QLineEdit *, SiteRowCount + 1> Edit{};
-    std::array<QCheckBox *, SiteRowCount + 1> CheckBox{};
+    std::array<QLabel *, SiteRowCount + 1> m_rowLabels{};
+    std::array<QCheckBox *, SiteRowCount + 1> m_searchBoxes{};
+    std::array<QLineEdit *, SiteRowCount + 1> m_urlEdits{};
+    std::array<QCheckBox *, SiteRowCount + 1> m_forumBoxes{};
 
-    QLabel *Label16 = nullptr;
-    QLabel *Label17 = nullptr;
-    QLabel *Label18 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
+    QLabel *m_searchHeading = nullptr;
+    QLabel *m_urlHeading = nullptr;
+    QLabel *m_forumHeading = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };

@@ -116,7 +116,7 @@ StoredStrings SettingsStore::ReadStrings(const QStringList &names) const
     return values;
 }
 
-QString SettingsStore::ReadRegString(const QString &name) const
+QString SettingsStore::ReadString(const QString &name) const
 {
     const StoredString stored = ReadStrings({name}).value(name);
     if (!stored.readable)
@@ -784,7 +784,7 @@ void SettingsStore::WriteStrings(const StringValues &values) const
     throw StoreError(QStringLiteral("Failed to save the settings to '%1'").arg(Location()));
 }
 
-void SettingsStore::WriteRegString(const QString &name, const QString &value) const
+void SettingsStore::WriteString(const QString &name, const QString &value) const
 {
     EnsureExists();
     RefuseOversized();

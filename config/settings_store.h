@@ -56,16 +56,16 @@ public:
     // The value's text; empty for a missing value or an unusable store.
     // Throws StoreError "Invalid data type for '<name>'" when the value is not text, and
     // StoreTooLarge when the store file is larger than MaxStoreFileBytes.
-    QString ReadRegString(const QString &name) const;
+    QString ReadString(const QString &name) const;
 
     // Reads the named values in one pass; a value that is not text comes back unreadable instead
-    // of failing the rest. Throws StoreTooLarge like ReadRegString.
+    // of failing the rest. Throws StoreTooLarge like ReadString.
     StoredStrings ReadStrings(const QStringList &names) const;
 
     // Stores the text exactly, as a save of that one value (see WriteStrings). Throws StoreError
     // "Failed to set data for '<name>' in '<file>': <why>" when the store refuses it; the file on
     // disk is then left as it was.
-    void WriteRegString(const QString &name, const QString &value) const;
+    void WriteString(const QString &name, const QString &value) const;
 
     // Stores all the texts in one save: the file on disk is either the old one or the new one with
     // every value in. In an INI file only the lines of values that change are rewritten; every

@@ -34,12 +34,12 @@ void LoadSiteTable(const SettingsStore &store, SiteTable &table, QList<SiteRow> 
     deepSites.clear();
     for (int i = 1; i <= SiteRowCount; ++i) {
         SiteRow &row = table.Row(i);
-        row.address = store.ReadRegString(UrlValueName(i));
+        row.address = store.ReadString(UrlValueName(i));
         const bool listed = !IsBlank(row.address);
         if (listed)
             deepSites.append({row.address, false, false});
-        row.search = IsFlagSet(store.ReadRegString(MenuValueName(i)));
-        row.forum = IsFlagSet(store.ReadRegString(ForumValueName(i)));
+        row.search = IsFlagSet(store.ReadString(MenuValueName(i)));
+        row.forum = IsFlagSet(store.ReadString(ForumValueName(i)));
         if (listed)
             deepSites.last().forum = row.forum;
     }

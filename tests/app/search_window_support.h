@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "tests/support/child.h"
 
 #include <QList>
 #include <QString>
@@ -18,16 +19,11 @@ struct StoredSite
 };
 
 // Stores the rows at storePath (a file that does not exist yet) and shows a main window on them.
-std::unique_ptr<TForm1> ShowWindowWithSites(const QString &storePath, const QList<StoredSite> &rows);
+std::unique_ptr<MainWindow> ShowWindowWithSites(const QString &storePath, const QList<StoredSite> &rows);
 
-template <typename T>
-T *Child(TForm1 &form, const char *name)
-{
-    return form.findChild<T *>(QString::fromLatin1(name));
-}
 
 // The result list's captions (Qt::DisplayRole) or addresses (Qt::UserRole), top to bottom.
-QStringList ResultColumn(TForm1 &form, int role);
+QStringList ResultColumn(MainWindow &form, int role);
 
 // Search and Deep search enabled, Stop and Next disabled.
-bool ButtonsIdle(TForm1 &form);
+bool ButtonsIdle(MainWindow &form);

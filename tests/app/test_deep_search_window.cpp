@@ -27,7 +27,7 @@ private:
     QString Site(const QString &path) const { return m_server.Address(path); }
 
     // Rows of (address, forum); the deep search lists every row whatever its search flag.
-    std::unique_ptr<TForm1> Window(const QList<QPair<QString, bool>> &rows)
+    std::unique_ptr<MainWindow> Window(const QList<QPair<QString, bool>> &rows)
     {
         QList<StoredSite> sites;
         for (const auto &[address, forum] : rows)
@@ -35,11 +35,11 @@ private:
         return ShowWindowWithSites(m_stores.NewPath(), sites);
     }
 
-    static void DeepSearch(TForm1 &form, const QString &query, int site)
+    static void DeepSearch(MainWindow &form, const QString &query, int site)
     {
-        Child<QLineEdit>(form, "edtSearchText")->setText(query);
-        Child<QComboBox>(form, "cmbDeep")->setCurrentIndex(site);
-        QTest::mouseClick(Child<QPushButton>(form, "btnDeepSearch"), Qt::LeftButton);
+        Child<QLineEdit>(form, "keywordsEdit")->setText(query);
+        Child<QComboBox>(form, "deepSiteBox")->setCurrentIndex(site);
+        QTest::mouseClick(Child<QPushButton>(form, "deepSearchButton"), Qt::LeftButton);
     }
 
 
@@ -56,7 +56,7 @@ private Q_SLOTS:
         // Next stays disabled for the whole run.
         bool nextEverEnabled = false;
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] { nextEverEnabled |= Child<QPushButton>(*form, "btnNext")->isEnabled(); });
+        connect(&watch, &QTimer::timeout, this, [&] { nextEverEnabled |= Child<QPushButton>(*form, "nextButton")->isEnabled(); });
         watch.start(20);
         DeepSearch(*form, QStringLiteral("APPLE"), 1);
         watch.stop();
@@ -104,7 +104,7 @@ private Q_SLOTS:
     void stopEndsWithDone()
     {
         auto form = Window({{Site("/busy"), false}});
-        QTimer::singleShot(1000, form.get(), [&form] { QTest::mouseClick(Child<QPushButton>(*form, "btnStop"), Qt::LeftButton); });
+        QTimer::singleShot(1000, form.get(), [&form] { QTest::mouseClick(Child<QPushButton>(*form, "stopButton"), Qt::LeftButton); });
         DeepSearch(*form, QStringLiteral("apple"), 0);
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QVERIFY(ButtonsIdle(*form));

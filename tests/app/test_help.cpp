@@ -89,19 +89,19 @@ private Q_SLOTS:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("opensHelp");
 
-        const char *answering[] = {"edtSearchText", "btnSearch", "", "btnDeepSearch", "btnStop", "btnNext",
-                                   "cmbDeep", "lstResults"};
+        const char *answering[] = {"keywordsEdit", "searchButton", "", "deepSearchButton", "stopButton", "nextButton",
+                                   "deepSiteBox", "resultList"};
         for (const char *name : answering)
             QTest::newRow(*name ? name : "main window") << QString::fromLatin1(name) << Qt::KeyboardModifiers() << true;
-        QTest::newRow("shift in search text") << "edtSearchText" << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
-        QTest::newRow("ctrl on search") << "btnSearch" << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
-        QTest::newRow("alt in results") << "lstResults" << Qt::KeyboardModifiers(Qt::AltModifier) << true;
+        QTest::newRow("shift in search text") << "keywordsEdit" << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+        QTest::newRow("ctrl on search") << "searchButton" << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+        QTest::newRow("alt in results") << "resultList" << Qt::KeyboardModifiers(Qt::AltModifier) << true;
         QTest::newRow("ctrl+shift on main window")
             << "" << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << true;
-        QTest::newRow("and/or") << "cmbAndOr" << Qt::KeyboardModifiers() << false;
-        QTest::newRow("exit") << "Button1" << Qt::KeyboardModifiers() << false;
-        QTest::newRow("shift in and/or") << "cmbAndOr" << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
-        QTest::newRow("ctrl on exit") << "Button1" << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+        QTest::newRow("and/or") << "combinatorBox" << Qt::KeyboardModifiers() << false;
+        QTest::newRow("exit") << "exitButton" << Qt::KeyboardModifiers() << false;
+        QTest::newRow("shift in and/or") << "combinatorBox" << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+        QTest::newRow("ctrl on exit") << "exitButton" << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
     }
 
     void f1()
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QFETCH(bool, opensHelp);
         QVERIFY2(QFile::exists(BuiltHelpFile()), qPrintable(BuiltHelpFile()));
 
-        TForm1 form(NewStore());
+        MainWindow form(NewStore());
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -141,7 +141,7 @@ private Q_SLOTS:
 
     void otherKeysDoNotOpenHelp()
     {
-        TForm1 form(NewStore());
+        MainWindow form(NewStore());
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -153,11 +153,11 @@ private Q_SLOTS:
 
     void helpMenu()
     {
-        TForm1 form(NewStore());
+        MainWindow form(NewStore());
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QAction *help = form.findChild<QAction *>(QStringLiteral("Help1"));
+        QAction *help = form.findChild<QAction *>(QStringLiteral("helpAction"));
         QVERIFY(help);
         help->trigger();
         // Its access key as well.
@@ -165,8 +165,8 @@ private Q_SLOTS:
         QCOMPARE(m_opened, QList<QUrl>(2, QUrl::fromLocalFile(BuiltHelpFile())));
     }
 
-    // The directory has capitals, as an executable's directory may; AppDir's lower-cased copy of it
-    // does not exist on a file system that minds case.
+    // The directory has capitals, as an executable's directory may: it is used as it is, never
+    // lower-cased, on a file system that minds case.
     void helpFileLookup_data()
     {
         QTest::addColumn<QString>("directory");

@@ -62,10 +62,10 @@ private Q_SLOTS:
         QList<QSize> iconSizes;
         QTimer::singleShot(0, [&shown, &iconSizes] {
             for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (auto *form = qobject_cast<TForm1 *>(window)) {
+                if (auto *form = qobject_cast<MainWindow *>(window)) {
                     shown = QTest::qWaitForWindowExposed(form);
                     iconSizes = form->windowIcon().availableSizes();
-                    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+                    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("exitButton")), Qt::LeftButton);
                 }
             }
         });

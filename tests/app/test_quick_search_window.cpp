@@ -27,20 +27,20 @@ private:
 
     QString Site(const QString &path) const { return m_server.Address(path); }
 
-    std::unique_ptr<TForm1> Window(const QList<StoredSite> &rows)
+    std::unique_ptr<MainWindow> Window(const QList<StoredSite> &rows)
     {
         return ShowWindowWithSites(m_stores.NewPath(), rows);
     }
 
     // Clicks Search; the run happens inside the click, so this returns when it has ended.
-    static void Search(TForm1 &form, const QString &query)
+    static void Search(MainWindow &form, const QString &query)
     {
-        Child<QLineEdit>(form, "edtSearchText")->setText(query);
-        QTest::mouseClick(Child<QPushButton>(form, "btnSearch"), Qt::LeftButton);
+        Child<QLineEdit>(form, "keywordsEdit")->setText(query);
+        QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
     }
 
     // Clicks a button once the status text satisfies the condition, checking every 50 ms.
-    static void ClickWhen(TForm1 &form, const char *button, std::function<bool(const QString &)> condition,
+    static void ClickWhen(MainWindow &form, const char *button, std::function<bool(const QString &)> condition,
                           int afterMs = 0)
     {
         auto *timer = new QTimer(&form);
@@ -88,7 +88,7 @@ private Q_SLOTS:
                             {Site("/fastthread")}});
 
         // The busy page never completes: Next is the remedy.
-        ClickWhen(*form, "btnNext", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 300);
+        ClickWhen(*form, "nextButton", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 300);
         Search(*form, QStringLiteral("apple"));
 
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
@@ -114,7 +114,7 @@ private Q_SLOTS:
     void stopEndsTheRunAndKeepsTheRows()
     {
         auto form = Window({{Site("/plain")}, {Site("/busy")}, {Site("/fastthread")}});
-        ClickWhen(*form, "btnStop", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 200);
+        ClickWhen(*form, "stopButton", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 200);
         Search(*form, QStringLiteral("apple"));
         QCOMPARE(form->StatusText(), QString());
         QVERIFY(ButtonsIdle(*form));
@@ -124,7 +124,7 @@ private Q_SLOTS:
     void nextDuringASecondLevelWaitSkipsTheRestOfTheRow()
     {
         auto form = Window({{Site("/slowforum"), true, true}, {Site("/plain")}});
-        ClickWhen(*form, "btnNext", [&](const QString &status) { return status.endsWith(QLatin1String("->") + Site("/slowthread")); });
+        ClickWhen(*form, "nextButton", [&](const QString &status) { return status.endsWith(QLatin1String("->") + Site("/slowthread")); });
         Search(*form, QStringLiteral("apple"));
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QCOMPARE(ResultColumn(*form, Qt::UserRole), (QStringList{Site("/slowthread"), Site("/t?id=1")}));
@@ -158,7 +158,7 @@ private Q_SLOTS:
     void andNeedsBothKeywords()
     {
         auto form = Window({{Site("/plain")}});
-        Child<QComboBox>(*form, "cmbAndOr")->setCurrentText(QStringLiteral("AND"));
+        Child<QComboBox>(*form, "combinatorBox")->setCurrentText(QStringLiteral("AND"));
         Search(*form, QStringLiteral("apple, recipe"));
         QCOMPARE(form->Combinator(), Combinator::And);
         QCOMPARE(ResultColumn(*form, Qt::DisplayRole), QStringList{"Apple pie recipe"});
@@ -181,7 +181,7 @@ private Q_SLOTS:
         Search(*form, QStringLiteral("apple"));
         QList<QUrl> handed;
         SetOpenerHook([&handed](const QUrl &url) { handed << url; });
-        auto *list = Child<QTreeWidget>(*form, "lstResults");
+        auto *list = Child<QTreeWidget>(*form, "resultList");
         const QList<QTreeWidgetItem *> items = list->findItems(caption, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
         const QString address = items.first()->data(0, Qt::UserRole).toString();
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         auto form = Window({{Site("/plain")}});
         Search(*form, QStringLiteral("apple"));
-        auto *list = Child<QTreeWidget>(*form, "lstResults");
+        auto *list = Child<QTreeWidget>(*form, "resultList");
         list->clearSelection();
         QList<QUrl> handed;
         SetOpenerHook([&handed](const QUrl &url) { handed << url; });

@@ -23,7 +23,7 @@ private:
 
     SettingsStore NewStore() { return m_stores.New(); }
 
-    static void Click(TForm1 &form, const QString &control)
+    static void Click(MainWindow &form, const QString &control)
     {
         if (auto *label = form.findChild<LinkLabel *>(control)) {
             QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, label->height() / 2));
@@ -49,27 +49,27 @@ private Q_SLOTS:
 
     void captionsComeFromTheSlots()
     {
-        TForm1 form(NewStore());
+        MainWindow form(NewStore());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         const QList<QAction *> items = form.menuBar()->actions();
-        QCOMPARE(items.at(3)->objectName(), QStringLiteral("Sponsoredby1"));
+        QCOMPARE(items.at(3)->objectName(), QStringLiteral("sponsorAction"));
         QCOMPARE(items.at(3)->text(), QStringLiteral("Sponsored by: ") + ReadBrandSlot(BrandSlot::Link5));
         QVERIFY(!ReadBrandSlot(BrandSlot::Link5).isEmpty());
 
         const BrandSlot items4[] = {BrandSlot::Item1, BrandSlot::Item2, BrandSlot::Item3, BrandSlot::Item4};
         int widest = 0;
         for (int i = 0; i < 4; ++i) {
-            auto *label = form.findChild<LinkLabel *>(QStringLiteral("lblLink%1").arg(i + 1));
+            auto *label = form.findChild<LinkLabel *>(QStringLiteral("sponsorLink%1").arg(i + 1));
             QCOMPARE(label->text(), ReadBrandSlot(items4[i]));
             QVERIFY(!label->text().isEmpty());
             QCOMPARE(label->width(), label->sizeHint().width());
             widest = std::max(widest, label->width());
         }
         // The window is as wide as the logo, the labels' left and the widest caption need.
-        auto *logo = form.findChild<LinkLabel *>(QStringLiteral("Image1"));
-        auto *first = form.findChild<LinkLabel *>(QStringLiteral("lblLink1"));
+        auto *logo = form.findChild<LinkLabel *>(QStringLiteral("logo"));
+        auto *first = form.findChild<LinkLabel *>(QStringLiteral("sponsorLink1"));
         QCOMPARE(form.width(), logo->width() + first->x() + widest + 55);
     }
 
@@ -77,13 +77,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("address");
-        QTest::newRow("first label") << "lblLink1" << ReadBrandSlot(BrandSlot::Link1);
-        QTest::newRow("second label") << "lblLink2" << ReadBrandSlot(BrandSlot::Link2);
-        QTest::newRow("third label") << "lblLink3" << ReadBrandSlot(BrandSlot::Link3);
-        QTest::newRow("fourth label") << "lblLink4" << ReadBrandSlot(BrandSlot::Link4);
-        QTest::newRow("sponsor menu item") << "Sponsoredby1" << ReadBrandSlot(BrandSlot::Link5);
-        QTest::newRow("logo") << "Image1" << ReadBrandSlot(BrandSlot::Link6);
-        QTest::newRow("alerts menu item") << "JoinQuorlinSoftwareAlerts1" << AlertsSignupURL();
+        QTest::newRow("first label") << "sponsorLink1" << ReadBrandSlot(BrandSlot::Link1);
+        QTest::newRow("second label") << "sponsorLink2" << ReadBrandSlot(BrandSlot::Link2);
+        QTest::newRow("third label") << "sponsorLink3" << ReadBrandSlot(BrandSlot::Link3);
+        QTest::newRow("fourth label") << "sponsorLink4" << ReadBrandSlot(BrandSlot::Link4);
+        QTest::newRow("sponsor menu item") << "sponsorAction" << ReadBrandSlot(BrandSlot::Link5);
+        QTest::newRow("logo") << "logo" << ReadBrandSlot(BrandSlot::Link6);
+        QTest::newRow("alerts menu item") << "alertsAction" << AlertsSignupURL();
     }
 
     void clicksOpenTheirAddresses()
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QVERIFY(!address.isEmpty());
 
-        TForm1 form(NewStore());
+        MainWindow form(NewStore());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         Click(form, control);
@@ -103,12 +103,12 @@ private Q_SLOTS:
 
     void aboutLinkOpensTheHomeLink()
     {
-        TForm1 form(NewStore());
-        TForm2 about(&form);
+        MainWindow form(NewStore());
+        AboutDialog about(&form);
         form.SetDialogs(&about, nullptr);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        auto *link = about.findChild<LinkLabel *>(QStringLiteral("lblLink1"));
+        auto *link = about.findChild<LinkLabel *>(QStringLiteral("homeLink"));
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, link->height() / 2));
         // The home link, not the caption.
         QCOMPARE(m_opened, QList<QUrl>{QUrl(ReadBrandSlot(BrandSlot::Link6))});
@@ -140,17 +140,17 @@ private Q_SLOTS:
             return;
         }
 
-        TForm1 form(NewStore());
-        TForm2 about(&form);
+        MainWindow form(NewStore());
+        AboutDialog about(&form);
         form.SetDialogs(&about, nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         // A blank home link hands nothing to the opener, from the logo or from the About link.
-        Click(form, QStringLiteral("Image1"));
+        Click(form, QStringLiteral("logo"));
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        auto *link = about.findChild<LinkLabel *>(QStringLiteral("lblLink1"));
+        auto *link = about.findChild<LinkLabel *>(QStringLiteral("homeLink"));
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, link->height() / 2));
         QCOMPARE(m_opened, QList<QUrl>{});
 

@@ -264,7 +264,7 @@ private Q_SLOTS:
         QFETCH(bool, detached);
         QFETCH(bool, closed);
 
-        TForm1 form(NewStore());
+        MainWindow form(NewStore());
         QVERIFY(ShowActive(form));
         WindowHelper helper(detached);
         QVERIFY(helper.Start(arguments));
@@ -279,7 +279,7 @@ private Q_SLOTS:
     // A window of the test process itself, as Qt makes it, with the title.
     void ownWindowInThisProcess()
     {
-        TForm1 form(NewStore());
+        MainWindow form(NewStore());
         QVERIFY(ShowActive(form));
         QWidget stray;
         stray.setWindowTitle(QStringLiteral("Internet Explorer - Wikipedia - Mozilla Firefox"));
@@ -303,9 +303,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, dialog);
 
-        TForm1 form(NewStore());
-        TForm2 about(&form);
-        TForm3 inputUrls(form.Store(), &form);
+        MainWindow form(NewStore());
+        AboutDialog about(&form);
+        InputUrlsDialog inputUrls(form.Store(), &form);
         QDialog *shown = dialog == QLatin1String("About") ? static_cast<QDialog *>(&about) : &inputUrls;
         QVERIFY(ShowActive(form));
         WindowHelper helper;
@@ -324,7 +324,7 @@ private Q_SLOTS:
     // up, and its window closes once it runs again.
     void hungProgram()
     {
-        TForm1 form(NewStore());
+        MainWindow form(NewStore());
         QVERIFY(ShowActive(form));
         WindowHelper helper;
         QVERIFY(helper.Start({"--net-title", "Start page - Internet Explorer", "--stop"}));

@@ -1,5 +1,6 @@
 #include "common/design_scale.h"
 #include "branding/about_dialog.h"
+#include "tests/support/child.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
 #include "tests/support/test_main.h"
@@ -17,16 +18,7 @@ class TestAboutDialog : public QObject
     Q_OBJECT
 
 private:
-    template <typename T = QLabel>
-    static T *Child(QWidget &dialog, const char *name)
-    {
-        T *child = dialog.findChild<T *>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no child %s", name);
-        return child;
-    }
-
-    static QSize Shown(TForm2 &dialog)
+    static QSize Shown(AboutDialog &dialog)
     {
         dialog.show();
         if (!QTest::qWaitForWindowExposed(&dialog))
@@ -37,11 +29,11 @@ private:
 private Q_SLOTS:
     void linkShowsProductHomeAndReportsClicks()
     {
-        TForm2 dialog;
+        AboutDialog dialog;
         Shown(dialog);
-        auto *link = Child<LinkLabel>(dialog, "lblLink1");
+        auto *link = Child<LinkLabel>(dialog, "homeLink");
         QCOMPARE(link->text(), ProductHomeURL());
-        QSignalSpy clicked(&dialog, &TForm2::linkClicked);
+        QSignalSpy clicked(&dialog, &AboutDialog::linkClicked);
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, link->height() / 2));
         QCOMPARE(clicked.count(), 1);
         QVERIFY(dialog.isVisible());
@@ -67,14 +59,14 @@ private Q_SLOTS:
         QFETCH(QString, copyright);
         QFETCH(int, direction);
 
-        TForm2 plain;
+        AboutDialog plain;
         const QSize plainSize = Shown(plain);
-        QLabel *plainLine = Child(plain, "Label2");
+        QLabel *plainLine = Child<QLabel>(plain, "copyright");
         QCOMPARE(plainSize.width(), 2 * plainLine->x() + plainLine->width() + 10);
-        QCOMPARE(plainSize.height(), Child(plain, "Label3")->y() + Child(plain, "Label8")->height() + 75);
+        QCOMPARE(plainSize.height(), Child<QLabel>(plain, "company")->y() + Child<QLabel>(plain, "website")->height() + 75);
 
-        TForm2 dialog;
-        QLabel *line = Child(dialog, "Label2");
+        AboutDialog dialog;
+        QLabel *line = Child<QLabel>(dialog, "copyright");
         line->setText(copyright);
         const QSize size = Shown(dialog);
         QCOMPARE(size.width(), 2 * line->x() + line->width() + 10);
@@ -86,20 +78,20 @@ private Q_SLOTS:
     void otherTextsLeaveTheSizeAlone_data()
     {
         QTest::addColumn<QString>("label");
-        QTest::newRow("product name") << "Label1";
-        QTest::newRow("invitation") << "Label5";
-        QTest::newRow("maker") << "Label3";
-        QTest::newRow("credit") << "Label7";
-        QTest::newRow("web address") << "Label8";
+        QTest::newRow("product name") << "productName";
+        QTest::newRow("invitation") << "downloadLine1";
+        QTest::newRow("maker") << "company";
+        QTest::newRow("credit") << "developer";
+        QTest::newRow("web address") << "website";
     }
 
     void otherTextsLeaveTheSizeAlone()
     {
         QFETCH(QString, label);
-        TForm2 plain;
+        AboutDialog plain;
         const QSize plainSize = Shown(plain);
 
-        TForm2 dialog;
+        AboutDialog dialog;
         dialog.findChild<QLabel *>(label)->setText(
             QStringLiteral("A text far longer than the copyright line could ever be, on purpose"));
         QCOMPARE(Shown(dialog), plainSize);
@@ -107,10 +99,10 @@ private Q_SLOTS:
 
     void everyShowingSizesAgain()
     {
-        TForm2 dialog;
+        AboutDialog dialog;
         const QSize first = Shown(dialog);
         dialog.hide();
-        QLabel *line = Child(dialog, "Label2");
+        QLabel *line = Child<QLabel>(dialog, "copyright");
         line->setText(line->text() + QStringLiteral(" And then some."));
         const QSize second = Shown(dialog);
         QVERIFY(second.width() > first.width());
@@ -120,7 +112,7 @@ private Q_SLOTS:
 
     void centredWithAFixedBorder()
     {
-        TForm2 dialog;
+        AboutDialog dialog;
         Shown(dialog);
         const QPoint centre = dialog.screen()->availableGeometry().center();
         QVERIFY(qAbs(dialog.frameGeometry().center().x() - centre.x()) <= 1);
@@ -141,12 +133,12 @@ private Q_SLOTS:
     void trademarkFollowsTheProductName()
     {
         QFETCH(QString, name);
-        TForm2 dialog;
-        QLabel *product = Child(dialog, "Label1");
+        AboutDialog dialog;
+        QLabel *product = Child<QLabel>(dialog, "productName");
         if (!name.isEmpty())
             product->setText(name);
         Shown(dialog);
-        QLabel *mark = Child(dialog, "Label4");
+        QLabel *mark = Child<QLabel>(dialog, "trademark");
         QCOMPARE(mark->text(), QStringLiteral("TM"));
         QCOMPARE(mark->x(), product->x() + product->width());
         QCOMPARE(mark->y(), product->y() + Scaled(5));
@@ -155,9 +147,9 @@ private Q_SLOTS:
 
     void okClosesTheModalShowing()
     {
-        TForm2 dialog;
+        AboutDialog dialog;
         QTimer::singleShot(0, &dialog, [&dialog] {
-            auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("Button1"));
+            auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("okButton"));
             QTest::mouseClick(ok, Qt::LeftButton);
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));

@@ -6,6 +6,7 @@
 #include "config/site_table.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_stores.h"
+#include "tests/support/child.h"
 #include "tests/support/test_main.h"
 
 #include <QAction>
@@ -146,25 +147,17 @@ private:
 
     QString NewPath() { return m_stores.NewPath(); }
 
-    template <typename T>
-    static T *Child(QWidget &window, const QString &name)
-    {
-        T *child = window.findChild<T *>(name);
-        if (!child)
-            qFatal("no child %s", qPrintable(name));
-        return child;
-    }
-    static QLineEdit *Edit(QWidget &form, int n) { return Child<QLineEdit>(form, QStringLiteral("Edit%1").arg(n)); }
+    static QLineEdit *Edit(QWidget &form, int n) { return Child<QLineEdit>(form, QStringLiteral("urlEdit%1").arg(n)); }
     static QCheckBox *Search(QWidget &form, int n)
     {
-        return Child<QCheckBox>(form, QStringLiteral("chkMenu%1").arg(n));
+        return Child<QCheckBox>(form, QStringLiteral("searchBox%1").arg(n));
     }
     static QCheckBox *Type2(QWidget &form, int n)
     {
-        return Child<QCheckBox>(form, QStringLiteral("CheckBox%1").arg(n));
+        return Child<QCheckBox>(form, QStringLiteral("forumBox%1").arg(n));
     }
 
-    static void Show(TForm3 &form)
+    static void Show(InputUrlsDialog &form)
     {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -176,11 +169,11 @@ private:
     }
 
     // Runs the action while the modal dialog is up, then lets the dialog end.
-    static void WhileModal(TForm1 &main, const std::function<void(TForm3 &)> &action)
+    static void WhileModal(MainWindow &main, const std::function<void(InputUrlsDialog &)> &action)
     {
         bool ran = false;
         QTimer::singleShot(0, &main, [&] {
-            auto *dialog = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<InputUrlsDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 qFatal("the Input URLs dialog is not up");
             action(*dialog);
@@ -188,7 +181,7 @@ private:
             if (dialog->isVisible())
                 qFatal("the dialog did not close");
         });
-        Child<QAction>(main, "InputURLs1")->trigger();
+        Child<QAction>(main, "inputUrlsAction")->trigger();
         QVERIFY(ran);
     }
 
@@ -198,17 +191,17 @@ private Q_SLOTS:
     void layout()
     {
         const SettingsStore store(NewPath());
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         QCOMPARE(form.windowTitle(), QStringLiteral("Input URLs"));
-        QCOMPARE(Child<QLabel>(form, "Label16")->text(), QStringLiteral("(search)"));
-        QCOMPARE(Child<QLabel>(form, "Label17")->text(), QStringLiteral("(input URL)"));
-        QCOMPARE(Child<QLabel>(form, "Label18")->text(), QStringLiteral("(Check ONLY if Type 2 Forum)"));
-        QCOMPARE(Child<QPushButton>(form, "Button1")->text(), QStringLiteral("OK"));
-        QCOMPARE(Child<QPushButton>(form, "Button2")->text(), QStringLiteral("Cancel"));
+        QCOMPARE(Child<QLabel>(form, "searchHeading")->text(), QStringLiteral("(search)"));
+        QCOMPARE(Child<QLabel>(form, "urlHeading")->text(), QStringLiteral("(input URL)"));
+        QCOMPARE(Child<QLabel>(form, "forumHeading")->text(), QStringLiteral("(Check ONLY if Type 2 Forum)"));
+        QCOMPARE(Child<QPushButton>(form, "okButton")->text(), QStringLiteral("OK"));
+        QCOMPARE(Child<QPushButton>(form, "cancelButton")->text(), QStringLiteral("Cancel"));
         for (int n = 1; n <= SiteRowCount; ++n) {
             const int top = Scaled(26 + 24 * (n - 1));
-            QCOMPARE(Child<QLabel>(form, QStringLiteral("Label%1").arg(n))->text(), QStringLiteral("URL %1").arg(n));
-            QCOMPARE(Child<QLabel>(form, QStringLiteral("Label%1").arg(n))->y(), Scaled(30 + 24 * (n - 1)));
+            QCOMPARE(Child<QLabel>(form, QStringLiteral("rowLabel%1").arg(n))->text(), QStringLiteral("URL %1").arg(n));
+            QCOMPARE(Child<QLabel>(form, QStringLiteral("rowLabel%1").arg(n))->y(), Scaled(30 + 24 * (n - 1)));
             QCOMPARE(Edit(form, n)->geometry(), QRect(Scaled(81), top, Scaled(321), Scaled(24)));
             QCOMPARE(Search(form, n)->pos(), QPoint(Scaled(57), Scaled(28 + 24 * (n - 1))));
             QCOMPARE(Type2(form, n)->pos(), QPoint(Scaled(409), Scaled(28 + 24 * (n - 1))));
@@ -226,14 +219,14 @@ private Q_SLOTS:
     void centredOnEveryShowing()
     {
         const SettingsStore store(NewPath());
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         for (int showing = 0; showing < 2; ++showing) {
             Show(form);
             const QPoint centre = form.screen()->geometry().center();
             QVERIFY2((form.geometry().center() - centre).manhattanLength() <= 2,
                      qPrintable(QStringLiteral("showing %1").arg(showing)));
             form.move(10, 10);
-            Click(form, "Button2");
+            Click(form, "cancelButton");
             QVERIFY(!form.isVisible());
         }
     }
@@ -260,12 +253,12 @@ private Q_SLOTS:
         const SettingsStore store(path);
         const QString address = QStringLiteral("http://site%1.example/").arg(row);
         {
-            TForm3 form(store);
+            InputUrlsDialog form(store);
             Show(form);
             Edit(form, row)->setText(address);
             Search(form, row)->setChecked(search);
             Type2(form, row)->setChecked(forum);
-            Click(form, "Button1");
+            Click(form, "okButton");
             QVERIFY(!form.isVisible());
         }
 
@@ -277,7 +270,7 @@ private Q_SLOTS:
         }
         QCOMPARE(FileValues(path), expected);
 
-        TForm3 reopened(store);
+        InputUrlsDialog reopened(store);
         Show(reopened);
         for (int n = 1; n <= SiteRowCount; ++n) {
             QCOMPARE(Edit(reopened, n)->text(), expected[Url(n)]);
@@ -290,7 +283,7 @@ private Q_SLOTS:
     {
         const QString path = NewPath();
         const SettingsStore store(path);
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Show(form);
         for (int n = 1; n <= SiteRowCount; ++n) {
             QVERIFY(Edit(form, n)->text().isEmpty());
@@ -298,7 +291,7 @@ private Q_SLOTS:
             QVERIFY(!Type2(form, n)->isChecked());
         }
         QVERIFY(FileValues(path).isEmpty());
-        Click(form, "Button1");
+        Click(form, "okButton");
         QVERIFY(!form.isVisible());
 
         const Values stored = FileValues(path);
@@ -329,7 +322,7 @@ private Q_SLOTS:
         QFETCH(bool, typed);
         const QString path = NewPath();
         const SettingsStore store(path);
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Show(form);
         Edit(form, 7)->setFocus();
         if (typed)
@@ -337,7 +330,7 @@ private Q_SLOTS:
         else
             Edit(form, 7)->insert(address);
         QCOMPARE(Edit(form, 7)->text(), address);
-        Click(form, "Button1");
+        Click(form, "okButton");
         QCOMPARE(FileValues(path).value(Url(7)), address);
         Show(form);
         QCOMPARE(Edit(form, 7)->text(), address);
@@ -355,11 +348,11 @@ private Q_SLOTS:
         QFETCH(bool, closeBox);
         const QString path = NewPath();
         const SettingsStore store(path);
-        store.WriteRegString(Url(2), QStringLiteral("http://kept.example/"));
-        store.WriteRegString(Menu(2), QStringLiteral("*"));
+        store.WriteString(Url(2), QStringLiteral("http://kept.example/"));
+        store.WriteString(Menu(2), QStringLiteral("*"));
         const Values before = FileValues(path);
 
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Show(form);
         Edit(form, 2)->setText(QStringLiteral("http://abandoned.example/"));
         Search(form, 2)->setChecked(false);
@@ -367,7 +360,7 @@ private Q_SLOTS:
         if (closeBox)
             QVERIFY(form.close());
         else
-            Click(form, "Button2");
+            Click(form, "cancelButton");
         QVERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(FileValues(path), before);
@@ -382,7 +375,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
-        for (const char *focus : {"Edit1", "Button1", "Button2"}) {
+        for (const char *focus : {"urlEdit1", "okButton", "cancelButton"}) {
             QTest::addRow("Enter on %s", focus) << QString::fromLatin1(focus) << int(Qt::Key_Return);
             QTest::addRow("keypad Enter on %s", focus) << QString::fromLatin1(focus) << int(Qt::Key_Enter);
             QTest::addRow("Esc on %s", focus) << QString::fromLatin1(focus) << int(Qt::Key_Escape);
@@ -395,7 +388,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         const QString path = NewPath();
         const SettingsStore store(path);
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Show(form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
         Edit(form, 1)->setText(QStringLiteral("http://typed.example/"));
@@ -409,7 +402,7 @@ private Q_SLOTS:
     void tabOrder()
     {
         const SettingsStore store(NewPath());
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Show(form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), Edit(form, 1));
@@ -421,8 +414,8 @@ private Q_SLOTS:
         }
         QStringList expected;
         for (int n = 2; n <= SiteRowCount; ++n)
-            expected << QStringLiteral("Edit%1").arg(n);
-        expected << QStringLiteral("Button1") << QStringLiteral("Button2") << QStringLiteral("Edit1");
+            expected << QStringLiteral("urlEdit%1").arg(n);
+        expected << QStringLiteral("okButton") << QStringLiteral("cancelButton") << QStringLiteral("urlEdit1");
         QCOMPARE(walked, expected);
 
         // A check box takes the focus when clicked.
@@ -454,7 +447,7 @@ private Q_SLOTS:
         const QByteArray content = TableFile(raw);
         WriteFile(path, content);
         const SettingsStore store(path);
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Reports reports;
         Show(form);
 
@@ -477,7 +470,7 @@ private Q_SLOTS:
                      raw.contains(Menu(n)) ? Qt::PartiallyChecked : n % 3 == 0 ? Qt::Checked : Qt::Unchecked);
         }
 
-        Click(form, "Button1");
+        Click(form, "okButton");
         QVERIFY(!form.isVisible());
         QCOMPARE(reports.Messages().size(), 1);
         QCOMPARE(ReadFile(path), content);
@@ -507,7 +500,7 @@ private Q_SLOTS:
         const QString path = NewPath();
         WriteFile(path, TableFile(raw));
         const SettingsStore store(path);
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Reports reports;
         Show(form);
         const int n = changed.mid(changed.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
@@ -523,7 +516,7 @@ private Q_SLOTS:
                 QCOMPARE(box->checkState(), Qt::Unchecked); // no half state once clicked
             }
         }
-        Click(form, "Button1");
+        Click(form, "okButton");
         QVERIFY(!form.isVisible());
 
         Raw expected = raw;
@@ -542,13 +535,13 @@ private Q_SLOTS:
                                   "geometry=@ByteArray(xyz)\n";
         WriteFile(path, before);
         const SettingsStore store(path);
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Show(form);
         QCOMPARE(Edit(form, 1)->text(), QStringLiteral("http://a.example/"));
         QCOMPARE(Edit(form, 2)->text(), QStringLiteral("http://b.example/"));
         Edit(form, 2)->setText(QStringLiteral("http://new.example/"));
         Search(form, 1)->setChecked(true);
-        Click(form, "Button1");
+        Click(form, "okButton");
         QVERIFY(!form.isVisible());
 
         QByteArray added;
@@ -567,10 +560,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path)); // a directory where the file should be
         Reports reports;
         const SettingsStore store(path);
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Show(form);
         Edit(form, 1)->setText(QStringLiteral("http://a.example/"));
-        Click(form, "Button1");
+        Click(form, "okButton");
         QCOMPARE(reports.Messages(), QStringList{QStringLiteral("Failed to save the settings to '%1': it is a folder, "
                                                                 "not a file")
                                                      .arg(path)});
@@ -612,7 +605,7 @@ private Q_SLOTS:
         SettingsStore(replay).WriteStrings(typed);
         const qint64 limit = roomForPart ? QFileInfo(replay).size() - 1 : content.size();
 
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Show(form);
         for (const auto &[name, value] : typed) {
             const int n = name.mid(name.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
@@ -625,7 +618,7 @@ private Q_SLOTS:
         Reports reports;
         {
             const FileSizeLimit diskFull(limit);
-            form.Button1Click();
+            form.OkClicked();
         }
         QCOMPARE(reports.Messages().size(), 1);
         const QString message = reports.Messages().first();
@@ -637,7 +630,7 @@ private Q_SLOTS:
         QCOMPARE(FolderEntries(path), QStringList{"Quorlin.conf"});
 
         // With room again, the same OK stores all of it.
-        Click(form, "Button1");
+        Click(form, "okButton");
         QVERIFY(!form.isVisible());
         QCOMPARE(ReadFile(path), ReadFile(replay));
     }
@@ -651,7 +644,7 @@ private Q_SLOTS:
         WriteFile(path, content);
         const QDateTime modified = QFileInfo(path).lastModified();
         const SettingsStore store(path);
-        TForm3 form(store);
+        InputUrlsDialog form(store);
         Reports reports;
         QElapsedTimer timer;
         timer.start();
@@ -668,10 +661,10 @@ private Q_SLOTS:
         }
 
         Edit(form, 1)->setText(QStringLiteral("http://a.example/"));
-        Click(form, "Button1");
+        Click(form, "okButton");
         QCOMPARE(reports.Messages(), QStringList({message, message}));
         QVERIFY(form.isVisible());
-        Click(form, "Button2");
+        Click(form, "cancelButton");
         QVERIFY(!form.isVisible());
         QCOMPARE(ReadFile(path), content);
         QCOMPARE(QFileInfo(path).lastModified(), modified);
@@ -688,13 +681,13 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         Reports reports;
-        TForm1 main{SettingsStore(path)};
+        MainWindow main{SettingsStore(path)};
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(reports.Messages().size(), 1);
         const QString message = reports.Messages().first();
         QVERIFY2(message.contains(QStringLiteral("'%1'").arg(path)), qPrintable(message));
         QVERIFY2(message.contains(QString::number(SettingsStore::MaxStoreFileBytes)), qPrintable(message));
-        QCOMPARE(Child<QComboBox>(main, "cmbDeep")->count(), 0);
+        QCOMPARE(Child<QComboBox>(main, "deepSiteBox")->count(), 0);
         for (int n = 1; n <= SiteRowCount; ++n) {
             QCOMPARE(main.Sites().Row(n).address, QString());
             QVERIFY(!main.Sites().Row(n).search);
@@ -714,33 +707,33 @@ private Q_SLOTS:
         QVERIFY(folder.mkpath(QStringLiteral("Quorlin.conf.unsaved-Ab12Cd")));
         WriteFile(folder.filePath(QStringLiteral("Quorlin.conf.unsaved-Ab12Cd/Quorlin.conf")), TableFile());
         WriteFile(folder.filePath(QStringLiteral("Quorlin.conf.before-2024")), TableFile());
-        TForm1 main{SettingsStore(path)};
+        MainWindow main{SettingsStore(path)};
         QCOMPARE(FolderEntries(path), QStringList({"Quorlin.conf", "Quorlin.conf.before-2024"}));
-        QCOMPARE(Child<QComboBox>(main, "cmbDeep")->count(), SiteRowCount);
+        QCOMPARE(Child<QComboBox>(main, "deepSiteBox")->count(), SiteRowCount);
     }
 
     void mainWindowReloadsAfterOk()
     {
         const QString path = NewPath();
         const SettingsStore store(path);
-        store.WriteRegString(Url(1), QStringLiteral("http://old.example/"));
-        TForm1 main(store);
-        TForm3 dialog(main.Store(), &main);
+        store.WriteString(Url(1), QStringLiteral("http://old.example/"));
+        MainWindow main(store);
+        InputUrlsDialog dialog(main.Store(), &main);
         main.SetDialogs(nullptr, &dialog);
-        auto *deep = Child<QComboBox>(main, "cmbDeep");
+        auto *deep = Child<QComboBox>(main, "deepSiteBox");
         QCOMPARE(deep->count(), 1);
 
-        WhileModal(main, [](TForm3 &form) {
+        WhileModal(main, [](InputUrlsDialog &form) {
             Edit(form, 1)->clear();
             Edit(form, 3)->setText(QStringLiteral("  http://c.example/  "));
             Type2(form, 5)->setChecked(true); // no address in row 5
             Edit(form, 12)->setText(QStringLiteral("http://l.example/"));
             Type2(form, 12)->setChecked(true);
             Search(form, 12)->setChecked(true);
-            Click(form, "Button1");
+            Click(form, "okButton");
         });
 
-        QCOMPARE(store.ReadRegString(Forum(5)), QStringLiteral("*"));
+        QCOMPARE(store.ReadString(Forum(5)), QStringLiteral("*"));
         QCOMPARE(deep->count(), 2);
         QCOMPARE(deep->itemText(0), QStringLiteral("  http://c.example/  "));
         QCOMPARE(deep->itemText(1), QStringLiteral("http://l.example/"));
@@ -765,26 +758,26 @@ private Q_SLOTS:
         QFETCH(bool, closeBox);
         const QString path = NewPath();
         const SettingsStore store(path);
-        store.WriteRegString(Url(1), QStringLiteral("http://a.example/"));
-        store.WriteRegString(Url(2), QStringLiteral("http://b.example/"));
-        TForm1 main(store);
-        TForm3 dialog(main.Store(), &main);
+        store.WriteString(Url(1), QStringLiteral("http://a.example/"));
+        store.WriteString(Url(2), QStringLiteral("http://b.example/"));
+        MainWindow main(store);
+        InputUrlsDialog dialog(main.Store(), &main);
         main.SetDialogs(nullptr, &dialog);
-        auto *deep = Child<QComboBox>(main, "cmbDeep");
+        auto *deep = Child<QComboBox>(main, "deepSiteBox");
         deep->setCurrentIndex(1);
         // Changed behind the window's back: only a reload shows it.
-        store.WriteRegString(Url(4), QStringLiteral("http://d.example/"));
-        store.WriteRegString(Forum(4), QStringLiteral("*"));
+        store.WriteString(Url(4), QStringLiteral("http://d.example/"));
+        store.WriteString(Forum(4), QStringLiteral("*"));
 
-        WhileModal(main, [closeBox](TForm3 &form) {
+        WhileModal(main, [closeBox](InputUrlsDialog &form) {
             Edit(form, 1)->setText(QStringLiteral("http://abandoned.example/"));
             if (closeBox)
                 form.close();
             else
-                Click(form, "Button2");
+                Click(form, "cancelButton");
         });
 
-        QCOMPARE(store.ReadRegString(Url(1)), QStringLiteral("http://a.example/"));
+        QCOMPARE(store.ReadString(Url(1)), QStringLiteral("http://a.example/"));
         QCOMPARE(deep->count(), 3);
         QCOMPARE(deep->itemText(0), QStringLiteral("http://a.example/"));
         QCOMPARE(deep->itemText(2), QStringLiteral("http://d.example/"));

@@ -82,12 +82,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, value);
         const SettingsStore store(Path(QStringLiteral("roundtrip/Quorlin.conf")));
-        store.WriteRegString(QStringLiteral("URL7"), value);
-        store.WriteRegString(QStringLiteral("Menu7"), QStringLiteral("*"));
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL7")), value);
-        QCOMPARE(store.ReadRegString(QStringLiteral("Menu7")), QStringLiteral("*"));
+        store.WriteString(QStringLiteral("URL7"), value);
+        store.WriteString(QStringLiteral("Menu7"), QStringLiteral("*"));
+        QCOMPARE(store.ReadString(QStringLiteral("URL7")), value);
+        QCOMPARE(store.ReadString(QStringLiteral("Menu7")), QStringLiteral("*"));
         // A second store object reads the file itself, not a cache of the first.
-        QCOMPARE(SettingsStore(Path(QStringLiteral("roundtrip/Quorlin.conf"))).ReadRegString(QStringLiteral("URL7")),
+        QCOMPARE(SettingsStore(Path(QStringLiteral("roundtrip/Quorlin.conf"))).ReadString(QStringLiteral("URL7")),
                  value);
     }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
     {
         const QString path = Path(QStringLiteral("fresh/Quorlin/Quorlin.conf"));
         const SettingsStore store(path);
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL1")), QString());
+        QCOMPARE(store.ReadString(QStringLiteral("URL1")), QString());
         QVERIFY(QFileInfo::exists(path));
     }
 
@@ -120,9 +120,9 @@ private Q_SLOTS:
         const QString path = Path(QStringLiteral("typed/%1.conf").arg(QTest::currentDataTag()));
         WriteFile(path, "[General]\nURL1=http://a.example/\n" + line);
         const SettingsStore store(path);
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL1")), QStringLiteral("http://a.example/"));
+        QCOMPARE(store.ReadString(QStringLiteral("URL1")), QStringLiteral("http://a.example/"));
         try {
-            store.ReadRegString(QStringLiteral("Menu4"));
+            store.ReadString(QStringLiteral("Menu4"));
             QFAIL("a non-text value was read as text");
         } catch (const StoreError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Invalid data type for 'Menu4'"));
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path));
         const SettingsStore store(path);
         try {
-            store.WriteRegString(QStringLiteral("URL2"), QStringLiteral("x"));
+            store.WriteString(QStringLiteral("URL2"), QStringLiteral("x"));
             QFAIL("a refused write was reported as success");
         } catch (const StoreError &error) {
             // Why, not only that.
@@ -177,19 +177,19 @@ private Q_SLOTS:
         const QString path = Path(QStringLiteral("full/%1/Quorlin.conf").arg(QTest::currentDataTag()));
         WriteFile(path, QByteArray(notes, ';').replace(QByteArray(99, ';'), QByteArray(98, ';') + '\n'));
         const SettingsStore store(path);
-        store.WriteRegString(QStringLiteral("URL1"), QStringLiteral("http://kept.example/"));
+        store.WriteString(QStringLiteral("URL1"), QStringLiteral("http://kept.example/"));
         const QByteArray content = ReadFile(path);
         try {
             const FileSizeLimit diskFull(content.size() + room);
-            store.WriteRegString(QStringLiteral("URL2"), QStringLiteral("http://lost.example/"));
+            store.WriteString(QStringLiteral("URL2"), QStringLiteral("http://lost.example/"));
             QFAIL("a write cut short was reported as success");
         } catch (const StoreError &error) {
             QCOMPARE(QString::fromUtf8(error.what()),
                      QStringLiteral("Failed to set data for 'URL2' in '%1': %2").arg(path, why));
         }
         QCOMPARE(ReadFile(path), content);
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL1")), QStringLiteral("http://kept.example/"));
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL2")), QString());
+        QCOMPARE(store.ReadString(QStringLiteral("URL1")), QStringLiteral("http://kept.example/"));
+        QCOMPARE(store.ReadString(QStringLiteral("URL2")), QString());
         QCOMPARE(FolderEntries(path), QStringList{"Quorlin.conf"});
     }
 
@@ -261,9 +261,9 @@ private Q_SLOTS:
         }
 
         const SettingsStore store(path);
-        store.WriteRegString(name, QStringLiteral("new"));
+        store.WriteString(name, QStringLiteral("new"));
         QCOMPARE(ReadFile(path), after);
-        QCOMPARE(store.ReadRegString(name), QStringLiteral("new"));
+        QCOMPARE(store.ReadString(name), QStringLiteral("new"));
         QSettings settings(path, QSettings::IniFormat);
         for (auto it = others.cbegin(); it != others.cend(); ++it)
             QCOMPARE(settings.value(it.key()), it.value());
@@ -333,7 +333,7 @@ private Q_SLOTS:
         WriteFile(path, "[General]\nURL1=a\n");
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         const SettingsStore store(path);
-        store.WriteRegString(QStringLiteral("URL1"), QStringLiteral("b"));
+        store.WriteString(QStringLiteral("URL1"), QStringLiteral("b"));
         store.WriteStrings({{"URL2", "c"}, {"Menu2", "*"}});
         struct stat st{};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
@@ -362,13 +362,13 @@ private Q_SLOTS:
         const QString linkText = QFileInfo(link).symLinkTarget();
 
         const SettingsStore store(link);
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL1")), QStringLiteral("old"));
+        QCOMPARE(store.ReadString(QStringLiteral("URL1")), QStringLiteral("old"));
         store.WriteStrings({{"URL1", "new"}, {"URL2", "two"}});
 
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), linkText);
         QCOMPARE(ReadFile(target), QByteArray("; kept in my dotfiles\n[General]\nURL1=new\nURL2=two\n"));
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL2")), QStringLiteral("two"));
+        QCOMPARE(store.ReadString(QStringLiteral("URL2")), QStringLiteral("two"));
         QCOMPARE(FolderEntries(link), QStringList{"Quorlin.conf"});
         QCOMPARE(FolderEntries(target), QStringList{"Quorlin.conf"});
     }
@@ -378,9 +378,9 @@ private Q_SLOTS:
     void oversizedFileIsRefusedAndUntouched_data()
     {
         QTest::addColumn<QString>("call");
-        QTest::newRow("ReadRegString") << "ReadRegString";
+        QTest::newRow("ReadString") << "ReadString";
         QTest::newRow("ReadStrings") << "ReadStrings";
-        QTest::newRow("WriteRegString") << "WriteRegString";
+        QTest::newRow("WriteString") << "WriteString";
         QTest::newRow("WriteStrings") << "WriteStrings";
     }
 
@@ -395,12 +395,12 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         try {
-            if (call == QLatin1String("ReadRegString"))
-                store.ReadRegString(QStringLiteral("URL1"));
+            if (call == QLatin1String("ReadString"))
+                store.ReadString(QStringLiteral("URL1"));
             else if (call == QLatin1String("ReadStrings"))
                 store.ReadStrings({QStringLiteral("URL1")});
-            else if (call == QLatin1String("WriteRegString"))
-                store.WriteRegString(QStringLiteral("URL1"), QStringLiteral("x"));
+            else if (call == QLatin1String("WriteString"))
+                store.WriteString(QStringLiteral("URL1"), QStringLiteral("x"));
             else
                 store.WriteStrings({{QStringLiteral("URL1"), QStringLiteral("x")}});
             QFAIL("an oversized store was used");
@@ -449,9 +449,9 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         for (int n = 1; n <= 15; ++n)
-            QCOMPARE(store.ReadRegString(QStringLiteral("URL%1").arg(n)).size(), n == 1 ? longValue.size() : 0);
-        store.WriteRegString(QStringLiteral("Menu1"), QStringLiteral("*"));
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL1")), longValue);
+            QCOMPARE(store.ReadString(QStringLiteral("URL%1").arg(n)).size(), n == 1 ? longValue.size() : 0);
+        store.WriteString(QStringLiteral("Menu1"), QStringLiteral("*"));
+        QCOMPARE(store.ReadString(QStringLiteral("URL1")), longValue);
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     }
 
@@ -500,7 +500,7 @@ private Q_SLOTS:
 #endif
 
         const SettingsStore store(path);
-        store.WriteRegString(QStringLiteral("URL1"), QStringLiteral("b"));
+        store.WriteString(QStringLiteral("URL1"), QStringLiteral("b"));
         QCOMPARE(QFileInfo::exists(leftover), !removed);
         QCOMPARE(ReadFile(path), QByteArray("[General]\nURL1=b\n"));
 #ifdef Q_OS_UNIX
@@ -531,7 +531,7 @@ private Q_SLOTS:
             ::setrlimit(RLIMIT_FSIZE, &full);
             std::signal(SIGXFSZ, SIG_DFL);
             try {
-                SettingsStore(path).WriteRegString(QStringLiteral("URL2"), QStringLiteral("http://lost.example/"));
+                SettingsStore(path).WriteString(QStringLiteral("URL2"), QStringLiteral("http://lost.example/"));
             } catch (...) {
             }
             ::_exit(0);
@@ -547,10 +547,10 @@ private Q_SLOTS:
         QVERIFY2(left[1].startsWith(QLatin1String("Quorlin.conf.unsaved-")), qPrintable(left[1]));
 
         const SettingsStore store(path);
-        store.WriteRegString(QStringLiteral("URL2"), QStringLiteral("http://saved.example/"));
+        store.WriteString(QStringLiteral("URL2"), QStringLiteral("http://saved.example/"));
         QCOMPARE(FolderEntries(path), QStringList{"Quorlin.conf"});
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL1")), QStringLiteral("http://kept.example/"));
-        QCOMPARE(store.ReadRegString(QStringLiteral("URL2")), QStringLiteral("http://saved.example/"));
+        QCOMPARE(store.ReadString(QStringLiteral("URL1")), QStringLiteral("http://kept.example/"));
+        QCOMPARE(store.ReadString(QStringLiteral("URL2")), QStringLiteral("http://saved.example/"));
 #endif
     }
 

@@ -20,7 +20,7 @@ private:
     {
         const SettingsStore store(m_dir.filePath(QStringLiteral("case%1/Quorlin.conf").arg(++m_case)));
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            store.WriteRegString(it.key(), it.value());
+            store.WriteString(it.key(), it.value());
         return store;
     }
 
@@ -104,10 +104,10 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("typed/Quorlin.conf"));
         {
             const SettingsStore store(path);
-            store.WriteRegString(QStringLiteral("URL1"), QStringLiteral("one"));
-            store.WriteRegString(QStringLiteral("URL4"), QStringLiteral("four"));
-            store.WriteRegString(QStringLiteral("Menu4"), QStringLiteral("*"));
-            store.WriteRegString(QStringLiteral("URL5"), QStringLiteral("five"));
+            store.WriteString(QStringLiteral("URL1"), QStringLiteral("one"));
+            store.WriteString(QStringLiteral("URL4"), QStringLiteral("four"));
+            store.WriteString(QStringLiteral("Menu4"), QStringLiteral("*"));
+            store.WriteString(QStringLiteral("URL5"), QStringLiteral("five"));
         }
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));

@@ -1,0 +1,130 @@
+#include "app/search_controller.h"
+
+#include "common/text_rules.h"
+#include "search/browser.h"
+#include "search/deep_search.h"
+#include "search/page_pool.h"
+#include "search/quick_search.h"
+
+SearchController::SearchController(Browser &first, Browser &second, PagePool *pool, QObject *parent)
+    : QObject(parent)
+    , m_first(first)
+    , m_second(second)
+    , m_pool(pool)
+    , m_quickSearch(std::make_unique<QuickSearch>(first, second, m_run, static_cast<SearchView &>(*this)))
+    , m_deepSearch(std::make_unique<DeepSearch>(first, m_run, static_cast<SearchView &>(*this)))
+{
+    m_quickSearch->SetPrefetcher(pool);
+    m_deepSearch->SetPrefetcher(pool);
+}
+
+SearchController::~SearchController() = default;
+
+std::optional<SearchQuery> SearchController::PrepareQuery(const QString &keywords, const QString &andOrChoice)
+{
+    SearchQuery query = SplitKeywords(keywords);
+    if (!HasKeyword(query)) {
+        SetState(State::Idle);
+        return std::nullopt;
+    }
+    m_combinator = ChooseCombinator(andOrChoice, query, m_combinator);
+    query.combinator = m_combinator;
+    return query;
+}
+
+void SearchController::StartQuickSearch(const QString &keywords, const QString &andOrChoice)
+{
+    SetState(State::QuickSearching);
+    m_run.SetStopRequested(false);
+    m_run.SetNextRequested(false);
+    const auto query = PrepareQuery(keywords, andOrChoice);
+    if (!query)
+        return;
+
+    m_quickSearch->Clear();
+    Q_EMIT resultsCleared();
+    try {
+        if (m_quickSearch->Run(*query, m_sites) == QuickSearch::Outcome::Stopped)
+            return;
+    } catch (const std::exception &error) {
+        Q_EMIT errorOccurred(QString::fromUtf8(error.what()));
+        return;
+    }
+    SetStatusText(QStringLiteral("Done."));
+    SetState(State::Idle);
+}
+
+void SearchController::StartDeepSearch(const QString &keywords, const QString &andOrChoice, const QString &site,
+                                       bool forum)
+{
+    SetState(State::DeepSearching);
+    m_run.SetStopRequested(false);
+    m_run.SetNextRequested(false);
+    const QString address = Trimmed(site);
+    // The deep search matches whole words in lower case.
+    const auto query = PrepareQuery(Trimmed(LowerCased(keywords)), andOrChoice);
+    if (!query)
+        return;
+    if (address.isEmpty()) {
+        SetState(State::Idle);
+        return;
+    }
+
+    m_deepSearch->Clear();
+    Q_EMIT resultsCleared();
+    SetStatusText(QStringLiteral("Searching ") + address);
+    try {
+        if (m_deepSearch->Run(*query, address, forum) == DeepSearch::Outcome::Stopped)
+            return;
+    } catch (const std::exception &error) {
+        Q_EMIT errorOccurred(QString::fromUtf8(error.what()));
+        return;
+    }
+    SetState(State::Idle);
+    SetStatusText(QStringLiteral("Done."));
+}
+
+void SearchController::Stop()
+{
+    SetState(State::Idle);
+    StopBrowsers();
+    m_run.SetStopRequested(true);
+    SetStatusText(QString());
+}
+
+void SearchController::Next()
+{
+    m_first.Stop();
+    m_run.SetNextRequested(true);
+}
+
+void SearchController::Shutdown()
+{
+    StopBrowsers();
+    m_run.RequestShutdown();
+}
+
+void SearchController::StopBrowsers()
+{
+    m_first.Stop();
+    m_second.Stop();
+    if (m_pool)
+        m_pool->AbandonAll(); // every load ahead ends with them
+}
+
+void SearchController::SetState(State state)
+{
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void SearchController::SetStatusText(const QString &text)
+{
+    m_statusText = text;
+    Q_EMIT statusTextChanged(text);
+}
+
+void SearchController::AppendResult(const ResultEntry &entry)
+{
+    Q_EMIT resultAdded(entry);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/site_table.h"
+#include "search/query.h"
+#include "search/result_entry.h"
+#include "search/run_control.h"
+#include "search/search_view.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class Browser;
+class DeepSearch;
+class PagePool;
+class QuickSearch;
+
+// A search run's life, without widgets: the query from the keyword text and the AND/OR choice
+// (remembered between runs), the quick search over the site table and the deep search of one
+// site, Stop, Next and closing, the idle and searching states and every status text. A window
+// shows what it reports and passes on what the user does.
+class SearchController final : public QObject, private SearchView
+{
+    Q_OBJECT
+
+public:
+    enum class State { Idle, QuickSearching, DeepSearching };
+
+    // The pool, when there is one, loads ahead for both browsers.
+    SearchController(Browser &first, Browser &second, PagePool *pool, QObject *parent = nullptr);
+    ~SearchController() override;
+
+    // The table a quick search reads, row by row: a change during a run reaches the rows not yet
+    // searched.
+    void SetSites(const SiteTable &sites) { m_sites = sites; }
+    const SiteTable &Sites() const { return m_sites; }
+
+    // Each runs until its search ends; window events are handled meanwhile.
+    void StartQuickSearch(const QString &keywords, const QString &andOrChoice);
+    void StartDeepSearch(const QString &keywords, const QString &andOrChoice, const QString &site, bool forum);
+
+    void Stop();
+    void Next();
+    // Closing the program: every wait ends for good.
+    void Shutdown();
+
+    State CurrentState() const { return m_state; }
+    ::Combinator Combinator() const { return m_combinator; }
+    const QString &StatusText() const { return m_statusText; }
+
+Q_SIGNALS:
+    void stateChanged(SearchController::State state);
+    void statusTextChanged(const QString &text);
+    void resultsCleared();
+    void resultAdded(const ResultEntry &entry);
+    // A run ended by an error; it stays searching until Stop.
+    void errorOccurred(const QString &message);
+
+private:
+    void SetStatusText(const QString &text) override;
+    void AppendResult(const ResultEntry &entry) override;
+    void SetState(State state);
+    void StopBrowsers();
+    // The query for a new run, or nothing (and idle again) when it has no keyword.
+    std::optional<SearchQuery> PrepareQuery(const QString &keywords, const QString &andOrChoice);
+
+    Browser &m_first;
+    Browser &m_second;
+    PagePool *m_pool;
+    RunControl m_run;
+    std::unique_ptr<QuickSearch> m_quickSearch;
+    std::unique_ptr<DeepSearch> m_deepSearch;
+    SiteTable m_sites;
+    ::Combinator m_combinator = ::Combinator::Or;
+    State m_state = State::Idle;
+    QString m_statusText;
+};
