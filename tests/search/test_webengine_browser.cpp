@@ -110,6 +110,7 @@ private Q_SLOTS:
         QTest::newRow("dialogs and popups do not block") << "/dialogs" << QStringList{"/after-dialogs"}
                                                          << "After dialogs";
         QTest::newRow("frameset") << "/frames" << QStringList{} << none;
+        // An SVG document's links are not in document.links: its text is read, no link.
         QTest::newRow("svg document") << "/drawing.svg" << QStringList{} << "Svg text";
         QTest::newRow("body removed") << "/nobody" << QStringList{} << none;
         QTest::newRow("page scripts cannot tamper") << "/tamper" << QStringList{"/real"} << "Real";
@@ -133,10 +134,7 @@ private Q_SLOTS:
         QStringList expected;
         for (const QString &href : hrefs)
             expected << m_server.Address(href);
-        if (path == QLatin1String("/drawing.svg"))
-            expected = QStringList{QStringLiteral("/svg-link")}; // SVG links keep their raw address
-        if (path != QLatin1String("/drawing.svg"))
-            QCOMPARE(got, expected);
+        QCOMPARE(got, expected);
         QVERIFY2(read.content.bodyText.contains(textPart), qPrintable(read.content.bodyText));
     }
 
