@@ -68,25 +68,40 @@ void QuickSearch::WantRowsAfter(const SiteTable &sites, int row)
     m_prefetch->Want(Prefetcher::RowsAhead, 1, addresses, Browser::Read::Links);
 }
 
-// The second-level pages of a forum row: exactly the links the row is about to record, in order.
-QStringList QuickSearch::SecondLevelAddresses(const QList<PageLink> &links) const
+namespace {
+
+QuickSearch::RowEnd RowEndOf(WaitEnd end)
 {
-    QStringList addresses;
-    QSet<QString> seen = m_recordedAddresses;
-    for (const PageLink &link : links) {
-        if (!PassesFirstLevelFilter(link.href) || Trimmed(link.innerHtml).startsWith(QLatin1Char('<'))
-            || seen.contains(link.href))
-            continue;
-        seen.insert(link.href);
-        addresses << link.href;
-    }
-    return addresses;
+    return end == WaitEnd::Stop ? QuickSearch::RowEnd::Stop : QuickSearch::RowEnd::Next;
 }
 
-// Names the next of them to the prefetcher, from the one read next.
-void QuickSearch::WantSecondLevel(const QStringList &addresses, qsizetype from)
+} // namespace
+
+// The links of a row's page that the row records, in order: those that pass the filter, whose text
+// is not markup, and that no row of this run has recorded yet. For a forum they are also the
+// pages read one level deeper.
+QList<PageLink> QuickSearch::LinksToRecord(const QList<PageLink> &links) const
 {
-    m_prefetch->Want(Prefetcher::SecondLevel, 0, addresses.mid(from, PoolLimits::WantWindow), Browser::Read::Links);
+    QList<PageLink> chosen;
+    QSet<QString> seen;
+    for (const PageLink &link : links) {
+        if (!PassesFirstLevelFilter(link.href) || Trimmed(link.innerHtml).startsWith(QLatin1Char('<'))
+            || m_recordedAddresses.contains(link.href) || seen.contains(link.href))
+            continue;
+        seen.insert(link.href);
+        chosen.append(link);
+    }
+    return chosen;
+}
+
+// Names the forum's next threads to the prefetcher, from the one read next.
+void QuickSearch::WantSecondLevel(const QList<PageLink> &threads, qsizetype from)
+{
+    QStringList addresses;
+    const qsizetype end = std::min(threads.size(), from + PoolLimits::WantWindow);
+    for (qsizetype i = from; i < end; ++i)
+        addresses << threads.at(i).href;
+    m_prefetch->Want(Prefetcher::SecondLevel, 0, addresses, Browser::Read::Links);
 }
 
 QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteTable &sites, int row)
@@ -99,32 +114,25 @@ QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteT
     m_firstLevel.Navigate(address);
     WantRowsAfter(sites, row);
     if (const WaitEnd end = WaitForPage(m_firstLevel, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
-        return end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
+        return RowEndOf(end);
     const bool forum = sites.Row(row).forum;
 
     const PageRead page = ReadPage(m_firstLevel, m_run, Interrupts::StopOrNext, Browser::Read::Links);
     if (page.end != WaitEnd::Complete)
-        return page.end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
-    QStringList secondLevel;
-    qsizetype secondLevelRead = 0;
-    if (forum && m_prefetch)
-        secondLevel = SecondLevelAddresses(page.content.links);
+        return RowEndOf(page.end);
 
-    for (const PageLink &link : page.content.links) {
-        const QString &a = link.href;
-        const QString text = Trimmed(link.innerHtml);
-        if (!PassesFirstLevelFilter(a) || text.startsWith(QLatin1Char('<')))
-            continue;
-        if (m_recordedAddresses.contains(a))
-            continue;
-        m_recordedAddresses.insert(a);
-        m_recorded.append({text, a, ResultEntry::Kind::Post});
+    const QList<PageLink> links = LinksToRecord(page.content.links);
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const QString &linkAddress = links.at(i).href;
+        const QString text = Trimmed(links.at(i).innerHtml);
+        m_recordedAddresses.insert(linkAddress);
+        m_recorded.append({text, linkAddress, ResultEntry::Kind::Post});
         if (MatchesQuery(text, query))
-            m_view.AppendResult({text, a, {}});
+            m_view.AppendResult({text, linkAddress, {}});
         if (forum) {
             if (m_prefetch)
-                WantSecondLevel(secondLevel, secondLevelRead++);
-            if (const RowEnd end = SearchSecondLevel(query, address, a); end != RowEnd::Finished)
+                WantSecondLevel(links, i);
+            if (const RowEnd end = SearchSecondLevel(query, address, linkAddress); end != RowEnd::Finished)
                 return end;
         }
     }
@@ -137,11 +145,11 @@ QuickSearch::RowEnd QuickSearch::SearchSecondLevel(const SearchQuery &query, con
     m_view.SetStatusText(QStringLiteral("Searching ") + rowAddress + QStringLiteral("->") + address);
     m_secondLevel.Navigate(address);
     if (const WaitEnd end = WaitForPage(m_secondLevel, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
-        return end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
+        return RowEndOf(end);
 
     const PageRead page = ReadPage(m_secondLevel, m_run, Interrupts::StopOrNext, Browser::Read::Links);
     if (page.end != WaitEnd::Complete)
-        return page.end == WaitEnd::Stop ? RowEnd::Stop : RowEnd::Next;
+        return RowEndOf(page.end);
 
     for (const PageLink &link : page.content.links) {
         const QString text = Trimmed(link.innerHtml);

@@ -34,13 +34,14 @@ public:
     // The links recorded in this run, over all rows, in order.
     const QList<ResultEntry> &RecordedLinks() const { return m_recorded; }
 
-private:
+    // How a row ended.
     enum class RowEnd { Finished, Next, Stop };
 
+private:
     RowEnd SearchRow(const SearchQuery &query, const SiteTable &sites, int row);
     void WantRowsAfter(const SiteTable &sites, int row);
-    QStringList SecondLevelAddresses(const QList<PageLink> &links) const;
-    void WantSecondLevel(const QStringList &addresses, qsizetype from);
+    QList<PageLink> LinksToRecord(const QList<PageLink> &links) const;
+    void WantSecondLevel(const QList<PageLink> &threads, qsizetype from);
     RowEnd SearchSecondLevel(const SearchQuery &query, const QString &rowAddress, const QString &address);
 
     Browser &m_firstLevel;
