@@ -1,5 +1,5 @@
 #include "app/quorlin_app.h"
-#include "app/webengine_setup.h"
+#include "search/webengine_setup.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 //
 //   hostile_bench [--pool N]
 
-#include "app/webengine_setup.h"
+#include "search/webengine_setup.h"
 #include "bench/process_tree.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"

@@ -4,7 +4,7 @@
 //   search_bench [--search quick|deep] [--delay MS] [--pool N] [--sites N] [--forums N]
 //                [--threads N] [--links N]
 
-#include "app/webengine_setup.h"
+#include "search/webengine_setup.h"
 #include "bench/bench_sites.h"
 #include "bench/process_tree.h"
 #include "search/deep_search.h"

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the branding artwork (logo, icon); the library is static, so it must be asked to.
+// Registers the branding artwork (the logo); the library is static, so it must be asked to.
 void LoadBrandingResources();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/webengine_setup.h"
+#include "search/webengine_setup.h"
 
 #include <QApplication>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "app/webengine_setup.h"
+#include "search/webengine_setup.h"
 
 #include <QByteArray>
 #include <QtGlobal>
