@@ -85,7 +85,7 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
 {
     const qsizetype count = m_pages.size();
     for (qsizetype r = 0; r < count; ++r) {
-        Want(Prefetcher::PhaseTwo, m_pages, r, Browser::Read::Links);
+        Want(Prefetcher::GatheredPages, m_pages, r, Browser::Read::Links);
         const QString page = m_pages.at(r).address;
         m_view.SetStatusText(QStringLiteral("Searching ") + page);
         const auto read = Load(page, Browser::Read::Links);
@@ -101,7 +101,7 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
                 m_unmatched.append(entry);
         }
         // Phase 3's pages known so far load behind the rest of phase 2.
-        Want(Prefetcher::PhaseThree, m_unmatched, 0, Browser::Read::Text, 1);
+        Want(Prefetcher::LinkedPages, m_unmatched, 0, Browser::Read::Text, 1);
     }
     return true;
 }
@@ -110,7 +110,7 @@ bool DeepSearch::SearchPageTexts(const SearchQuery &query)
 {
     const qsizetype count = m_unmatched.size();
     for (qsizetype r = 0; r < count; ++r) {
-        Want(Prefetcher::PhaseThree, m_unmatched, r, Browser::Read::Text);
+        Want(Prefetcher::LinkedPages, m_unmatched, r, Browser::Read::Text);
         const ResultEntry row = m_unmatched.at(r);
         m_view.SetStatusText(QStringLiteral("Deep searching ") + row.address);
         const auto read = Load(row.address, Browser::Read::Text);

@@ -1,331 +1,160 @@
 #include "search/page_pool.h"
 
-#include "search/pool_limits.h"
-
-#include <QHash>
-#include <QMap>
-#include <QUrl>
-
 #include <algorithm>
+#include <utility>
 
-struct PagePool::Entry
+PageLease::PageLease(PagePool &pool, int page)
+    : m_pool(&pool)
+    , m_page(page)
 {
-    enum class State { Queued, Loading, Reading, Ready, Gone };
+}
 
-    QString address;
-    QString host;
-    Group group = RowsAhead;
-    int urgency = 0;
-    quint64 order = 0;
-    Browser::Read read = Browser::Read::Links;
-    State state = State::Queued;
-    int worker = -1;
-    quint64 ticket = 0;
-    PageContent content;
+PageLease::PageLease(PageLease &&other) noexcept
+    : m_pool(std::exchange(other.m_pool, nullptr))
+    , m_page(std::exchange(other.m_page, -1))
+{
+}
 
-    bool Before(const Entry &other) const
-    {
-        return urgency != other.urgency ? urgency < other.urgency : order < other.order;
+PageLease &PageLease::operator=(PageLease &&other) noexcept
+{
+    if (this != &other) {
+        End();
+        m_pool = std::exchange(other.m_pool, nullptr);
+        m_page = std::exchange(other.m_page, -1);
     }
-};
-
-namespace {
-
-QString HostOf(const QString &address)
-{
-    return QUrl::fromUserInput(address).host();
+    return *this;
 }
 
-bool SameDocument(const QString &a, const QString &b)
+PageLease::~PageLease()
 {
-    return QUrl::fromUserInput(a).adjusted(QUrl::RemoveFragment) == QUrl::fromUserInput(b).adjusted(QUrl::RemoveFragment);
+    End();
 }
 
-} // namespace
+Browser &PageLease::Page() const
+{
+    return m_pool->PageBrowser(m_page);
+}
+
+void PageLease::End()
+{
+    if (PagePool *pool = std::exchange(m_pool, nullptr))
+        pool->Release(std::exchange(m_page, -1));
+}
 
 PagePool::PagePool(int pages, BrowserFactory factory, QObject *parent)
     : QObject(parent)
     , m_factory(std::move(factory))
+    , m_schedule([this](int page) { return !PageBrowser(page).IsComplete(); })
 {
-    for (int i = 0; i < std::max(pages, 2); ++i)
-        AddWorker();
+    for (int i = 0; i < std::max(pages, 2); ++i) {
+        m_schedule.AddPage();
+        AddPage();
+    }
 }
 
 PagePool::~PagePool()
 {
-    m_entries.clear();
-    for (Slot &slot : m_workers)
-        delete slot.browser;
+    for (Page &page : m_pages)
+        delete page.browser;
 }
 
-int PagePool::AddWorker()
+// The browser for the page the schedule numbered last.
+void PagePool::AddPage()
 {
-    const int index = int(m_workers.size());
-    Slot slot;
-    slot.browser = m_factory(nullptr);
-    m_workers.append(slot);
-    connect(slot.browser, &Browser::completed, this, [this, index] { OnCompleted(index); });
-    connect(slot.browser, &Browser::contentReady, this,
+    const int index = int(m_pages.size());
+    Page page;
+    page.browser = m_factory(nullptr);
+    m_pages.append(page);
+    connect(page.browser, &Browser::completed, this, [this, index] { OnCompleted(index); });
+    connect(page.browser, &Browser::contentReady, this,
             [this, index](quint64 ticket, const PageContent &content) { OnContent(index, ticket, content); });
-    return index;
 }
 
 void PagePool::Want(Group group, int urgency, const QStringList &addresses, Browser::Read read)
 {
-    // Entries of the group that are still wanted keep their load; each wanted occurrence of an
-    // address is one load, as the search reads it once each time.
-    QList<std::shared_ptr<Entry>> kept;
-    QHash<QString, QList<std::shared_ptr<Entry>>> old;
-    for (const auto &entry : m_entries) {
-        if (entry->group != group)
-            kept.append(entry);
-        else if (entry->read == read)
-            old[entry->address].append(entry);
-        else
-            Drop(entry.get());
-    }
-
-    QList<std::shared_ptr<Entry>> wanted;
-    QString previous;
-    for (const QString &address : addresses) {
-        // A page that differs from the one before only in its fragment is read from that one.
-        const bool sameDocument = !previous.isEmpty() && QUrl::fromUserInput(address).hasFragment()
-                                  && SameDocument(address, previous);
-        previous = address;
-        if (sameDocument)
-            continue;
-        std::shared_ptr<Entry> entry;
-        auto match = old.find(address);
-        if (match != old.end() && !match->isEmpty()) {
-            entry = match->takeFirst();
-        } else {
-            entry = std::make_shared<Entry>();
-            entry->address = address;
-            entry->host = HostOf(address);
-            entry->group = group;
-            entry->read = read;
-        }
-        entry->urgency = urgency;
-        entry->order = ++m_nextOrder;
-        wanted.append(entry);
-    }
-    m_entries = kept + wanted;
-    for (const auto &entries : std::as_const(old)) {
-        for (const auto &entry : entries)
-            Drop(entry.get());
-    }
+    Carry(m_schedule.Want(group, urgency, addresses, read));
     Pump();
 }
 
 void PagePool::Abandon(Group group)
 {
-    QList<std::shared_ptr<Entry>> kept;
-    QList<std::shared_ptr<Entry>> dropped;
-    for (const auto &entry : m_entries)
-        (entry->group == group ? dropped : kept).append(entry);
-    m_entries = kept;
-    for (const auto &entry : dropped)
-        Drop(entry.get());
+    Carry(m_schedule.Abandon(group));
     Pump();
 }
 
 void PagePool::AbandonAll()
 {
-    const auto dropped = m_entries;
-    m_entries.clear();
-    for (const auto &entry : dropped)
-        Drop(entry.get());
+    Carry(m_schedule.AbandonAll());
 }
 
-// Ends the entry's load or read; the entry itself is already out of the list.
-void PagePool::Drop(Entry *entry)
+void PagePool::Carry(const PoolSchedule::Dropped &dropped)
 {
-    entry->state = Entry::State::Gone;
-    if (entry->worker < 0)
-        return;
-    Slot &slot = m_workers[entry->worker];
-    entry->worker = -1;
-    slot.entry = nullptr;
-    slot.use = Slot::Use::Idle;
-    slot.browser->Stop();
-}
-
-void PagePool::Requeue(Entry *entry)
-{
-    Drop(entry);
-    entry->state = Entry::State::Queued;
+    for (const int page : dropped.pages)
+        PageBrowser(page).Stop();
+    for (const quint64 entry : dropped.entries)
+        m_content.remove(entry);
 }
 
 std::optional<PagePool::Claim> PagePool::ClaimPrefetch(const QString &address)
 {
-    std::shared_ptr<Entry> found;
-    for (const auto &entry : m_entries) {
-        if (entry->address == address && (!found || entry->Before(*found)))
-            found = entry;
-    }
-    if (!found)
+    const auto taken = m_schedule.Take(address);
+    if (!taken)
         return std::nullopt;
-    m_entries.removeOne(found);
-
     std::optional<Claim> claim;
-    switch (found->state) {
-    case Entry::State::Queued:
-    case Entry::State::Gone:
-        break;
-    case Entry::State::Ready:
-        claim = Claim{-1, true, found->content, found->read};
-        break;
-    case Entry::State::Loading:
-    case Entry::State::Reading: {
-        Slot &slot = m_workers[found->worker];
-        slot.use = Slot::Use::Held;
-        slot.entry = nullptr;
-        claim = Claim{found->worker, false, {}, found->read};
-        break;
-    }
-    }
-    found->state = Entry::State::Gone;
-    found->worker = -1;
+    if (taken->ready)
+        claim = Claim{std::nullopt, m_content.take(taken->entry), taken->read};
+    else if (taken->page >= 0)
+        claim = Claim{PageLease(*this, taken->page), {}, taken->read};
     Pump();
     return claim;
 }
 
-int PagePool::AcquireWorker(const QString &address)
+PageLease PagePool::Acquire(const QString &address)
 {
-    const QString host = HostOf(address);
-    int worker = -1;
-    if (HostLoads(host) >= PoolLimits::LoadsPerHost) {
-        if (Entry *victim = LeastUrgentLoading(host)) {
-            worker = victim->worker;
-            Requeue(victim);
-        }
-    }
-    if (worker < 0) {
-        for (int i = 0; i < m_workers.size() && worker < 0; ++i) {
-            if (m_workers[i].use == Slot::Use::Idle)
-                worker = i;
-        }
-    }
-    if (worker < 0) {
-        if (Entry *victim = LeastUrgentLoading(QString())) {
-            worker = victim->worker;
-            Requeue(victim);
-        }
-    }
-    if (worker < 0)
-        worker = AddWorker(); // every page is held by a browser: cannot happen with two browsers
-    m_workers[worker].use = Slot::Use::Held;
-    m_workers[worker].host = host;
-    return worker;
+    const PoolSchedule::Acquired acquired = m_schedule.Acquire(address);
+    if (acquired.added)
+        AddPage();
+    else if (acquired.yielded)
+        PageBrowser(acquired.page).Stop();
+    return PageLease(*this, acquired.page);
 }
 
-void PagePool::ReleaseWorker(int worker)
+void PagePool::Release(int page)
 {
-    Slot &slot = m_workers[worker];
-    if (slot.use != Slot::Use::Held)
+    if (!m_schedule.Release(page))
         return;
-    slot.use = Slot::Use::Idle;
-    slot.browser->Stop();
+    PageBrowser(page).Stop();
     Pump();
-}
-
-bool PagePool::Loading(const Slot &slot) const
-{
-    if (slot.use == Slot::Use::Prefetch)
-        return slot.entry && slot.entry->state == Entry::State::Loading;
-    return slot.use == Slot::Use::Held && !slot.browser->IsComplete();
-}
-
-int PagePool::LoadsInFlight() const
-{
-    return int(std::count_if(m_workers.cbegin(), m_workers.cend(), [this](const Slot &slot) { return Loading(slot); }));
-}
-
-int PagePool::HostLoads(const QString &host) const
-{
-    return int(std::count_if(m_workers.cbegin(), m_workers.cend(),
-                             [&](const Slot &slot) { return Loading(slot) && slot.host == host; }));
-}
-
-PagePool::Entry *PagePool::LeastUrgentLoading(const QString &host) const
-{
-    Entry *victim = nullptr;
-    for (const auto &entry : m_entries) {
-        if (entry->worker < 0 || (!host.isEmpty() && (entry->host != host || entry->state != Entry::State::Loading)))
-            continue;
-        if (!victim || victim->Before(*entry))
-            victim = entry.get();
-    }
-    return victim;
 }
 
 void PagePool::Pump()
 {
-    QList<Entry *> queued;
-    QMap<int, int> waiting; // queued entries by urgency
-    int ahead = 0;
-    for (const auto &entry : m_entries) {
-        if (entry->state == Entry::State::Queued) {
-            queued.append(entry.get());
-            ++waiting[entry->urgency];
-        } else {
-            ++ahead;
-        }
-    }
-    std::sort(queued.begin(), queued.end(), [](const Entry *a, const Entry *b) { return a->Before(*b); });
-
-    for (Entry *entry : queued) {
-        // Starting a load may complete it at once and pump again: skip what that has done.
-        if (entry->state != Entry::State::Queued)
-            continue;
-        if (LoadsInFlight() >= PoolLimits::LoadsAtOnce || ahead >= PoolLimits::PagesAhead)
-            return;
-        // Pages needed later must leave room ahead for the more urgent ones still waiting.
-        int moreUrgent = 0;
-        for (auto it = waiting.cbegin(); it != waiting.cend() && it.key() < entry->urgency; ++it)
-            moreUrgent += it.value();
-        if (ahead + moreUrgent >= PoolLimits::PagesAhead || HostLoads(entry->host) >= PoolLimits::LoadsPerHost)
-            continue;
-        const auto idle = std::find_if(m_workers.begin(), m_workers.end(),
-                                       [](const Slot &slot) { return slot.use == Slot::Use::Idle; });
-        if (idle == m_workers.end())
-            return;
-        --waiting[entry->urgency];
-        ++ahead;
-        idle->use = Slot::Use::Prefetch;
-        idle->entry = entry;
-        idle->host = entry->host;
-        entry->worker = int(idle - m_workers.begin());
-        entry->state = Entry::State::Loading;
-        idle->browser->Navigate(entry->address);
-        if (idle->browser->IsComplete()) {
-            OnCompleted(entry->worker);
-            return; // that pumped again with the list as it is now
+    while (const auto start = m_schedule.NextStart()) {
+        Browser &browser = PageBrowser(start->page);
+        browser.Navigate(start->address);
+        if (browser.IsComplete()) {
+            OnCompleted(start->page);
+            return; // that pumped again with the schedule as it is now
         }
     }
 }
 
-void PagePool::OnCompleted(int worker)
+void PagePool::OnCompleted(int page)
 {
-    Slot &slot = m_workers[worker];
-    if (slot.use != Slot::Use::Prefetch || !slot.entry || slot.entry->state != Entry::State::Loading)
+    const auto read = m_schedule.LoadEnded(page);
+    if (!read)
         return;
-    slot.entry->state = Entry::State::Reading;
-    slot.entry->ticket = slot.browser->RequestContent(slot.entry->read);
+    m_pages[page].ticket = PageBrowser(page).RequestContent(*read);
     Pump(); // the load has ended: another may start
 }
 
-void PagePool::OnContent(int worker, quint64 ticket, const PageContent &content)
+void PagePool::OnContent(int page, quint64 ticket, const PageContent &content)
 {
-    Slot &slot = m_workers[worker];
-    if (slot.use != Slot::Use::Prefetch || !slot.entry || slot.entry->state != Entry::State::Reading
-        || slot.entry->ticket != ticket)
+    if (ticket != m_pages.at(page).ticket)
         return;
-    Entry *entry = slot.entry;
-    entry->content = content;
-    entry->state = Entry::State::Ready;
-    entry->worker = -1;
-    slot.entry = nullptr;
-    slot.use = Slot::Use::Idle;
+    const auto entry = m_schedule.ReadEnded(page);
+    if (!entry)
+        return;
+    m_content.insert(*entry, content);
     Pump();
 }

@@ -1,18 +1,44 @@
 #pragma once
 
 #include "search/browser.h"
+#include "search/pool_schedule.h"
 #include "search/prefetcher.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 
 #include <functional>
-#include <memory>
 #include <optional>
+
+class PagePool;
+
+// A page of the pool, its holder's own until the lease ends: then any load or read still under
+// way on it is ended and the page loads ahead again. The pool must outlive its leases.
+class PageLease final
+{
+public:
+    PageLease(PageLease &&other) noexcept;
+    PageLease &operator=(PageLease &&other) noexcept;
+    PageLease(const PageLease &) = delete;
+    PageLease &operator=(const PageLease &) = delete;
+    ~PageLease();
+
+    Browser &Page() const;
+
+private:
+    friend class PagePool;
+    PageLease(PagePool &pool, int page);
+    void End();
+
+    PagePool *m_pool = nullptr;
+    int m_page = -1;
+};
 
 // A small pool of hidden browser pages that load the pages a search will read next. A loaded
 // page is read at once and its content kept until the search comes to it, so each pool page is
-// free again for the next load. Bounded by PoolLimits.
+// free again for the next load. PoolSchedule decides what loads when; the pool owns the pages and
+// carries that out.
 class PagePool final : public QObject, public Prefetcher
 {
     Q_OBJECT
@@ -30,44 +56,37 @@ public:
     // What a browser of the pool finds for the address it navigates to.
     struct Claim
     {
-        int worker = -1;      // a page still loading or being read, now the browser's own
-        bool ready = false;   // or the content read already
-        PageContent content;
+        std::optional<PageLease> page; // a page still loading or being read, now the claimant's own
+        PageContent content;           // else the content read already
         Browser::Read read = Browser::Read::Links;
     };
     std::optional<Claim> ClaimPrefetch(const QString &address);
 
     // A page for a load the search needs now; taken from a less urgent load ahead if need be.
-    int AcquireWorker(const QString &address);
-    // Gives a page back; a load or read still under way on it is ended.
-    void ReleaseWorker(int worker);
-    Browser &Worker(int worker) const { return *m_workers.at(worker).browser; }
+    PageLease Acquire(const QString &address);
 
-    int LoadsInFlight() const;
+    int LoadsInFlight() const { return m_schedule.LoadsInFlight(); }
 
 private:
-    struct Entry;
-    struct Slot
+    friend class PageLease;
+
+    struct Page
     {
         Browser *browser = nullptr;
-        enum class Use { Idle, Prefetch, Held } use = Use::Idle;
-        Entry *entry = nullptr;
-        QString host;
+        quint64 ticket = 0; // of the read of a load ahead
     };
 
-    int AddWorker();
+    void AddPage();
+    Browser &PageBrowser(int page) const { return *m_pages.at(page).browser; }
+    // A lease has ended: a load or read still under way on the page is ended.
+    void Release(int page);
+    void Carry(const PoolSchedule::Dropped &dropped);
     void Pump();
-    void OnCompleted(int worker);
-    void OnContent(int worker, quint64 ticket, const PageContent &content);
-    void Drop(Entry *entry);
-    void Requeue(Entry *entry);
-    // The least urgent entry holding a page: loading from the given host, or any with no host.
-    Entry *LeastUrgentLoading(const QString &host) const;
-    int HostLoads(const QString &host) const;
-    bool Loading(const Slot &slot) const;
+    void OnCompleted(int page);
+    void OnContent(int page, quint64 ticket, const PageContent &content);
 
     BrowserFactory m_factory;
-    QList<Slot> m_workers;
-    QList<std::shared_ptr<Entry>> m_entries; // in no particular order
-    quint64 m_nextOrder = 0;
+    PoolSchedule m_schedule;
+    QList<Page> m_pages;
+    QHash<quint64, PageContent> m_content; // read ahead, by schedule entry
 };

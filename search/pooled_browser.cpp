@@ -1,6 +1,7 @@
 #include "search/pooled_browser.h"
 
 #include "search/page_pool.h"
+#include "search/same_document.h"
 
 #include <QTimer>
 
@@ -30,7 +31,7 @@ PooledBrowser::PooledBrowser(PagePool &pool, QObject *parent)
 
 PooledBrowser::~PooledBrowser()
 {
-    Release();
+    LetGo();
 }
 
 void PooledBrowser::Navigate(const QString &address)
@@ -38,42 +39,42 @@ void PooledBrowser::Navigate(const QString &address)
     const QUrl url = QUrl::fromUserInput(address);
     // Like a single browser: a fragment-only move within a read document needs no load, as long as
     // what was read of it covers the next read (RequestContent loads it again otherwise).
-    if (!m_loading && m_read && (!m_read->links.isEmpty() || !m_read->bodyText.isEmpty()) && url.hasFragment()
-        && url.adjusted(QUrl::RemoveFragment) == m_document.adjusted(QUrl::RemoveFragment)) {
+    if (!m_loading && m_read && (!m_read->links.isEmpty() || !m_read->bodyText.isEmpty())
+        && DiffersOnlyInFragment(url, m_document)) {
         m_address = address;
         return;
     }
-    Release();
+    LetGo();
     m_address = address;
     m_document = url;
     m_read.reset();
     m_loading = false;
 
-    if (const auto claim = m_pool.ClaimPrefetch(address)) {
-        if (claim->ready) {
-            m_read = claim->content;
+    if (auto claim = m_pool.ClaimPrefetch(address)) {
+        if (!claim->page) {
+            m_read = std::move(claim->content);
             m_readKind = claim->read;
             return;
         }
-        Hold(claim->worker);
-        m_loading = !m_pool.Worker(m_worker).IsComplete();
+        Hold(std::move(*claim->page));
+        m_loading = !m_lease->Page().IsComplete();
         return;
     }
-    Hold(m_pool.AcquireWorker(address));
+    Hold(m_pool.Acquire(address));
     m_loading = true;
-    m_pool.Worker(m_worker).Navigate(address);
-    if (m_pool.Worker(m_worker).IsComplete())
+    m_lease->Page().Navigate(address);
+    if (m_lease->Page().IsComplete())
         m_loading = false;
 }
 
-void PooledBrowser::Hold(int worker)
+void PooledBrowser::Hold(PageLease lease)
 {
-    m_worker = worker;
-    Browser &browser = m_pool.Worker(worker);
+    m_lease.emplace(std::move(lease));
+    Browser &browser = m_lease->Page();
     m_completed = connect(&browser, &Browser::completed, this, [this] {
         if (m_readOnCompletion) {
             m_readOnCompletion = false;
-            m_workerTicket = m_pool.Worker(m_worker).RequestContent(m_readKind);
+            m_workerTicket = m_lease->Page().RequestContent(m_readKind);
             return;
         }
         if (!m_loading)
@@ -88,27 +89,25 @@ void PooledBrowser::Hold(int worker)
         m_pendingTicket = 0;
         m_read = content;
         // The document is read: its page can load the next one.
-        Release();
+        LetGo();
         Q_EMIT contentReady(answer, content);
     });
 }
 
-void PooledBrowser::Release()
+void PooledBrowser::LetGo()
 {
-    if (m_worker < 0)
+    if (!m_lease)
         return;
     disconnect(m_completed);
     disconnect(m_content);
     m_readOnCompletion = false;
-    const int worker = m_worker;
-    m_worker = -1;
     m_workerTicket = 0;
-    m_pool.ReleaseWorker(worker);
+    m_lease.reset();
 }
 
 void PooledBrowser::Stop()
 {
-    Release();
+    LetGo();
     m_pendingTicket = 0;
     m_readOnCompletion = false;
     if (m_loading) {
@@ -123,20 +122,20 @@ quint64 PooledBrowser::RequestContent(Read what)
     const quint64 ticket = ++m_lastTicket;
     if (m_read && Covers(m_readKind, what)) {
         Answer(ticket, Only(*m_read, what));
-    } else if (m_worker >= 0 && !m_loading) {
+    } else if (m_lease && !m_loading) {
         m_readKind = what;
         m_pendingTicket = ticket;
-        m_workerTicket = m_pool.Worker(m_worker).RequestContent(what);
+        m_workerTicket = m_lease->Page().RequestContent(what);
     } else if (m_read && !m_loading) {
         // The document was read for other parts than these and its page is gone: load it again.
-        Release();
-        Hold(m_pool.AcquireWorker(m_address));
+        LetGo();
+        Hold(m_pool.Acquire(m_address));
         m_readKind = what;
         m_pendingTicket = ticket;
-        Browser &worker = m_pool.Worker(m_worker);
-        worker.Navigate(m_address);
-        if (worker.IsComplete())
-            m_workerTicket = worker.RequestContent(what);
+        Browser &page = m_lease->Page();
+        page.Navigate(m_address);
+        if (page.IsComplete())
+            m_workerTicket = page.RequestContent(what);
         else
             m_readOnCompletion = true;
     } else {

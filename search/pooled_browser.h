@@ -1,13 +1,12 @@
 #pragma once
 
 #include "search/browser.h"
+#include "search/page_pool.h"
 
 #include <QMetaObject>
 #include <QUrl>
 
 #include <optional>
-
-class PagePool;
 
 // A browser whose documents come from a page pool: read already when the pool loaded them ahead,
 // else loaded now on one of the pool's pages. Behaves as a single hidden browser to the search.
@@ -25,12 +24,13 @@ public:
     quint64 RequestContent(Read what) override;
 
 private:
-    void Hold(int worker);
-    void Release();
+    void Hold(PageLease lease);
+    // Gives the page back, ending whatever it still does for this browser.
+    void LetGo();
     void Answer(quint64 ticket, const PageContent &content);
 
     PagePool &m_pool;
-    int m_worker = -1;
+    std::optional<PageLease> m_lease; // the pool's page this browser loads or reads on
     QMetaObject::Connection m_completed;
     QMetaObject::Connection m_content;
     bool m_loading = false;

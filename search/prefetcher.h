@@ -8,7 +8,12 @@
 class Prefetcher
 {
 public:
-    enum Group { RowsAhead, SecondLevel, PhaseTwo, PhaseThree };
+    enum Group {
+        RowsAhead,     // the sites of the quick search's rows still to come
+        SecondLevel,   // the pages a forum row links to, read for their links
+        GatheredPages, // the pages the deep search gathered from its site, read for their links
+        LinkedPages,   // the pages those link to, read for their text
+    };
 
     virtual ~Prefetcher() = default;
 

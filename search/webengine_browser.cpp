@@ -2,6 +2,7 @@
 
 #include "search/page_script.h"
 #include "common/web_address.h"
+#include "search/same_document.h"
 
 #include <QFile>
 #include <QPointer>
@@ -109,12 +110,6 @@ qint64 ProcessMemory(qint64 pid)
             return line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
-}
-
-bool DiffersOnlyInFragment(const QUrl &target, const QUrl &current)
-{
-    return target.hasFragment()
-           && target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
 }
 
 } // namespace
