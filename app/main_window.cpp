@@ -128,8 +128,8 @@ QWidget *MainWindow::BuildSearchRows(QWidget *parent)
     m_keywordsColumn = MakePanel(rows, QStringLiteral("keywordsLabelColumn"));
     m_keywordsColumn->setFixedWidth(Scaled(119));
     row->addWidget(m_keywordsColumn);
-    m_keywordsLabel = MakeCaption(m_keywordsColumn, QStringLiteral("keywordsLabel"), QStringLiteral("Enter keyword(s)"),
-                                  11);
+    m_keywordsLabel =
+        MakeCaption(m_keywordsColumn, QStringLiteral("keywordsLabel"), QStringLiteral("Enter keyword(s)"), 11);
 
     QWidget *controls = MakePanel(rows, QStringLiteral("searchControls"));
     row->addWidget(controls, 1);
@@ -159,8 +159,8 @@ QWidget *MainWindow::BuildSearchRows(QWidget *parent)
     m_deepSiteBox->setObjectName(QStringLiteral("deepSiteBox"));
     m_deepSiteBox->setAccessibleName(QStringLiteral("Deep search site"));
     m_deepSiteBox->setGeometry(0, Scaled(42), Scaled(266), fieldHeight);
-    m_deepSearchButton = MakeButton(controls, QStringLiteral("deepSearchButton"), QStringLiteral("Deep search"),
-                                    {273, 41, 91, 22});
+    m_deepSearchButton =
+        MakeButton(controls, QStringLiteral("deepSearchButton"), QStringLiteral("Deep search"), {273, 41, 91, 22});
 
     setTabOrder(m_keywordsEdit, m_searchButton);
     setTabOrder(m_searchButton, m_nextButton);
@@ -234,8 +234,7 @@ void MainWindow::BuildMenu()
     m_alertsAction = add(QStringLiteral("alertsAction"), QStringLiteral("Join Quorlin Software Alerts!"));
 
     connect(m_inputUrlsAction, &QAction::triggered, this, &MainWindow::ShowInputUrlsDialog);
-    connect(m_helpAction, &QAction::triggered, this,
-            [] { OpenHelpFile(QCoreApplication::applicationDirPath()); });
+    connect(m_helpAction, &QAction::triggered, this, [] { OpenHelpFile(QCoreApplication::applicationDirPath()); });
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::ShowAboutDialog);
     connect(m_sponsorAction, &QAction::triggered, m_banner, &SponsorBanner::OpenSponsor);
     connect(m_alertsAction, &QAction::triggered, this, [] { OpenBrandAddress(AlertsSignupURL()); });
@@ -278,9 +277,8 @@ void MainWindow::ConnectController()
     connect(controller, &SearchController::errorOccurred, this,
             [this](const QString &message) { ReportError(this, message); });
 
-    connect(m_searchButton, &QPushButton::clicked, this, [this] {
-        m_controller->StartQuickSearch(m_keywordsEdit->text(), m_combinatorBox->currentText());
-    });
+    connect(m_searchButton, &QPushButton::clicked, this,
+            [this] { m_controller->StartQuickSearch(m_keywordsEdit->text(), m_combinatorBox->currentText()); });
     connect(m_deepSearchButton, &QPushButton::clicked, this, [this] {
         m_controller->StartDeepSearch(m_keywordsEdit->text(), m_combinatorBox->currentText(),
                                       m_deepSiteBox->currentText(), m_deepSiteBox->currentData().toBool());

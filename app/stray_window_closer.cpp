@@ -33,8 +33,7 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-Reply<xcb_get_property_reply_t> Property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property,
-                                         xcb_atom_t type)
+Reply<xcb_get_property_reply_t> Property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
 {
     if (property == XCB_ATOM_NONE)
         return nullptr;
@@ -79,8 +78,8 @@ struct Atoms
         , wmDeleteWindow(Atom(c, "WM_DELETE_WINDOW"))
     {
     }
-    xcb_atom_t netSupportingWmCheck, netSupported, netActiveWindow, netCloseWindow, netWmName, netWmPid,
-        utf8String, wmProtocols, wmDeleteWindow;
+    xcb_atom_t netSupportingWmCheck, netSupported, netActiveWindow, netCloseWindow, netWmName, netWmPid, utf8String,
+        wmProtocols, wmDeleteWindow;
 };
 
 // A window manager that follows the EWMH, found through its check window (a stale property left
@@ -198,8 +197,8 @@ bool RequestClose(xcb_connection_t *c, xcb_window_t root, xcb_window_t window, c
 {
     if (WindowManagerRuns(c, root, atoms) && AtomListContains(c, root, atoms.netSupported, atoms.netCloseWindow)) {
         // Source indication 2: a pager-like tool acting for the user.
-        SendClientMessage(c, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                          window, atoms.netCloseWindow, XCB_CURRENT_TIME, 2);
+        SendClientMessage(c, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, window,
+                          atoms.netCloseWindow, XCB_CURRENT_TIME, 2);
     } else if (AtomListContains(c, window, atoms.wmProtocols, atoms.wmDeleteWindow)) {
         SendClientMessage(c, window, XCB_EVENT_MASK_NO_EVENT, window, atoms.wmProtocols, atoms.wmDeleteWindow,
                           XCB_CURRENT_TIME);

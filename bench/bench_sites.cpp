@@ -10,8 +10,9 @@ namespace {
 // link says "apple".
 QByteArray PageWithLinks(const QStringList &targets, int bytes, const QByteArray &text = {})
 {
-    QByteArray html = "<!DOCTYPE html><html><head><title>bench</title></head><body>\n"
-                      "<img src=\"/img/a.png\" width=\"64\" height=\"64\"><img src=\"/img/b.png\" width=\"64\" height=\"64\">\n";
+    QByteArray html =
+        "<!DOCTYPE html><html><head><title>bench</title></head><body>\n"
+        "<img src=\"/img/a.png\" width=\"64\" height=\"64\"><img src=\"/img/b.png\" width=\"64\" height=\"64\">\n";
     for (int i = 0; i < targets.size(); ++i) {
         html += "<p><a href=\"" + targets.at(i).toUtf8() + "\">" + (i % 5 == 0 ? "Apple topic " : "Topic ")
                 + QByteArray::number(i) + "</a></p>\n";

@@ -5,7 +5,6 @@
 //
 //   hostile_bench [--pool N]
 
-#include "search/webengine_setup.h"
 #include "bench/process_tree.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
@@ -14,6 +13,7 @@
 #include "search/run_control.h"
 #include "search/search_browsers.h"
 #include "search/webengine_browser.h"
+#include "search/webengine_setup.h"
 #include "tests/support/recording_view.h"
 
 #include <QCommandLineParser>
@@ -49,8 +49,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption poolOption(QStringLiteral("pool"), QStringLiteral("pages of the pool"), QStringLiteral("n"),
-                                        QString::number(PoolLimits::DefaultPoolPages));
+    const QCommandLineOption poolOption(QStringLiteral("pool"), QStringLiteral("pages of the pool"),
+                                        QStringLiteral("n"), QString::number(PoolLimits::DefaultPoolPages));
     parser.addOption(poolOption);
     parser.process(app);
     const int poolPages = parser.value(poolOption).toInt();

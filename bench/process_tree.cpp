@@ -26,8 +26,8 @@ bool ReadStat(qint64 pid, ProcStat &stat)
     if (fields.size() < 15)
         return false;
     stat.parent = fields.at(1).toLongLong();
-    stat.cpuTicks = fields.at(11).toDouble() + fields.at(12).toDouble() + fields.at(13).toDouble()
-                    + fields.at(14).toDouble();
+    stat.cpuTicks =
+        fields.at(11).toDouble() + fields.at(12).toDouble() + fields.at(13).toDouble() + fields.at(14).toDouble();
     return true;
 }
 

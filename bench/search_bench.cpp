@@ -4,18 +4,18 @@
 //   search_bench [--search quick|deep] [--delay MS] [--pool N] [--sites N] [--forums N]
 //                [--threads N] [--links N]
 
-#include "search/webengine_setup.h"
 #include "bench/bench_sites.h"
 #include "bench/process_tree.h"
 #include "search/deep_search.h"
-#include "search/pool_limits.h"
 #include "search/page_pool.h"
-#include "search/search_browsers.h"
+#include "search/pool_limits.h"
 #include "search/query.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
+#include "search/search_browsers.h"
 #include "search/search_view.h"
 #include "search/webengine_browser.h"
+#include "search/webengine_setup.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/recording_view.h"
 
@@ -160,7 +160,8 @@ int main(int argc, char *argv[])
     if (deep)
         std::printf("pages x delay / 4 = %.2f s\n",
                     double(pooled.pages) * parser.value(delay).toInt() / 1000.0 / PoolLimits::LoadsPerHost);
-    QMetaObject::invokeMethod(&server, [&server] { server.moveToThread(qApp->thread()); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &server, [&server] { server.moveToThread(qApp->thread()); }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     return same ? 0 : 1;

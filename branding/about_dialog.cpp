@@ -1,8 +1,8 @@
 #include "branding/about_dialog.h"
 
-#include "common/design_scale.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
+#include "common/design_scale.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -47,9 +47,10 @@ AboutDialog::AboutDialog(QWidget *parent)
 
     const QFont text13 = TahomaFont(13);
     const QFont text12 = TahomaFont(12);
-    m_downloadLine1 = MakeLabel(this, QStringLiteral("downloadLine1"), QStringLiteral("To download your own brandable"), text13,
-                       {29, 16});
-    m_downloadLine2 = MakeLabel(this, QStringLiteral("downloadLine2"), QStringLiteral("copy of Quorlin, Go to:"), text13, {29, 32});
+    m_downloadLine1 = MakeLabel(this, QStringLiteral("downloadLine1"), QStringLiteral("To download your own brandable"),
+                                text13, {29, 16});
+    m_downloadLine2 =
+        MakeLabel(this, QStringLiteral("downloadLine2"), QStringLiteral("copy of Quorlin, Go to:"), text13, {29, 32});
 
     m_homeLink = new LinkLabel(this);
     m_homeLink->setObjectName(QStringLiteral("homeLink"));
@@ -70,14 +71,14 @@ AboutDialog::AboutDialog(QWidget *parent)
 
     m_productName = MakeLabel(this, QStringLiteral("productName"), QStringLiteral("Quorlin"), text13, {104, 152});
     m_trademark = MakeLabel(this, QStringLiteral("trademark"), QStringLiteral("TM"), SmallFont(8), {163, 157});
-    m_copyright = MakeLabel(this, QStringLiteral("copyright"),
-                       QStringLiteral("Copyright \u00A9 2026 Quorlin Software. All rights reserved."), text13,
-                       {32, 176});
+    m_copyright =
+        MakeLabel(this, QStringLiteral("copyright"),
+                  QStringLiteral("Copyright \u00A9 2026 Quorlin Software. All rights reserved."), text13, {32, 176});
     m_company = MakeLabel(this, QStringLiteral("company"), QStringLiteral("Quorlin Software"), text12, {88, 200});
-    m_developer = MakeLabel(this, QStringLiteral("developer"), QStringLiteral("Developed by Quorlin Labs"),
-                       text12, {88, 216});
-    m_website = MakeLabel(this, QStringLiteral("website"), QStringLiteral("www.quorlinsoftware.example"), text12,
-                       {88, 232});
+    m_developer =
+        MakeLabel(this, QStringLiteral("developer"), QStringLiteral("Developed by Quorlin Labs"), text12, {88, 216});
+    m_website =
+        MakeLabel(this, QStringLiteral("website"), QStringLiteral("www.quorlinsoftware.example"), text12, {88, 232});
 
     // The OK button comes first in the tab order; the labels take no focus.
     m_okButton->setFocus();
@@ -108,7 +109,8 @@ void AboutDialog::showEvent(QShowEvent *event)
 void AboutDialog::FitToTexts()
 {
     // Labels size themselves to their texts, as they would on a change of caption.
-    for (QLabel *label : {m_productName, m_copyright, m_company, m_trademark, m_downloadLine1, m_downloadLine2, m_developer, m_website})
+    for (QLabel *label :
+         {m_productName, m_copyright, m_company, m_trademark, m_downloadLine1, m_downloadLine2, m_developer, m_website})
         label->adjustSize();
     // The mark follows the product name's text, whatever its width.
     m_trademark->move(m_productName->x() + m_productName->width(), m_productName->y() + Scaled(5));

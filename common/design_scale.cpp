@@ -26,9 +26,9 @@ QFont DesignFont(const QStringList &families, int designedPixelHeight)
 
 QFont SansSerifFont(int designedPixelHeight)
 {
-    return DesignFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                       QStringLiteral("DejaVu Sans")},
-                      designedPixelHeight);
+    return DesignFont(
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
+        designedPixelHeight);
 }
 
 QFont TahomaFont(int designedPixelHeight)

@@ -84,7 +84,8 @@ InputUrlsDialog::InputUrlsDialog(const SettingsStore &store, QWidget *parent)
 
     m_searchHeading = MakeLabel(this, QStringLiteral("searchHeading"), QStringLiteral("(search)"), 10, 4);
     m_urlHeading = MakeLabel(this, QStringLiteral("urlHeading"), QStringLiteral("(input URL)"), 191, 4);
-    m_forumHeading = MakeLabel(this, QStringLiteral("forumHeading"), QStringLiteral("(Check ONLY if Type 2 Forum)"), 322, 4);
+    m_forumHeading =
+        MakeLabel(this, QStringLiteral("forumHeading"), QStringLiteral("(Check ONLY if Type 2 Forum)"), 322, 4);
     BuildRows();
     m_okButton = MakeButton(this, QStringLiteral("okButton"), QStringLiteral("OK"), 248);
     m_cancelButton = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("Cancel"), 336);
@@ -105,9 +106,10 @@ void InputUrlsDialog::BuildRows()
         const int offset = RowPitch * (n - 1);
         const QString number = QString::number(n);
 
-        m_rowLabels[n] = MakeLabel(this, QStringLiteral("rowLabel") + number, QStringLiteral("URL ") + number, 12, 30 + offset);
-        m_searchBoxes[n] = MakeFlagBox(this, QStringLiteral("searchBox") + number, QStringLiteral("Search URL ") + number, 57,
-                                 28 + offset);
+        m_rowLabels[n] =
+            MakeLabel(this, QStringLiteral("rowLabel") + number, QStringLiteral("URL ") + number, 12, 30 + offset);
+        m_searchBoxes[n] = MakeFlagBox(this, QStringLiteral("searchBox") + number,
+                                       QStringLiteral("Search URL ") + number, 57, 28 + offset);
 
         m_urlEdits[n] = new QLineEdit(this);
         m_urlEdits[n]->setObjectName(QStringLiteral("urlEdit") + number);
@@ -117,7 +119,7 @@ void InputUrlsDialog::BuildRows()
         Place(m_urlEdits[n], 81, 26 + offset, 321, 24);
 
         m_forumBoxes[n] = MakeFlagBox(this, QStringLiteral("forumBox") + number,
-                                  QStringLiteral("Type 2 forum URL ") + number, 409, 28 + offset);
+                                      QStringLiteral("Type 2 forum URL ") + number, 409, 28 + offset);
 
         // Any change, typed or set, makes an unread value the user's to replace.
         connect(m_urlEdits[n], &QLineEdit::textChanged, this, [this, n] {

@@ -345,8 +345,12 @@ public:
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (m_fd < 0)
             return false;
-        struct stat held{};
-        struct stat named{};
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
         // Still the same thing at that name once locked: not removed or replaced in between.
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(m_fd, &held) == 0
             && ::lstat(QFile::encodeName(path).constData(), &named) == 0 && held.st_dev == named.st_dev
@@ -416,7 +420,9 @@ struct FileStamp
     bool isFolder = false;
     qint64 size = 0;
 #ifdef Q_OS_UNIX
-    struct stat st{};
+    struct stat st
+    {
+    };
 #else
     QDateTime modified;
 #endif
@@ -521,7 +527,9 @@ std::optional<QString> WriteNewFile(const QString &path, const QByteArray &bytes
     if (!failure && old.size == bytes.size()) {
         // QSettings takes a file of unchanged size and time for the one it read before: make the
         // time differ, to the millisecond it looks at.
-        struct stat made{};
+        struct stat made
+        {
+        };
         const auto millis = [](const timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
         if (::fstat(fd, &made) == 0 && millis(made.st_mtim) <= millis(old.st.st_mtim)) {
             const qint64 later = millis(old.st.st_mtim) + 1;
@@ -552,8 +560,8 @@ std::optional<QString> ReplaceFile(const QString &from, const QString &to)
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return QStringLiteral("cannot put the new file in its place: %1").arg(SystemError(errno));
     // The rename itself to the disk, as far as the folder lets itself be synced.
-    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         (void)::fsync(folder);
         ::close(folder);
@@ -596,9 +604,18 @@ public:
         m_error = QStringLiteral("no folder of its own could be locked");
     }
 
-    bool IsValid() const { return m_dir.has_value(); }
-    QString ErrorString() const { return m_error; }
-    QString FilePath(const QString &name) const { return m_dir->filePath(name); }
+    bool IsValid() const
+    {
+        return m_dir.has_value();
+    }
+    QString ErrorString() const
+    {
+        return m_error;
+    }
+    QString FilePath(const QString &name) const
+    {
+        return m_dir->filePath(name);
+    }
 
 private:
 #ifdef Q_OS_UNIX

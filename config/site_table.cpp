@@ -1,8 +1,7 @@
 #include "config/site_table.h"
 
-#include "config/settings_store.h"
 #include "common/text_rules.h"
-
+#include "config/settings_store.h"
 
 QString UrlValueName(int row)
 {

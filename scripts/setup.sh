@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   libxcb1-dev fp-utils libchm-dev
   librsvg2-bin desktop-file-utils appstream xdotool file dpkg-dev
+  clang-format
 )
 
 missing=()

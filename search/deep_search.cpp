@@ -1,12 +1,12 @@
 #include "search/deep_search.h"
 
+#include "common/text_rules.h"
 #include "search/browser.h"
 #include "search/page_wait.h"
 #include "search/pool_limits.h"
 #include "search/prefetcher.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
-#include "common/text_rules.h"
 
 DeepSearch::DeepSearch(Browser &browser, RunControl &run, SearchView &view)
     : m_browser(browser)

@@ -51,14 +51,13 @@ PageRead ReadPage(Browser &browser, const RunControl &run, Interrupts interrupts
     PageRead read;
     bool answered = false;
     quint64 ticket = 0;
-    QObject::connect(&browser, &Browser::contentReady, &loop,
-                     [&](quint64 answerTicket, const PageContent &content) {
-                         if (answerTicket != ticket)
-                             return; // the late answer of an abandoned read
-                         read.content = content;
-                         answered = true;
-                         loop.quit();
-                     });
+    QObject::connect(&browser, &Browser::contentReady, &loop, [&](quint64 answerTicket, const PageContent &content) {
+        if (answerTicket != ticket)
+            return; // the late answer of an abandoned read
+        read.content = content;
+        answered = true;
+        loop.quit();
+    });
     ticket = browser.RequestContent(what);
     read.end = Wait(loop, run, interrupts, [&answered] { return answered; });
     if (read.end != WaitEnd::Complete)

@@ -72,8 +72,8 @@ PoolSchedule::Dropped PoolSchedule::Want(Group group, int urgency, const QString
     QString previous;
     for (const QString &address : addresses) {
         // A page that differs from the one before only in its fragment is read from that one.
-        const bool sameDocument = !previous.isEmpty()
-                                  && DiffersOnlyInFragment(QUrl::fromUserInput(address), QUrl::fromUserInput(previous));
+        const bool sameDocument =
+            !previous.isEmpty() && DiffersOnlyInFragment(QUrl::fromUserInput(address), QUrl::fromUserInput(previous));
         previous = address;
         if (sameDocument)
             continue;
@@ -170,8 +170,8 @@ std::optional<PoolSchedule::Start> PoolSchedule::NextStart()
             moreUrgent += it.value();
         if (ahead + moreUrgent >= PoolLimits::PagesAhead || HostLoads(entry->host) >= PoolLimits::LoadsPerHost)
             continue;
-        const auto idle = std::find_if(m_pages.begin(), m_pages.end(),
-                                       [](const Page &page) { return page.use == Page::Use::Idle; });
+        const auto idle =
+            std::find_if(m_pages.begin(), m_pages.end(), [](const Page &page) { return page.use == Page::Use::Idle; });
         if (idle == m_pages.end())
             return std::nullopt;
         idle->use = Page::Use::Ahead;

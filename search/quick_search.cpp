@@ -1,20 +1,19 @@
 #include "search/quick_search.h"
 
 #include "common/site_table.h"
+#include "common/text_rules.h"
 #include "search/browser.h"
 #include "search/page_wait.h"
 #include "search/pool_limits.h"
 #include "search/prefetcher.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
-#include "common/text_rules.h"
 
 bool PassesFirstLevelFilter(const QString &address)
 {
     const QString a = LowerCased(address);
-    return !a.endsWith(QLatin1Char('/')) && !a.contains(QLatin1String("mailto:"))
-           && !a.endsWith(QLatin1String(".html")) && !a.endsWith(QLatin1String(".htm"))
-           && !a.endsWith(QLatin1String(".xhtml"));
+    return !a.endsWith(QLatin1Char('/')) && !a.contains(QLatin1String("mailto:")) && !a.endsWith(QLatin1String(".html"))
+           && !a.endsWith(QLatin1String(".htm")) && !a.endsWith(QLatin1String(".xhtml"));
 }
 
 QuickSearch::QuickSearch(Browser &firstLevel, Browser &secondLevel, RunControl &run, SearchView &view)

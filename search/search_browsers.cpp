@@ -7,10 +7,8 @@
 SearchBrowsers::SearchBrowsers(QWebEngineProfile *profile, int poolPages, const PageLimits &limits)
 {
     if (poolPages > 1) {
-        m_pool = std::make_unique<PagePool>(poolPages,
-                                            [profile, limits](QObject *parent) {
-                                                return new WebEngineBrowser(profile, parent, limits);
-                                            });
+        m_pool = std::make_unique<PagePool>(
+            poolPages, [profile, limits](QObject *parent) { return new WebEngineBrowser(profile, parent, limits); });
         m_first = std::make_unique<PooledBrowser>(*m_pool);
         m_second = std::make_unique<PooledBrowser>(*m_pool);
     } else {

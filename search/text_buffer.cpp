@@ -48,7 +48,8 @@ qsizetype TextBuffer::FindText(const QString &word, qsizetype start, qsizetype l
     const QString needle = LowerCased(word);
     for (qsizetype at = m_lower.indexOf(needle, start); at >= 0 && at + needle.size() <= end;
          at = m_lower.indexOf(needle, at + 1)) {
-        if (!IsWordCharacter(CodePointBefore(m_lower, at)) && !IsWordCharacter(CodePointAt(m_lower, at + needle.size())))
+        if (!IsWordCharacter(CodePointBefore(m_lower, at))
+            && !IsWordCharacter(CodePointAt(m_lower, at + needle.size())))
             return at;
     }
     return -1;

@@ -1,7 +1,7 @@
 #include "search/webengine_browser.h"
 
-#include "search/page_script.h"
 #include "common/web_address.h"
+#include "search/page_script.h"
 #include "search/same_document.h"
 
 #include <QFile>
@@ -10,12 +10,12 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
-#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
-#include <QWebEngineHistory>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -68,7 +68,7 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
         static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("data"),
-                                         QStringLiteral("blob"), QStringLiteral("ws"), QStringLiteral("wss")};
+                                         QStringLiteral("blob"), QStringLiteral("ws"),    QStringLiteral("wss")};
         // The site's icon is never shown: no request for it.
         if (!allowed.contains(info.requestUrl().scheme())
             || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeFavicon)

@@ -79,7 +79,9 @@ void RequireRegular(const std::string &path, const struct stat &info)
 
 std::string ReadRegularFile(const std::string &path, struct stat *opened = nullptr)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (stat(path.c_str(), &info) != 0)
         Refuse(path + ": " + std::strerror(errno));
     RequireRegular(path, info);
@@ -204,7 +206,9 @@ struct Target
 // Refuses whatever the rename in WriteReplacing must not put a new file in place of.
 Target CheckTarget(const std::string &path, bool force)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT)
             return {path, std::nullopt};
@@ -226,8 +230,8 @@ Target CheckTarget(const std::string &path, bool force)
     // The renamed file belongs to whoever runs the tool, so another user's file would change hands.
     if (info.st_uid != geteuid()) {
         const passwd *owner = getpwuid(info.st_uid);
-        const std::string who = (owner ? std::string(owner->pw_name) + " " : std::string()) + "(uid "
-                                + std::to_string(info.st_uid) + ")";
+        const std::string who =
+            (owner ? std::string(owner->pw_name) + " " : std::string()) + "(uid " + std::to_string(info.st_uid) + ")";
         Refuse(named + ": is owned by " + who + ", not by the user running the tool; replacing it would "
                + "change its owner");
     }
@@ -264,7 +268,9 @@ void WriteReplacing(const std::string &target, const std::string &data, mode_t m
         }
         written += static_cast<std::size_t>(n);
     }
-    struct stat temp_info {};
+    struct stat temp_info
+    {
+    };
     if (fstat(fd, &temp_info) != 0)
         fail("cannot write");
     if (group && temp_info.st_gid != *group && fchown(fd, static_cast<uid_t>(-1), *group) != 0)
@@ -317,7 +323,9 @@ int Set(const std::string &path, const std::vector<std::string> &arguments)
     if (values.empty())
         Refuse("nothing to set; give at least one TAG=VALUE");
 
-    struct stat source {};
+    struct stat source
+    {
+    };
     std::string data = ReadRegularFile(path, &source);
     const Target target = CheckTarget(output.value_or(path), force);
     const auto slots = LocateSlots(data, path);

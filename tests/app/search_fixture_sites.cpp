@@ -107,7 +107,9 @@ void AddSearchFixtureSites(FixtureServer &server)
 <a href="/malformed">Malformed</a>
 <a href="/replaced">Replaced</a>
 <a href="/old.asp">Old</a>
-<a href="/dthread/Cats?t=AbC">Cats thread again</a>)").arg(unreachable).toUtf8()));
+<a href="/dthread/Cats?t=AbC">Cats thread again</a>)")
+                                                       .arg(unreachable)
+                                                       .toUtf8()));
     server.Page(QStringLiteral("/dthread/Cats"), Page(QStringLiteral(R"(
 <a href="/dpage/Whole">Whole page</a>
 <a href="/dpage/Sub">Sub page</a>
@@ -117,7 +119,9 @@ void AddSearchFixtureSites(FixtureServer &server)
 <a href="/frames">Frames text</a>
 <a href="/files/apples.zip">Zip text</a>
 <a href="%1">Unreachable text</a>
-<a href="/loopa">Loop</a>)").arg(unreachable).toUtf8()));
+<a href="/loopa">Loop</a>)")
+                                                          .arg(unreachable)
+                                                          .toUtf8()));
     server.Page(QStringLiteral("/dpage/Whole"), Page("<p>An apple a day.</p>"));
     server.Page(QStringLiteral("/dpage/whole"), Page("<p>The wrong page: apple.</p>"));
     server.Page(QStringLiteral("/dpage/Sub"), Page("<p>Pineapples only.</p>"));

@@ -29,6 +29,8 @@ QStringList ResultColumn(MainWindow &form, int role)
 
 bool ButtonsIdle(MainWindow &form)
 {
-    return Child<QPushButton>(form, "searchButton")->isEnabled() && Child<QPushButton>(form, "deepSearchButton")->isEnabled()
-           && !Child<QPushButton>(form, "stopButton")->isEnabled() && !Child<QPushButton>(form, "nextButton")->isEnabled();
+    return Child<QPushButton>(form, "searchButton")->isEnabled()
+           && Child<QPushButton>(form, "deepSearchButton")->isEnabled()
+           && !Child<QPushButton>(form, "stopButton")->isEnabled()
+           && !Child<QPushButton>(form, "nextButton")->isEnabled();
 }

@@ -21,7 +21,6 @@ struct StoredSite
 // Stores the rows at storePath (a file that does not exist yet) and shows a main window on them.
 std::unique_ptr<MainWindow> ShowWindowWithSites(const QString &storePath, const QList<StoredSite> &rows);
 
-
 // The result list's captions (Qt::DisplayRole) or addresses (Qt::UserRole), top to bottom.
 QStringList ResultColumn(MainWindow &form, int role);
 

@@ -42,7 +42,6 @@ private:
         QTest::mouseClick(Child<QPushButton>(form, "deepSearchButton"), Qt::LeftButton);
     }
 
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -52,11 +51,13 @@ private Q_SLOTS:
 
     void crawlsAForumThroughAwkwardPages()
     {
-        auto form = Window({{Site("/plain"), false}, {QStringLiteral("  ") + Site("/deepforum") + QStringLiteral(" "), true}});
+        auto form =
+            Window({{Site("/plain"), false}, {QStringLiteral("  ") + Site("/deepforum") + QStringLiteral(" "), true}});
         // Next stays disabled for the whole run.
         bool nextEverEnabled = false;
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] { nextEverEnabled |= Child<QPushButton>(*form, "nextButton")->isEnabled(); });
+        connect(&watch, &QTimer::timeout, this,
+                [&] { nextEverEnabled |= Child<QPushButton>(*form, "nextButton")->isEnabled(); });
         watch.start(20);
         DeepSearch(*form, QStringLiteral("APPLE"), 1);
         watch.stop();
@@ -104,7 +105,8 @@ private Q_SLOTS:
     void stopEndsWithDone()
     {
         auto form = Window({{Site("/busy"), false}});
-        QTimer::singleShot(1000, form.get(), [&form] { QTest::mouseClick(Child<QPushButton>(*form, "stopButton"), Qt::LeftButton); });
+        QTimer::singleShot(1000, form.get(),
+                           [&form] { QTest::mouseClick(Child<QPushButton>(*form, "stopButton"), Qt::LeftButton); });
         DeepSearch(*form, QStringLiteral("apple"), 0);
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QVERIFY(ButtonsIdle(*form));
@@ -123,7 +125,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         QFETCH(bool, withSite);
-        auto form = Window(withSite ? QList<QPair<QString, bool>>{{Site("/plain"), false}} : QList<QPair<QString, bool>>{});
+        auto form =
+            Window(withSite ? QList<QPair<QString, bool>>{{Site("/plain"), false}} : QList<QPair<QString, bool>>{});
         if (withSite) {
             DeepSearch(*form, QStringLiteral("pears"), 0);
             QCOMPARE(ResultColumn(*form, Qt::DisplayRole), QStringList{"Pears"});

@@ -89,8 +89,8 @@ private Q_SLOTS:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("opensHelp");
 
-        const char *answering[] = {"keywordsEdit", "searchButton", "", "deepSearchButton", "stopButton", "nextButton",
-                                   "deepSiteBox", "resultList"};
+        const char *answering[] = {"keywordsEdit", "searchButton", "",          "deepSearchButton", "stopButton",
+                                   "nextButton",   "deepSiteBox",  "resultList"};
         for (const char *name : answering)
             QTest::newRow(*name ? name : "main window") << QString::fromLatin1(name) << Qt::KeyboardModifiers() << true;
         QTest::newRow("shift in search text") << "keywordsEdit" << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
@@ -205,8 +205,8 @@ private Q_SLOTS:
         }
 
         OpenHelpFile(dir);
-        const QList<QUrl> expected = found.isEmpty() ? QList<QUrl>()
-                                                     : QList<QUrl>{QUrl::fromLocalFile(QDir(dir).filePath(found))};
+        const QList<QUrl> expected =
+            found.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(QDir(dir).filePath(found))};
         QCOMPARE(m_opened, expected);
     }
 
@@ -245,7 +245,8 @@ private Q_SLOTS:
         QVERIFY(index.size() >= guide.size());
         for (const auto &[keyword, page] : index)
             QVERIFY2(!ReadChmObject(chm.get(), QLatin1Char('/') + page).isNull(), qPrintable(keyword));
-        for (const char *keyword : {"F1", "Keywords", "Type 2 forum", "Whole-word rule", "Quorlin.conf", "quorlin-brand"})
+        for (const char *keyword :
+             {"F1", "Keywords", "Type 2 forum", "Whole-word rule", "Quorlin.conf", "quorlin-brand"})
             QVERIFY2(std::any_of(index.cbegin(), index.cend(),
                                  [keyword](const auto &entry) { return entry.first == QLatin1String(keyword); }),
                      keyword);

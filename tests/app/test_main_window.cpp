@@ -1,7 +1,7 @@
-#include "common/error_report.h"
 #include "app/main_window.h"
-#include "tests/support/child.h"
 #include "branding/brand_slots.h"
+#include "common/error_report.h"
+#include "tests/support/child.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
@@ -57,17 +57,23 @@ private Q_SLOTS:
             QVERIFY(!action->menu());
             menu << action->text();
         }
-        QCOMPARE(menu, (QStringList{"&Input URLs", "&Help", "&About", "Sponsored by: " + ReadBrandSlot(BrandSlot::Link5), "Join Quorlin Software Alerts!"}));
+        QCOMPARE(menu,
+                 (QStringList{"&Input URLs", "&Help", "&About", "Sponsored by: " + ReadBrandSlot(BrandSlot::Link5),
+                              "Join Quorlin Software Alerts!"}));
     }
 
     void accessibleNames_data()
     {
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("name");
-        QTest::newRow("search text") << "keywordsEdit" << "Enter keyword(s)";
-        QTest::newRow("results") << "resultList" << "Results";
-        QTest::newRow("and/or") << "combinatorBox" << "Match any or all keywords";
-        QTest::newRow("deep site") << "deepSiteBox" << "Deep search site";
+        QTest::newRow("search text") << "keywordsEdit"
+                                     << "Enter keyword(s)";
+        QTest::newRow("results") << "resultList"
+                                 << "Results";
+        QTest::newRow("and/or") << "combinatorBox"
+                                << "Match any or all keywords";
+        QTest::newRow("deep site") << "deepSiteBox"
+                                   << "Deep search site";
     }
 
     void accessibleNames()

@@ -61,7 +61,6 @@ private:
         timer->start(50);
     }
 
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -88,17 +87,19 @@ private Q_SLOTS:
                             {Site("/fastthread")}});
 
         // The busy page never completes: Next is the remedy.
-        ClickWhen(*form, "nextButton", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 300);
+        ClickWhen(
+            *form, "nextButton", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 300);
         Search(*form, QStringLiteral("apple"));
 
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QVERIFY(ButtonsIdle(*form));
         const QStringList addresses = ResultColumn(*form, Qt::UserRole);
         const QStringList captions = ResultColumn(*form, Qt::DisplayRole);
-        const QStringList expectedStart{Site("/t?id=1"), Site("/post/1"), Site("/thread/case?t=abc"), Site("/post/3"),
-                                        Site("/many/last"), Site("/huge/end")};
+        const QStringList expectedStart{Site("/t?id=1"), Site("/post/1"),    Site("/thread/case?t=abc"),
+                                        Site("/post/3"), Site("/many/last"), Site("/huge/end")};
         QCOMPARE(addresses.mid(0, expectedStart.size()), expectedStart);
-        QCOMPARE(captions.mid(0, 4), (QStringList{"Apple pie recipe", "Apple in a post", "Apple board", "Lower-case thread apple"}));
+        QCOMPARE(captions.mid(0, 4),
+                 (QStringList{"Apple pie recipe", "Apple in a post", "Apple board", "Lower-case thread apple"}));
 
         // The page replaced by its script is read as one of its two documents, not both.
         const int replaced = addresses.indexOf(Site("/replaced/old")) + addresses.indexOf(Site("/replacement/x")) + 1;
@@ -114,7 +115,8 @@ private Q_SLOTS:
     void stopEndsTheRunAndKeepsTheRows()
     {
         auto form = Window({{Site("/plain")}, {Site("/busy")}, {Site("/fastthread")}});
-        ClickWhen(*form, "stopButton", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 200);
+        ClickWhen(
+            *form, "stopButton", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 200);
         Search(*form, QStringLiteral("apple"));
         QCOMPARE(form->StatusText(), QString());
         QVERIFY(ButtonsIdle(*form));
@@ -124,7 +126,8 @@ private Q_SLOTS:
     void nextDuringASecondLevelWaitSkipsTheRestOfTheRow()
     {
         auto form = Window({{Site("/slowforum"), true, true}, {Site("/plain")}});
-        ClickWhen(*form, "nextButton", [&](const QString &status) { return status.endsWith(QLatin1String("->") + Site("/slowthread")); });
+        ClickWhen(*form, "nextButton",
+                  [&](const QString &status) { return status.endsWith(QLatin1String("->") + Site("/slowthread")); });
         Search(*form, QStringLiteral("apple"));
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QCOMPARE(ResultColumn(*form, Qt::UserRole), (QStringList{Site("/slowthread"), Site("/t?id=1")}));

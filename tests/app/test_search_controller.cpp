@@ -113,8 +113,8 @@ private Q_SLOTS:
         QTest::newRow("next leaves a forum thread")
             << "apple" << Thread << Action::Next << QStringList{a, f, t, b, "Done."}
             << QStringList{"apple one", "apple three"} << idle;
-        QTest::newRow("stop") << "apple" << Forum << Action::Stop << QStringList{a, f, ""}
-                              << QStringList{"apple one"} << idle;
+        QTest::newRow("stop") << "apple" << Forum << Action::Stop << QStringList{a, f, ""} << QStringList{"apple one"}
+                              << idle;
         QTest::newRow("reload reaches the rows ahead")
             << "apple" << SiteA << Action::Reload << QStringList{a, f, t, c, "Done."}
             << QStringList{"apple one", "apple post", "apple four"} << idle;
@@ -157,10 +157,12 @@ private Q_SLOTS:
         const QString read = QStringLiteral("Deep searching ") + Unmatched;
         QTest::newRow("whole site") << "Apple" << SiteA << Action::None << QStringList{start, start, read, "Done."}
                                     << QStringList{"apple one", "pear"};
-        QTest::newRow("site trimmed") << "apple" << "  " + SiteA << Action::None
-                                      << QStringList{start, start, read, "Done."} << QStringList{"apple one", "pear"};
+        QTest::newRow("site trimmed") << "apple"
+                                      << "  " + SiteA << Action::None << QStringList{start, start, read, "Done."}
+                                      << QStringList{"apple one", "pear"};
         QTest::newRow("no keyword") << "," << SiteA << Action::None << QStringList{} << QStringList{};
-        QTest::newRow("no site") << "apple" << "  " << Action::None << QStringList{} << QStringList{};
+        QTest::newRow("no site") << "apple"
+                                 << "  " << Action::None << QStringList{} << QStringList{};
         // Stop clears the status; the deep search then says it is done.
         QTest::newRow("stop") << "apple" << SiteA << Action::Stop << QStringList{start, start, read, "", "Done."}
                               << QStringList{"apple one"};

@@ -1,9 +1,9 @@
 #include "app/main_window.h"
-#include "common/system_opener.h"
 #include "branding/about_dialog.h"
 #include "branding/brand_slots.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
+#include "common/system_opener.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
@@ -42,10 +42,7 @@ private Q_SLOTS:
         SetOpenerHook([this](const QUrl &target) { m_opened << target; });
     }
 
-    void cleanup()
-    {
-        SetOpenerHook({});
-    }
+    void cleanup() { SetOpenerHook({}); }
 
     void captionsComeFromTheSlots()
     {

@@ -210,8 +210,7 @@ private Q_SLOTS:
         const QString self = QString::number(QCoreApplication::applicationPid());
         // First, so that the rows after them also meet the announcement that a killed window
         // manager leaves behind on the root window.
-        QTest::newRow("window manager's close request")
-            << QStringList{"--fake-wm", "--net-title", ie} << false << true;
+        QTest::newRow("window manager's close request") << QStringList{"--fake-wm", "--net-title", ie} << false << true;
         QTest::newRow("window manager, another program")
             << QStringList{"--fake-wm", "--net-title", firefox} << true << false;
         QTest::newRow("window manager, other title")
@@ -231,8 +230,7 @@ private Q_SLOTS:
                                      << false;
         QTest::newRow("_NET_WM_NAME goes before WM_NAME")
             << QStringList{"--net-title", "Notes", "--wm-title", ie} << false << false;
-        QTest::newRow("activation to no window") << QStringList{"--net-title", ie, "--focus", "none"} << false
-                                                 << false;
+        QTest::newRow("activation to no window") << QStringList{"--net-title", ie, "--focus", "none"} << false << false;
         QTest::newRow("window keeps no focus") << QStringList{"--net-title", ie, "--focus", "keep"} << false << false;
 
         // Whose window it is.
@@ -244,16 +242,15 @@ private Q_SLOTS:
         QTest::newRow("grandchild process") << QStringList{"--net-title", ie, "--fork"} << false << true;
         // The pid counts, not the connection: this also shows that the closing of a detached
         // helper's window would be seen.
-        QTest::newRow("another program names our pid")
-            << QStringList{"--net-title", ie, "--pid", self} << true << true;
+        QTest::newRow("another program names our pid") << QStringList{"--net-title", ie, "--pid", self} << true << true;
         QTest::newRow("names our parent's pid")
             << QStringList{"--net-title", ie, "--pid", QString::number(::getppid())} << false << false;
         QTest::newRow("names pid 1") << QStringList{"--net-title", ie, "--pid", "1"} << false << false;
         QTest::newRow("names no process") << QStringList{"--net-title", ie, "--pid", "4294967295"} << false << false;
         QTest::newRow("no _NET_WM_PID") << QStringList{"--net-title", ie, "--pid", "none"} << false << false;
         QTest::newRow("no WM_CLIENT_MACHINE") << QStringList{"--net-title", ie, "--machine", "none"} << false << true;
-        QTest::newRow("another machine")
-            << QStringList{"--net-title", ie, "--machine", "elsewhere.example"} << false << false;
+        QTest::newRow("another machine") << QStringList{"--net-title", ie, "--machine", "elsewhere.example"} << false
+                                         << false;
         QTest::newRow("our pid from another machine")
             << QStringList{"--net-title", ie, "--pid", self, "--machine", "elsewhere.example"} << true << false;
     }

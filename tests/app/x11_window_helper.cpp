@@ -109,9 +109,8 @@ int main(int argc, char *argv[])
 
     const xcb_window_t window = xcb_generate_id(c);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 40, 40, 240, 120, 1,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 40, 40, 240, 120, 1, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     const xcb_window_t child = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, child, window, 10, 10, 100, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -121,8 +120,7 @@ int main(int argc, char *argv[])
         SetText(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, wmTitle);
     if (!pid || std::strcmp(pid, "none") != 0) {
         const uint32_t value = pid ? static_cast<uint32_t>(std::strtoul(pid, nullptr, 10)) : uint32_t(getpid());
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
-                            &value);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &value);
     }
     if (!machine || std::strcmp(machine, "none") != 0) {
         char host[HOST_NAME_MAX + 1] = {};
@@ -147,11 +145,11 @@ int main(int argc, char *argv[])
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, check, checkAtom, XCB_ATOM_WINDOW, 32, 1, &check);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, checkAtom, XCB_ATOM_WINDOW, 32, 1, &check);
         // Only the close request: announcing more would change how Qt activates its windows.
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 32,
-                            1, &closeWindow);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 1,
+                            &closeWindow);
         const xcb_window_t active = noActive ? xcb_window_t(XCB_NONE) : window;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, Atom(c, "_NET_ACTIVE_WINDOW"),
-                            XCB_ATOM_WINDOW, 32, 1, &active);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, Atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32,
+                            1, &active);
         const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
         xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, rootMask);
     }

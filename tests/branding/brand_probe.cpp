@@ -1,8 +1,8 @@
 // Prints what this build reads from its own brand slots and what each address would open. The
 // branding tests patch copies of it with quorlin-brand and run them.
 
-#include "common/web_address.h"
 #include "branding/brand_slots.h"
+#include "common/web_address.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "common/design_scale.h"
 #include "branding/about_dialog.h"
-#include "tests/support/child.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
+#include "common/design_scale.h"
+#include "tests/support/child.h"
 #include "tests/support/test_main.h"
 
 #include <QLabel>
@@ -50,7 +50,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("copyright");
         QTest::addColumn<int>("direction");
-        QTest::newRow("longer") << "Copyright \u00A9 2026-2031 Quorlin Software and its partners. All rights reserved." << 1;
+        QTest::newRow("longer") << "Copyright \u00A9 2026-2031 Quorlin Software and its partners. All rights reserved."
+                                << 1;
         QTest::newRow("shorter") << "\u00A9 2026 Quorlin" << -1;
     }
 
@@ -63,7 +64,8 @@ private Q_SLOTS:
         const QSize plainSize = Shown(plain);
         QLabel *plainLine = Child<QLabel>(plain, "copyright");
         QCOMPARE(plainSize.width(), 2 * plainLine->x() + plainLine->width() + 10);
-        QCOMPARE(plainSize.height(), Child<QLabel>(plain, "company")->y() + Child<QLabel>(plain, "website")->height() + 75);
+        QCOMPARE(plainSize.height(),
+                 Child<QLabel>(plain, "company")->y() + Child<QLabel>(plain, "website")->height() + 75);
 
         AboutDialog dialog;
         QLabel *line = Child<QLabel>(dialog, "copyright");

@@ -1,5 +1,5 @@
-#include "common/web_address.h"
 #include "branding/brand_slots.h"
+#include "common/web_address.h"
 #include "tests/support/test_main.h"
 
 namespace {
@@ -36,11 +36,11 @@ private Q_SLOTS:
             << Slot(QByteArray("a\0b", 3)) << QString::fromLatin1("a\0b", 3);
         QTest::newRow("all blank") << Slot(QByteArray()) << QString();
         QTest::newRow("all zero bytes") << Slot(QByteArray(), '\0') << QString();
-        QTest::newRow("marker is not looked at") << QByteArray("Qqqqqq") + Slot("Value").mid(6)
-                                                 << QStringLiteral("Value");
+        QTest::newRow("marker is not looked at")
+            << QByteArray("Qqqqqq") + Slot("Value").mid(6) << QStringLiteral("Value");
         QTest::newRow("shorter than a marker") << QByteArray("XITEM") << QString();
-        QTest::newRow("at most 255 characters") << QByteArray("XITEM1") + QByteArray(300, 'a')
-                                                << QString(255, QLatin1Char('a'));
+        QTest::newRow("at most 255 characters")
+            << QByteArray("XITEM1") + QByteArray(300, 'a') << QString(255, QLatin1Char('a'));
         // Bytes above 127 are text, not blanks, also where char is signed.
         QTest::newRow("accented text at both ends") << Slot("\xC3\xA9t\xC3\xA9") << QStringLiteral("\u00E9t\u00E9");
     }
@@ -96,7 +96,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("opened");
         const QString tracked = QStringLiteral("https://shop.sponsor.example/go?offer=A1&partner=7&next=%2Fx");
         QTest::newRow("web address as it is") << tracked << tracked;
-        QTest::newRow("plain http") << QStringLiteral("http://sponsor.example") << QStringLiteral("http://sponsor.example");
+        QTest::newRow("plain http") << QStringLiteral("http://sponsor.example")
+                                    << QStringLiteral("http://sponsor.example");
         QTest::newRow("blank") << QString() << QString();
         QTest::newRow("spaces") << QStringLiteral("   ") << QString();
         QTest::newRow("local file") << QStringLiteral("file:///usr/bin/xterm") << QString();

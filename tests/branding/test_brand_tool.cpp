@@ -70,7 +70,9 @@ QMap<QString, QString> Lines(const QByteArray &output)
 
 struct stat StatusOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (lstat(QFile::encodeName(path).constData(), &info) != 0)
         qFatal("cannot stat %s", qPrintable(path));
     return info;
@@ -78,7 +80,7 @@ struct stat StatusOf(const QString &path)
 
 void MakeSocket(const QString &path)
 {
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
     if (name.size() >= qsizetype(sizeof address.sun_path))
@@ -189,15 +191,9 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    void builtProgramHoldsEachSlotOnce()
-    {
-        VerifySlotsOnce(Contents(QStringLiteral(QUORLIN_EXECUTABLE)));
-    }
+    void builtProgramHoldsEachSlotOnce() { VerifySlotsOnce(Contents(QStringLiteral(QUORLIN_EXECUTABLE))); }
 
     void strippedProgramKeepsItsSlots()
     {
@@ -261,6 +257,7 @@ private Q_SLOTS:
         }
     }
 
+    // clang-format off
     void patchedProgramShowsItsNewValuesAtNextStart_data()
     {
         QTest::addColumn<QString>("tag");
@@ -280,6 +277,7 @@ private Q_SLOTS:
         QTest::newRow("blank home link opens nothing") << "XLINK6" << "" << "open-link6" << "";
         QTest::newRow("local program opens nothing") << "XLINK1" << "file:///usr/bin/xterm" << "open-link1" << "";
     }
+    // clang-format on
 
     void patchedProgramShowsItsNewValuesAtNextStart()
     {
@@ -288,9 +286,8 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, shown);
 
-        const QString probe = CopyOf(QStringLiteral(BRAND_PROBE),
-                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                         | QFile::ExeGroup);
+        const QString probe = CopyOf(QStringLiteral(BRAND_PROBE), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                      | QFile::ReadGroup | QFile::ExeGroup);
         const QFile::Permissions permissions = QFile::permissions(probe);
         const QMap<QString, QString> before = Lines(Run(probe, {}).out);
         QVERIFY(before.value(key) != shown);
@@ -311,6 +308,7 @@ private Q_SLOTS:
                 QCOMPARE(after.value(other), before.value(other));
     }
 
+    // clang-format off
     void refusalsWriteNothing_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -338,6 +336,7 @@ private Q_SLOTS:
         QTest::newRow("slot cut off by the end of the file") << "truncated" << QStringList{"XITEM1=a"}
                                                              << "cut off";
     }
+    // clang-format on
 
     void refusalsWriteNothing()
     {
@@ -369,6 +368,7 @@ private Q_SLOTS:
     }
 
     // Only regular files of the runner that their owner may write are replaced; the rest is left as it was.
+    // clang-format off
     void unsafeFilesAreRefused_data()
     {
         QTest::addColumn<QString>("kind");
@@ -398,6 +398,7 @@ private Q_SLOTS:
         QTest::newRow("another user's file in place") << "another user's" << "in place" << owner;
         QTest::newRow("another user's file as output") << "another user's" << "output" << owner;
     }
+    // clang-format on
 
     void unsafeFilesAreRefused()
     {
@@ -449,6 +450,7 @@ private Q_SLOTS:
     }
 
     // What the written file's mode becomes; its owner is always the runner, who owned it before.
+    // clang-format off
     void writtenFileKeepsASafeMode_data()
     {
         QTest::addColumn<QString>("role");
@@ -471,6 +473,7 @@ private Q_SLOTS:
                                                           << QByteArray();
         QTest::newRow("program reached through a link") << "link" << 0750 << 0 << false << 0750 << QByteArray();
     }
+    // clang-format on
 
     void writtenFileKeepsASafeMode()
     {

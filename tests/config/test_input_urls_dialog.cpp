@@ -1,12 +1,12 @@
+#include "app/main_window.h"
 #include "common/design_scale.h"
 #include "common/error_report.h"
-#include "app/main_window.h"
 #include "config/input_urls_dialog.h"
 #include "config/settings_store.h"
 #include "config/site_table.h"
+#include "tests/support/child.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_stores.h"
-#include "tests/support/child.h"
 #include "tests/support/test_main.h"
 
 #include <QAction>
@@ -464,10 +464,12 @@ private Q_SLOTS:
                 QCOMPARE(Edit(form, n)->text(), QStringLiteral("http://site%1.example/").arg(n));
                 QVERIFY(Edit(form, n)->placeholderText().isEmpty());
             }
-            QCOMPARE(Type2(form, n)->checkState(),
-                     raw.contains(Forum(n)) ? Qt::PartiallyChecked : n % 2 ? Qt::Checked : Qt::Unchecked);
-            QCOMPARE(Search(form, n)->checkState(),
-                     raw.contains(Menu(n)) ? Qt::PartiallyChecked : n % 3 == 0 ? Qt::Checked : Qt::Unchecked);
+            QCOMPARE(Type2(form, n)->checkState(), raw.contains(Forum(n)) ? Qt::PartiallyChecked
+                                                   : n % 2                ? Qt::Checked
+                                                                          : Qt::Unchecked);
+            QCOMPARE(Search(form, n)->checkState(), raw.contains(Menu(n)) ? Qt::PartiallyChecked
+                                                    : n % 3 == 0          ? Qt::Checked
+                                                                          : Qt::Unchecked);
         }
 
         Click(form, "okButton");
@@ -488,8 +490,8 @@ private Q_SLOTS:
         QTest::newRow("address typed") << two << "URL1" << QByteArray("http://typed.example/");
         QTest::newRow("type 2 flag clicked") << two << "Forum3" << QByteArray("*");
         QTest::newRow("search flag clicked twice") << two << "Menu2" << QByteArray("\" \"");
-        QTest::newRow("byte array typed over") << Raw{{"URL3", "@ByteArray(http://c.example/)"}} << "URL3"
-                                               << QByteArray("http://typed.example/");
+        QTest::newRow("byte array typed over")
+            << Raw{{"URL3", "@ByteArray(http://c.example/)"}} << "URL3" << QByteArray("http://typed.example/");
     }
 
     void changingAnUnreadableValueReplacesIt()
@@ -550,8 +552,10 @@ private Q_SLOTS:
             added += name.toLatin1() + '=' + value + '\n';
         }
         QCOMPARE(ReadFile(path), "# my forums\n; since 2019\n[General]\nURL1=http://a.example/\n"
-                                 "# URL2=http://old.example/\nURL2=http://new.example/\n" + added + "\n[Window]\n"
-                                 "geometry=@ByteArray(xyz)\n");
+                                 "# URL2=http://old.example/\nURL2=http://new.example/\n"
+                                     + added
+                                     + "\n[Window]\n"
+                                       "geometry=@ByteArray(xyz)\n");
     }
 
     void refusedStoreKeepsTheDialogOpen()

@@ -160,8 +160,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("notes");   // bytes of comment lines in the old file
         QTest::addColumn<qint64>("room"); // bytes allowed beyond the old file's size
         QTest::addColumn<QString>("why");
-        QTest::newRow("copy of the old file cut short") << 0 << qint64(-1)
-                                                        << "cannot write a temporary copy beside it: File too large";
+        QTest::newRow("copy of the old file cut short")
+            << 0 << qint64(-1) << "cannot write a temporary copy beside it: File too large";
         QTest::newRow("QSettings' scratch file cut short")
             << 0 << qint64(4) << "cannot write a temporary file beside it: File too large";
         QTest::newRow("new file cut short") << 4000 << qint64(4) << "cannot write the new file: File too large";
@@ -201,18 +201,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("after");
 
-        QTest::newRow("; comment lines")
-            << QByteArray("; my sites\n[General]\n; the first\nURL1=a\nURL2=b\n") << "URL1"
-            << QByteArray("; my sites\n[General]\n; the first\nURL1=new\nURL2=b\n");
-        QTest::newRow("# comment lines") << QByteArray("# my sites\n[General]\n# the first\nURL1=a\n")
-                                         << "URL1" << QByteArray("# my sites\n[General]\n# the first\nURL1=new\n");
-        QTest::newRow("# line with an equals sign")
-            << QByteArray("[General]\n# URL1 = old one\nURL1=a\n") << "URL1"
-            << QByteArray("[General]\n# URL1 = old one\nURL1=new\n");
+        QTest::newRow("; comment lines") << QByteArray("; my sites\n[General]\n; the first\nURL1=a\nURL2=b\n") << "URL1"
+                                         << QByteArray("; my sites\n[General]\n; the first\nURL1=new\nURL2=b\n");
+        QTest::newRow("# comment lines") << QByteArray("# my sites\n[General]\n# the first\nURL1=a\n") << "URL1"
+                                         << QByteArray("# my sites\n[General]\n# the first\nURL1=new\n");
+        QTest::newRow("# line with an equals sign") << QByteArray("[General]\n# URL1 = old one\nURL1=a\n") << "URL1"
+                                                    << QByteArray("[General]\n# URL1 = old one\nURL1=new\n");
         QTest::newRow("comment after the value") << QByteArray("[General]\nURL1=a ; the forum\n") << "URL1"
                                                  << QByteArray("[General]\nURL1=new; the forum\n");
-        QTest::newRow("blanks around the equals sign") << QByteArray("[General]\n  URL1 =  a\n") << "URL1"
-                                                       << QByteArray("[General]\n  URL1 =  new\n");
+        QTest::newRow("blanks around the equals sign")
+            << QByteArray("[General]\n  URL1 =  a\n") << "URL1" << QByteArray("[General]\n  URL1 =  new\n");
         QTest::newRow("new key after the last of its section")
             << QByteArray("[General]\nURL1=a\nURL3=c\n\n; the rest\n[Other]\nx=1\n") << "URL2"
             << QByteArray("[General]\nURL1=a\nURL3=c\nURL2=new\n\n; the rest\n[Other]\nx=1\n");
@@ -222,10 +220,10 @@ private Q_SLOTS:
                                              << QByteArray("; notes\n[Other]\nx=1\n[General]\nURL1=new\n");
         QTest::newRow("root keys before any section")
             << QByteArray("URL1=a\n[Other]\nx=1\n") << "URL2" << QByteArray("URL1=a\nURL2=new\n[Other]\nx=1\n");
-        QTest::newRow("lower-case general") << QByteArray("[general]\nURL1=a\n") << "URL1"
-                                            << QByteArray("[general]\nURL1=new\n");
-        QTest::newRow("no line break at the end") << QByteArray("[General]\nURL1=a") << "URL2"
-                                                  << QByteArray("[General]\nURL1=a\nURL2=new\n");
+        QTest::newRow("lower-case general")
+            << QByteArray("[general]\nURL1=a\n") << "URL1" << QByteArray("[general]\nURL1=new\n");
+        QTest::newRow("no line break at the end")
+            << QByteArray("[General]\nURL1=a") << "URL2" << QByteArray("[General]\nURL1=a\nURL2=new\n");
         QTest::newRow("quoted value over two lines") << QByteArray("[General]\nURL1=\"a\nb\"\nURL2=c\n") << "URL1"
                                                      << QByteArray("[General]\nURL1=new\nURL2=c\n");
         QTest::newRow("key twice: the later counts") << QByteArray("[General]\nURL1=first\nURL1=second\n") << "URL1"
@@ -335,7 +333,9 @@ private Q_SLOTS:
         const SettingsStore store(path);
         store.WriteString(QStringLiteral("URL1"), QStringLiteral("b"));
         store.WriteStrings({{"URL2", "c"}, {"Menu2", "*"}});
-        struct stat st{};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 07777), mode);
         QCOMPARE(ReadFile(path), QByteArray("[General]\nURL1=b\nURL2=c\nMenu2=*\n"));

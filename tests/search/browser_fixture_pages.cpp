@@ -10,7 +10,6 @@ static const QByteArray LinksPage = R"(<html><body>
 <script>document.title = "scripted";</script>
 </body></html>)";
 
-
 void AddBrowserFixturePages(FixtureServer &server)
 {
     server.Page(QStringLiteral("/links"), LinksPage);
@@ -30,7 +29,7 @@ void AddBrowserFixturePages(FixtureServer &server)
     server.Set(QStringLiteral("/download.zip"), download);
     server.Redirect(QStringLiteral("/moved"), server.Address(QStringLiteral("/other")));
     server.Page(QStringLiteral("/script-redirect"),
-                  R"(<a href="/before">Before</a><script>location.replace("/other");</script>)");
+                R"(<a href="/before">Before</a><script>location.replace("/other");</script>)");
     server.Page(QStringLiteral("/busy"), R"(<a href="/busy-link">Busy</a>
 <script>window.onload = function () { setTimeout(function () { for (;;) {} }, 0); };</script>)");
     server.Page(QStringLiteral("/dialogs"), R"(<script>alert("a"); confirm("b"); prompt("c");
@@ -39,7 +38,7 @@ window.open("/other");</script><a href="/after-dialogs">After dialogs</a>)");
 <frame src="/links"></frameset></html>)");
     FixtureServer::Response svg;
     svg.contentType = "image/svg+xml";
-            svg.body = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">
+    svg.body = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">
 <a xlink:href="/svg-link"><text>Svg text</text></a></svg>)";
     server.Set(QStringLiteral("/drawing.svg"), svg);
     server.Page(QStringLiteral("/nobody"), R"(<a href="/gone">Gone</a>

@@ -9,11 +9,11 @@ void AddHostileFixturePages(FixtureServer &server, const QString &slow, const QS
 {
     const QByteArray secret = QUrl::fromLocalFile(secretFile).toEncoded();
     server.Redirect(QStringLiteral("/to-file"), QString::fromUtf8(secret));
-    server.Page(QStringLiteral("/meta-file"),
-                "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + secret + "\"></head>"
-                "<body>Moving on</body></html>");
-    server.Page(QStringLiteral("/script-file"), "<body>Moving on<script>location.href = \"" + secret
-                                                    + "\";</script></body>");
+    server.Page(QStringLiteral("/meta-file"), "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + secret
+                                                  + "\"></head>"
+                                                    "<body>Moving on</body></html>");
+    server.Page(QStringLiteral("/script-file"),
+                "<body>Moving on<script>location.href = \"" + secret + "\";</script></body>");
     server.Page(QStringLiteral("/word-page"), "<a href=\"/leak\">zebraquartz</a> zebraquartz");
     server.Page(QStringLiteral("/after"), "<a href=\"/after-thread\">zebraquartz after</a> zebraquartz after");
 

@@ -17,9 +17,9 @@ void AddPoolFixturePages(FixtureServer &server, quint16 closedPort)
         thread.generate = [f](const QString &target) {
             QByteArray body = "<html><body>";
             for (int p = 1; p <= 5; ++p) {
-                body += "<a href=\"/post?f=" + QByteArray::number(f) + "&" + target.section(QLatin1Char('?'), 1).toUtf8()
-                        + "&p=" + QByteArray::number(p) + "\">" + (p == 2 ? "apple post " : "post ") + QByteArray::number(p)
-                        + "</a>\n";
+                body += "<a href=\"/post?f=" + QByteArray::number(f) + "&"
+                        + target.section(QLatin1Char('?'), 1).toUtf8() + "&p=" + QByteArray::number(p) + "\">"
+                        + (p == 2 ? "apple post " : "post ") + QByteArray::number(p) + "</a>\n";
             }
             return body + "<p>Talk about an apple.</p></body></html>";
         };
@@ -36,8 +36,9 @@ void AddPoolFixturePages(FixtureServer &server, quint16 closedPort)
 
     for (int s = 1; s <= 4; ++s) {
         FixtureServer::Response plain;
-        plain.body = "<html><body><a href=\"/plain" + QByteArray::number(s) + "/x\">Apple plain " + QByteArray::number(s)
-                     + "</a><a href=\"/plain" + QByteArray::number(s) + "/y\">Other</a></body></html>";
+        plain.body = "<html><body><a href=\"/plain" + QByteArray::number(s) + "/x\">Apple plain "
+                     + QByteArray::number(s) + "</a><a href=\"/plain" + QByteArray::number(s)
+                     + "/y\">Other</a></body></html>";
         plain.delayMs = 60;
         server.Set(QStringLiteral("/plain%1").arg(s), plain);
     }

@@ -1,7 +1,7 @@
+#include "common/text_rules.h"
 #include "search/deep_search.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
-#include "common/text_rules.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/recording_view.h"
 
@@ -74,30 +74,32 @@ private Q_SLOTS:
                  (QStringList{"http://site.example/dogs", "http://site.example/Words", "http://site.example/dogs"}));
         // Substring in link texts, whole words in page texts; addresses keep their letter case.
         QCOMPARE(m_view.results, (QList<ResultEntry>{{"Category list", "http://site.example/Cat/List", {}},
-                                                      {"Words", "http://site.example/Words", {}}}));
+                                                     {"Words", "http://site.example/Words", {}}}));
         QCOMPARE(m_browser->navigations, (QStringList{site, "http://site.example/dogs", "http://site.example/Words",
                                                       "http://site.example/dogs"}));
-        QCOMPARE(m_view.statuses, (QStringList{"Searching " + site, "Deep searching http://site.example/dogs",
-                                               "Deep searching http://site.example/Words",
-                                               "Deep searching http://site.example/dogs"}));
+        QCOMPARE(m_view.statuses,
+                 (QStringList{"Searching " + site, "Deep searching http://site.example/dogs",
+                              "Deep searching http://site.example/Words", "Deep searching http://site.example/dogs"}));
     }
 
     void forumStartPageFilters()
     {
         const QString site = QStringLiteral("http://forum.example/");
-        m_browser->AddPage(site, {{QStringLiteral("http://forum.example/img"), QStringLiteral(" <img src=x>")},
-                                  {QStringLiteral("http://forum.example/empty"), QStringLiteral("  ")},
-                                  {QStringLiteral("http://forum.example/old.asp"), QStringLiteral("Old")},
-                                  {QStringLiteral("http://forum.example/OLD.ASP"), QStringLiteral("Old caps")},
-                                  {QStringLiteral("http://forum.example/new.aspx"), QStringLiteral("New")},
-                                  {QStringLiteral("http://forum.example/new.asp?id=3"), QStringLiteral("Query")},
-                                  {QStringLiteral("http://forum.example/Thread/AbC"), QStringLiteral(" Re: <b>x</b>")},
-                                  {QStringLiteral("http://forum.example/thread/abc"), QStringLiteral("Same, other case")},
-                                  {QStringLiteral("http://forum.example/new.aspx"), QStringLiteral("New twice")}});
+        m_browser->AddPage(site,
+                           {{QStringLiteral("http://forum.example/img"), QStringLiteral(" <img src=x>")},
+                            {QStringLiteral("http://forum.example/empty"), QStringLiteral("  ")},
+                            {QStringLiteral("http://forum.example/old.asp"), QStringLiteral("Old")},
+                            {QStringLiteral("http://forum.example/OLD.ASP"), QStringLiteral("Old caps")},
+                            {QStringLiteral("http://forum.example/new.aspx"), QStringLiteral("New")},
+                            {QStringLiteral("http://forum.example/new.asp?id=3"), QStringLiteral("Query")},
+                            {QStringLiteral("http://forum.example/Thread/AbC"), QStringLiteral(" Re: <b>x</b>")},
+                            {QStringLiteral("http://forum.example/thread/abc"), QStringLiteral("Same, other case")},
+                            {QStringLiteral("http://forum.example/new.aspx"), QStringLiteral("New twice")}});
         DeepSearch search(*m_browser, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("zebra")), site, true), DeepSearch::Outcome::Finished);
-        QCOMPARE(Addresses(search.PagesToScan()), (QStringList{"http://forum.example/new.aspx", "http://forum.example/new.asp?id=3",
-                                                             "http://forum.example/Thread/AbC"}));
+        QCOMPARE(Addresses(search.PagesToScan()),
+                 (QStringList{"http://forum.example/new.aspx", "http://forum.example/new.asp?id=3",
+                              "http://forum.example/Thread/AbC"}));
         QCOMPARE(search.PagesToScan().at(2).caption, QStringLiteral(" Re: <b>x</b>"));
         QCOMPARE(m_browser->navigations.mid(1), Addresses(search.PagesToScan()));
     }
@@ -124,11 +126,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("combinator");
         QTest::addColumn<bool>("listed");
-        QTest::newRow("AND both whole") << "apple, pie" << "AND" << true;
-        QTest::newRow("AND one inside a word") << "apple, pi" << "AND" << false;
-        QTest::newRow("OR one") << "pear, pie" << "OR" << true;
-        QTest::newRow("one keyword, empty second") << "pear" << "OR" << false;
-        QTest::newRow("leading comma") << ",pie" << "OR" << true;
+        QTest::newRow("AND both whole") << "apple, pie"
+                                        << "AND" << true;
+        QTest::newRow("AND one inside a word") << "apple, pi"
+                                               << "AND" << false;
+        QTest::newRow("OR one") << "pear, pie"
+                                << "OR" << true;
+        QTest::newRow("one keyword, empty second") << "pear"
+                                                   << "OR" << false;
+        QTest::newRow("leading comma") << ",pie"
+                                       << "OR" << true;
     }
 
     void pageTextCombinator()
@@ -159,10 +166,12 @@ private Q_SLOTS:
         QFETCH(bool, forum);
         QFETCH(QString, hanging);
         QFETCH(int, results);
-        m_browser->AddPage(QStringLiteral("http://f.example/"), {{QStringLiteral("http://f.example/t1"), QStringLiteral("T1")},
-                                                                 {QStringLiteral("http://f.example/t2"), QStringLiteral("T2")}});
-        m_browser->AddPage(QStringLiteral("http://f.example/t1"), {{QStringLiteral("http://f.example/p1"), QStringLiteral("apple")},
-                                                                   {QStringLiteral("http://f.example/p2"), QStringLiteral("P2")}});
+        m_browser->AddPage(QStringLiteral("http://f.example/"),
+                           {{QStringLiteral("http://f.example/t1"), QStringLiteral("T1")},
+                            {QStringLiteral("http://f.example/t2"), QStringLiteral("T2")}});
+        m_browser->AddPage(QStringLiteral("http://f.example/t1"),
+                           {{QStringLiteral("http://f.example/p1"), QStringLiteral("apple")},
+                            {QStringLiteral("http://f.example/p2"), QStringLiteral("P2")}});
         m_browser->Hang(hanging);
         m_browser->onNavigate = [this, hanging](const QString &address) {
             if (address == hanging)

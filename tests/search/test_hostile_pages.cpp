@@ -111,8 +111,8 @@ private:
     {
         static int next = 0;
         const QString path = QStringLiteral("/start%1").arg(++next);
-        m_server.Page(path, "<a href=\"" + link.toHtmlEscaped().toUtf8()
-                                + "\">door</a> <a href=\"/after\">door two</a>");
+        m_server.Page(path,
+                      "<a href=\"" + link.toHtmlEscaped().toUtf8() + "\">door</a> <a href=\"/after\">door two</a>");
         return Site(path);
     }
 
@@ -136,8 +136,10 @@ private Q_SLOTS:
         const QString secretPath = m_dir.filePath(QStringLiteral("secret.html"));
         QFile secret(secretPath);
         QVERIFY(secret.open(QIODevice::WriteOnly));
-        secret.write("<a href=\"" + Site(QStringLiteral("/leak")).toUtf8() + "\">zebraquartz</a> zebraquartz"
-                     "<script>fetch(\"" + Site(QStringLiteral("/ran-file")).toUtf8() + "\");</script>");
+        secret.write("<a href=\"" + Site(QStringLiteral("/leak")).toUtf8()
+                     + "\">zebraquartz</a> zebraquartz"
+                       "<script>fetch(\""
+                     + Site(QStringLiteral("/ran-file")).toUtf8() + "\");</script>");
         secret.close();
         AddHostileFixturePages(m_server, m_slowServer.Address(QString()), secretPath);
         m_profile = CreateHiddenBrowserProfile(this);
@@ -172,8 +174,8 @@ private Q_SLOTS:
         };
         for (const auto &[name, link] : links) {
             for (const int pool : {1, 6})
-                QTest::newRow(QStringLiteral("%1, pool %2").arg(QLatin1String(name)).arg(pool).toUtf8()) << link
-                                                                                                       << pool;
+                QTest::newRow(QStringLiteral("%1, pool %2").arg(QLatin1String(name)).arg(pool).toUtf8())
+                    << link << pool;
         }
     }
 

@@ -1,10 +1,10 @@
 #include "config/site_table.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
-#include "search/search_browsers.h"
 #include "search/query.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
+#include "search/search_browsers.h"
 #include "search/search_view.h"
 #include "search/webengine_browser.h"
 #include "tests/support/fixture_server.h"
@@ -163,8 +163,12 @@ private Q_SLOTS:
         QFETCH(QString, trigger);
         QFETCH(int, action);
         trigger = trigger.arg(m_server.Url(QString()).toString(QUrl::StripTrailingSlash));
-        const SiteTable table = Table({{"/plain1", false}, {"/forum1", true}, {"/failing", true}, {"/plain2", false},
-                                       {"/forum2", true}, {"/plain3", false}});
+        const SiteTable table = Table({{"/plain1", false},
+                                       {"/forum1", true},
+                                       {"/failing", true},
+                                       {"/plain2", false},
+                                       {"/forum2", true},
+                                       {"/plain3", false}});
         CompareRuns(RunQuick(1, table, trigger, Action(action)), RunQuick(6, table, trigger, Action(action)), trigger);
     }
 

@@ -234,15 +234,15 @@ private Q_SLOTS:
             << 8 << QStringList() << Wants{{Prefetcher::RowsAhead, 0, Sites("s", 8)}} << none << 0 << 6 << 1
             << Sites("s", 8);
         QTest::newRow("two hosts: four each, six in all")
-            << 8 << QStringList() << Wants{{Prefetcher::RowsAhead, 0, Pages("a", 8) + Pages("b", 8)}} << none << 0
-            << 6 << 4 << Pages("a", 8) + Pages("b", 8);
+            << 8 << QStringList() << Wants{{Prefetcher::RowsAhead, 0, Pages("a", 8) + Pages("b", 8)}} << none << 0 << 6
+            << 4 << Pages("a", 8) + Pages("b", 8);
         QTest::newRow("sixteen ahead: the first asked")
             << 8 << QStringList() << Wants{{Prefetcher::RowsAhead, 0, Sites("s", 24)}} << none << 0 << 6 << 1
             << Sites("s", 16);
         QTest::newRow("sixteen ahead over two groups: the more urgent first")
             << 8 << QStringList()
-            << Wants{{Prefetcher::RowsAhead, 1, Sites("r", 10)}, {Prefetcher::SecondLevel, 0, Sites("f", 10)}}
-            << none << 0 << 6 << 1 << Sites("r", 6) + Sites("f", 10);
+            << Wants{{Prefetcher::RowsAhead, 1, Sites("r", 10)}, {Prefetcher::SecondLevel, 0, Sites("f", 10)}} << none
+            << 0 << 6 << 1 << Sites("r", 6) + Sites("f", 10);
         QTest::newRow("claiming pages ahead makes room for as many")
             << 8 << QStringList() << Wants{{Prefetcher::RowsAhead, 0, Sites("s", 24)}} << none << 4 << 6 << 1
             << Sites("s", 20);
@@ -306,12 +306,12 @@ private Q_SLOTS:
             << 2 << Wants{{Prefetcher::RowsAhead, 1, Sites("r", 3)}, {Prefetcher::SecondLevel, 0, Sites("f", 2)}}
             << QStringList{Address("r1", 1), Address("r2", 1), Address("f1", 1), Address("f2", 1), Address("r3", 1)};
         QTest::newRow("one urgency: the group asked first, whatever group it is")
-            << 2
-            << Wants{{Prefetcher::LinkedPages, 1, Sites("t", 3)}, {Prefetcher::GatheredPages, 1, Sites("g", 2)}}
+            << 2 << Wants{{Prefetcher::LinkedPages, 1, Sites("t", 3)}, {Prefetcher::GatheredPages, 1, Sites("g", 2)}}
             << Sites("t", 3) + Sites("g", 2);
         QTest::newRow("asking again puts a group behind those asked since")
             << 2
-            << Wants{{Prefetcher::RowsAhead, 1, Sites("r", 4)}, {Prefetcher::SecondLevel, 1, Sites("f", 2)},
+            << Wants{{Prefetcher::RowsAhead, 1, Sites("r", 4)},
+                     {Prefetcher::SecondLevel, 1, Sites("f", 2)},
                      {Prefetcher::RowsAhead, 1, Sites("r", 4).mid(2)}}
             << Sites("r", 2) + Sites("f", 2) + Sites("r", 4).mid(2);
         QTest::newRow("a host with its fill of loads lets a less urgent host start")
@@ -319,7 +319,8 @@ private Q_SLOTS:
             << Pages("a", 4) + Pages("b", 2) + Pages("a", 2, 5);
         QTest::newRow("a fragment of the page before loads nothing of its own")
             << 2
-            << Wants{{Prefetcher::RowsAhead, 1,
+            << Wants{{Prefetcher::RowsAhead,
+                      1,
                       {Address("a", 1), Address("a", 1) + QStringLiteral("#top"), Address("a", 2)}}}
             << Pages("a", 2);
     }
@@ -367,9 +368,8 @@ private Q_SLOTS:
             << 8 << 0
             << Wants{{Prefetcher::RowsAhead, 1, {Address("a", 5)}}, {Prefetcher::SecondLevel, 0, Pages("a", 4)}}
             << QStringList{Address("a", 5)} << Address("a", 9) << Address("a", 4) << false;
-        QTest::newRow("every page held: a new one")
-            << 2 << 2 << Wants{{Prefetcher::RowsAhead, 1, Sites("s", 2)}} << QStringList() << Address("n", 1)
-            << QString() << true;
+        QTest::newRow("every page held: a new one") << 2 << 2 << Wants{{Prefetcher::RowsAhead, 1, Sites("s", 2)}}
+                                                    << QStringList() << Address("n", 1) << QString() << true;
     }
 
     void yieldsItsPage()

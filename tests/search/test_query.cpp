@@ -7,6 +7,7 @@ class TestQuery : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // clang-format off
     void split_data()
     {
         QTest::addColumn<QString>("text");
@@ -24,9 +25,12 @@ private Q_SLOTS:
         QTest::newRow("word only in third field") << ",,pie" << "" << "";
         QTest::newRow("phrases keep inner blanks and case") << "  Apple Pie  ,  Crumble  " << "Apple Pie" << "Crumble";
         QTest::newRow("control characters trimmed") << "\tapple\x01,\npie\r" << "apple" << "pie";
-        QTest::newRow("non-breaking space is not trimmed") << QStringLiteral(u"\u00a0apple") << QStringLiteral(u"\u00a0apple") << "";
-        QTest::newRow("fullwidth comma is no separator") << QStringLiteral(u"a\uff0cb") << QStringLiteral(u"a\uff0cb") << "";
+        QTest::newRow("non-breaking space is not trimmed")
+            << QStringLiteral(u"\u00a0apple") << QStringLiteral(u"\u00a0apple") << "";
+        QTest::newRow("fullwidth comma is no separator")
+            << QStringLiteral(u"a\uff0cb") << QStringLiteral(u"a\uff0cb") << "";
     }
+    // clang-format on
 
     void split()
     {
@@ -39,6 +43,7 @@ private Q_SLOTS:
         QCOMPARE(HasKeyword(query), !keyword1.isEmpty() || !keyword2.isEmpty());
     }
 
+    // clang-format off
     void combinator_data()
     {
         QTest::addColumn<QString>("choice");
@@ -50,6 +55,7 @@ private Q_SLOTS:
         QTest::newRow("AND with only the second") << "AND" << ",pie" << "OR";
         QTest::newRow("other text keeps the current") << "and" << "apple" << "AND";
     }
+    // clang-format on
 
     void combinator()
     {
@@ -61,6 +67,7 @@ private Q_SLOTS:
         QCOMPARE(chosen == Combinator::And ? QStringLiteral("AND") : QStringLiteral("OR"), expected);
     }
 
+    // clang-format off
     void match_data()
     {
         QTest::addColumn<QString>("query");
@@ -78,11 +85,13 @@ private Q_SLOTS:
         QTest::newRow("blanks inside count") << "apple  pie" << "OR" << "apple pie" << false;
         QTest::newRow("empty text") << "apple" << "OR" << "" << false;
         QTest::newRow("only second keyword") << ",pie" << "OR" << "cherry pie" << true;
-        QTest::newRow("accented capitals") << QStringLiteral(u"éclair") << "OR" << QStringLiteral(u"ÉCLAIR au café") << true;
+        QTest::newRow("accented capitals")
+            << QStringLiteral(u"éclair") << "OR" << QStringLiteral(u"ÉCLAIR au café") << true;
         QTest::newRow("Cyrillic") << QStringLiteral(u"жук") << "OR" << QStringLiteral(u"Большой ЖУК") << true;
         QTest::newRow("keyword case folded") << "APPLE" << "OR" << "apple" << true;
         QTest::newRow("markup left as it stands") << "b>apple" << "OR" << "<b>apple</b>" << true;
     }
+    // clang-format on
 
     void match()
     {

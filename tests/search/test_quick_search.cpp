@@ -72,16 +72,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("html");
         QTest::addColumn<bool>("recorded");
 
-        QTest::newRow("plain") << "http://a.example/t?id=1" << "apple news" << true;
-        QTest::newRow("ends in slash") << "http://a.example/apple/" << "apple" << false;
-        QTest::newRow("html") << "http://a.example/apple.html" << "apple" << false;
-        QTest::newRow("HTM in capitals") << "http://a.example/APPLE.HTM" << "apple" << false;
-        QTest::newRow("xhtml") << "http://a.example/apple.xhtml" << "apple" << false;
-        QTest::newRow("html with a query") << "http://a.example/apple.html?x=1" << "apple" << true;
-        QTest::newRow("other suffix") << "http://a.example/apple.php" << "apple" << true;
-        QTest::newRow("mailto anywhere") << "http://a.example/go?to=MAILTO:x" << "apple" << false;
-        QTest::newRow("text begins with markup") << "http://a.example/img" << "  <img src=x> apple" << false;
-        QTest::newRow("markup further on") << "http://a.example/b" << "apple <b>pie</b>" << true;
+        QTest::newRow("plain") << "http://a.example/t?id=1"
+                               << "apple news" << true;
+        QTest::newRow("ends in slash") << "http://a.example/apple/"
+                                       << "apple" << false;
+        QTest::newRow("html") << "http://a.example/apple.html"
+                              << "apple" << false;
+        QTest::newRow("HTM in capitals") << "http://a.example/APPLE.HTM"
+                                         << "apple" << false;
+        QTest::newRow("xhtml") << "http://a.example/apple.xhtml"
+                               << "apple" << false;
+        QTest::newRow("html with a query") << "http://a.example/apple.html?x=1"
+                                           << "apple" << true;
+        QTest::newRow("other suffix") << "http://a.example/apple.php"
+                                      << "apple" << true;
+        QTest::newRow("mailto anywhere") << "http://a.example/go?to=MAILTO:x"
+                                         << "apple" << false;
+        QTest::newRow("text begins with markup") << "http://a.example/img"
+                                                 << "  <img src=x> apple" << false;
+        QTest::newRow("markup further on") << "http://a.example/b"
+                                           << "apple <b>pie</b>" << true;
     }
 
     void firstLevelFilters()
@@ -111,7 +121,8 @@ private Q_SLOTS:
                           Link(QStringLiteral("http://x.example/T?1"), QStringLiteral("apple case")),
                           Link(shared, QStringLiteral("apple again"))});
         m_first->AddPage(QStringLiteral("http://b.example"),
-                         {Link(shared, QStringLiteral("apple on b")), Link(QStringLiteral("http://b.example/new"), QStringLiteral("new"))});
+                         {Link(shared, QStringLiteral("apple on b")),
+                          Link(QStringLiteral("http://b.example/new"), QStringLiteral("new"))});
         QuickSearch search(*m_first, *m_second, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
 
@@ -140,10 +151,9 @@ private Q_SLOTS:
 
         QCOMPARE(m_second->navigations, (QStringList{"http://forum.example/t1", "http://forum.example/t2"}));
         QCOMPARE(m_view.Captions(), (QStringList{"mail apple", "apple home", "Apple board", "apple again"}));
-        QCOMPARE(m_view.statuses,
-                 (QStringList{"Searching http://forum.example/index.php",
-                              "Searching http://forum.example/index.php->http://forum.example/t1",
-                              "Searching http://forum.example/index.php->http://forum.example/t2"}));
+        QCOMPARE(m_view.statuses, (QStringList{"Searching http://forum.example/index.php",
+                                               "Searching http://forum.example/index.php->http://forum.example/t1",
+                                               "Searching http://forum.example/index.php->http://forum.example/t2"}));
         QCOMPARE(search.RecordedLinks().size(), 2);
     }
 
@@ -164,7 +174,8 @@ private Q_SLOTS:
         SetRow(1, QStringLiteral("http://hang.example"));
         SetRow(2, QStringLiteral("http://b.example"));
         m_first->Hang(QStringLiteral("http://hang.example"));
-        m_first->AddPage(QStringLiteral("http://b.example"), {Link(QStringLiteral("http://b.example/x"), QStringLiteral("apple"))});
+        m_first->AddPage(QStringLiteral("http://b.example"),
+                         {Link(QStringLiteral("http://b.example/x"), QStringLiteral("apple"))});
         m_first->onNavigate = [this](const QString &address) {
             if (address == QLatin1String("http://hang.example"))
                 QTimer::singleShot(10, m_run, [this] { m_run->SetNextRequested(true); });
@@ -182,7 +193,8 @@ private Q_SLOTS:
         m_first->AddPage(QStringLiteral("http://forum.example"),
                          {Link(QStringLiteral("http://forum.example/t1"), QStringLiteral("apple one")),
                           Link(QStringLiteral("http://forum.example/t2"), QStringLiteral("apple two"))});
-        m_first->AddPage(QStringLiteral("http://b.example"), {Link(QStringLiteral("http://b.example/x"), QStringLiteral("apple b"))});
+        m_first->AddPage(QStringLiteral("http://b.example"),
+                         {Link(QStringLiteral("http://b.example/x"), QStringLiteral("apple b"))});
         m_second->Hang(QStringLiteral("http://forum.example/t1"));
         m_second->onNavigate = [this](const QString &) {
             QTimer::singleShot(10, m_run, [this] { m_run->SetNextRequested(true); });
@@ -198,7 +210,8 @@ private Q_SLOTS:
         SetRow(1, QStringLiteral("http://a.example"));
         SetRow(2, QStringLiteral("http://hang.example"));
         SetRow(3, QStringLiteral("http://c.example"));
-        m_first->AddPage(QStringLiteral("http://a.example"), {Link(QStringLiteral("http://a.example/x"), QStringLiteral("apple"))});
+        m_first->AddPage(QStringLiteral("http://a.example"),
+                         {Link(QStringLiteral("http://a.example/x"), QStringLiteral("apple"))});
         m_first->Hang(QStringLiteral("http://hang.example"));
         m_first->onNavigate = [this](const QString &address) {
             if (address == QLatin1String("http://hang.example"))
@@ -220,7 +233,8 @@ private Q_SLOTS:
                 SetRow(2, QStringLiteral("http://new.example"), true, true);
             }
         };
-        m_first->AddPage(QStringLiteral("http://new.example"), {Link(QStringLiteral("http://new.example/t"), QStringLiteral("t"))});
+        m_first->AddPage(QStringLiteral("http://new.example"),
+                         {Link(QStringLiteral("http://new.example/t"), QStringLiteral("t"))});
         QuickSearch search(*m_first, *m_second, *m_run, m_view);
         Run(search, Query(QStringLiteral("apple")));
         QCOMPARE(m_first->navigations, (QStringList{"http://a.example", "http://new.example"}));
@@ -239,9 +253,9 @@ private Q_SLOTS:
         QuickSearch search(*m_first, *m_second, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("topic 1999"))), QuickSearch::Outcome::Finished);
         QCOMPARE(search.RecordedLinks().size(), 20000);
-        QCOMPARE(m_view.Captions(), (QStringList{"topic 1999", "topic 19990", "topic 19991", "topic 19992", "topic 19993",
-                                                 "topic 19994", "topic 19995", "topic 19996", "topic 19997", "topic 19998",
-                                                 "topic 19999"}));
+        QCOMPARE(m_view.Captions(),
+                 (QStringList{"topic 1999", "topic 19990", "topic 19991", "topic 19992", "topic 19993", "topic 19994",
+                              "topic 19995", "topic 19996", "topic 19997", "topic 19998", "topic 19999"}));
     }
 };
 

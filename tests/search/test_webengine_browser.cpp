@@ -14,7 +14,6 @@ void AddBrowserFixturePages(FixtureServer &server);
 #include <functional>
 #include <memory>
 
-
 class TestWebEngineBrowser : public QObject
 {
     Q_OBJECT
@@ -31,10 +30,7 @@ private:
         return WaitForPage(*m_browser, m_run, Interrupts::StopOrNext);
     }
 
-    PageRead Read()
-    {
-        return ReadPage(*m_browser, m_run, Interrupts::StopOrNext, Browser::Read::LinksAndText);
-    }
+    PageRead Read() { return ReadPage(*m_browser, m_run, Interrupts::StopOrNext, Browser::Read::LinksAndText); }
 
     // Stop when a wait that should have ended by itself has not; gone with the test.
     std::unique_ptr<QTimer> StopAfter(int ms)
@@ -107,8 +103,8 @@ private Q_SLOTS:
         const QString none;
         QTest::newRow("redirect") << "/moved" << QStringList{"/x"} << "Other page";
         QTest::newRow("script replaces the page") << "/script-redirect" << QStringList{"/x"} << "Other page";
-        QTest::newRow("dialogs and popups do not block") << "/dialogs" << QStringList{"/after-dialogs"}
-                                                         << "After dialogs";
+        QTest::newRow("dialogs and popups do not block")
+            << "/dialogs" << QStringList{"/after-dialogs"} << "After dialogs";
         QTest::newRow("frameset") << "/frames" << QStringList{} << none;
         // An SVG document's links are not in document.links: its text is read, no link.
         QTest::newRow("svg document") << "/drawing.svg" << QStringList{} << "Svg text";
@@ -141,8 +137,7 @@ private Q_SLOTS:
     void failedLoadsReadAsEmpty_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::newRow("refused connection")
-            << QStringLiteral("http://127.0.0.1:%1/").arg(FixtureServer::ClosedPort());
+        QTest::newRow("refused connection") << QStringLiteral("http://127.0.0.1:%1/").arg(FixtureServer::ClosedPort());
         QTest::newRow("download") << QStringLiteral("/download.zip");
         QTest::newRow("error status") << QStringLiteral("/missing");
         QTest::newRow("unresolvable host") << QStringLiteral("http://no-such-host.invalid/");
@@ -325,8 +320,7 @@ private Q_SLOTS:
         const qint64 noBound = qint64(1) << 40;
         QTest::newRow("document under the size bound") << qint64(4'000'000) << noBound << "/large" << false;
         QTest::newRow("document over the size bound") << qint64(1'000'000) << noBound << "/large" << true;
-        QTest::newRow("document streaming past the size bound") << qint64(1'000'000) << noBound << "/endless"
-                                                                << true;
+        QTest::newRow("document streaming past the size bound") << qint64(1'000'000) << noBound << "/endless" << true;
         QTest::newRow("renderer over its memory budget") << noBound << qint64(1024) << "/large" << true;
     }
 

@@ -129,14 +129,15 @@ void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const QStri
     if (response.trickleMs > 0) {
         socket->write(head);
         auto *trickle = new QTimer(socket);
-        connect(trickle, &QTimer::timeout, socket, [socket, trickle, body = response.body, sent = qsizetype(0)]() mutable {
-            if (sent < body.size()) {
-                socket->write(body.mid(sent++, 1));
-                return;
-            }
-            trickle->stop();
-            socket->disconnectFromHost();
-        });
+        connect(trickle, &QTimer::timeout, socket,
+                [socket, trickle, body = response.body, sent = qsizetype(0)]() mutable {
+                    if (sent < body.size()) {
+                        socket->write(body.mid(sent++, 1));
+                        return;
+                    }
+                    trickle->stop();
+                    socket->disconnectFromHost();
+                });
         trickle->start(response.trickleMs);
         return;
     }

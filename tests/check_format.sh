@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Fails when a source file strays from .clang-format; prints what clang-format would change.
+set -euo pipefail
+cd "$1"
+find app bench branding common config desktop search tests tools -name '*.cpp' -o -name '*.h' |
+    xargs clang-format --dry-run --Werror
