@@ -147,7 +147,10 @@ private:
 
     QString NewPath() { return m_stores.NewPath(); }
 
-    static QLineEdit *Edit(QWidget &form, int n) { return Child<QLineEdit>(form, QStringLiteral("urlEdit%1").arg(n)); }
+    static QLineEdit *UrlEdit(QWidget &form, int n)
+    {
+        return Child<QLineEdit>(form, QStringLiteral("urlEdit%1").arg(n));
+    }
     static QCheckBox *Search(QWidget &form, int n)
     {
         return Child<QCheckBox>(form, QStringLiteral("searchBox%1").arg(n));
@@ -202,10 +205,10 @@ private Q_SLOTS:
             const int top = Scaled(26 + 24 * (n - 1));
             QCOMPARE(Child<QLabel>(form, QStringLiteral("rowLabel%1").arg(n))->text(), QStringLiteral("URL %1").arg(n));
             QCOMPARE(Child<QLabel>(form, QStringLiteral("rowLabel%1").arg(n))->y(), Scaled(30 + 24 * (n - 1)));
-            QCOMPARE(Edit(form, n)->geometry(), QRect(Scaled(81), top, Scaled(321), Scaled(24)));
+            QCOMPARE(UrlEdit(form, n)->geometry(), QRect(Scaled(81), top, Scaled(321), Scaled(24)));
             QCOMPARE(Search(form, n)->pos(), QPoint(Scaled(57), Scaled(28 + 24 * (n - 1))));
             QCOMPARE(Type2(form, n)->pos(), QPoint(Scaled(409), Scaled(28 + 24 * (n - 1))));
-            QCOMPARE(Edit(form, n)->accessibleName(), QStringLiteral("URL %1").arg(n));
+            QCOMPARE(UrlEdit(form, n)->accessibleName(), QStringLiteral("URL %1").arg(n));
             QCOMPARE(Search(form, n)->accessibleName(), QStringLiteral("Search URL %1").arg(n));
             QCOMPARE(Type2(form, n)->accessibleName(), QStringLiteral("Type 2 forum URL %1").arg(n));
             QVERIFY(Search(form, n)->text().isEmpty());
@@ -255,7 +258,7 @@ private Q_SLOTS:
         {
             InputUrlsDialog form(store);
             Show(form);
-            Edit(form, row)->setText(address);
+            UrlEdit(form, row)->setText(address);
             Search(form, row)->setChecked(search);
             Type2(form, row)->setChecked(forum);
             Click(form, "okButton");
@@ -273,7 +276,7 @@ private Q_SLOTS:
         InputUrlsDialog reopened(store);
         Show(reopened);
         for (int n = 1; n <= SiteRowCount; ++n) {
-            QCOMPARE(Edit(reopened, n)->text(), expected[Url(n)]);
+            QCOMPARE(UrlEdit(reopened, n)->text(), expected[Url(n)]);
             QCOMPARE(Search(reopened, n)->isChecked(), n == row && search);
             QCOMPARE(Type2(reopened, n)->isChecked(), n == row && forum);
         }
@@ -286,7 +289,7 @@ private Q_SLOTS:
         InputUrlsDialog form(store);
         Show(form);
         for (int n = 1; n <= SiteRowCount; ++n) {
-            QVERIFY(Edit(form, n)->text().isEmpty());
+            QVERIFY(UrlEdit(form, n)->text().isEmpty());
             QVERIFY(!Search(form, n)->isChecked());
             QVERIFY(!Type2(form, n)->isChecked());
         }
@@ -324,16 +327,16 @@ private Q_SLOTS:
         const SettingsStore store(path);
         InputUrlsDialog form(store);
         Show(form);
-        Edit(form, 7)->setFocus();
+        UrlEdit(form, 7)->setFocus();
         if (typed)
-            QTest::keyClicks(Edit(form, 7), address);
+            QTest::keyClicks(UrlEdit(form, 7), address);
         else
-            Edit(form, 7)->insert(address);
-        QCOMPARE(Edit(form, 7)->text(), address);
+            UrlEdit(form, 7)->insert(address);
+        QCOMPARE(UrlEdit(form, 7)->text(), address);
         Click(form, "okButton");
         QCOMPARE(FileValues(path).value(Url(7)), address);
         Show(form);
-        QCOMPARE(Edit(form, 7)->text(), address);
+        QCOMPARE(UrlEdit(form, 7)->text(), address);
     }
 
     void cancelAndCloseBoxDiscardEdits_data()
@@ -354,7 +357,7 @@ private Q_SLOTS:
 
         InputUrlsDialog form(store);
         Show(form);
-        Edit(form, 2)->setText(QStringLiteral("http://abandoned.example/"));
+        UrlEdit(form, 2)->setText(QStringLiteral("http://abandoned.example/"));
         Search(form, 2)->setChecked(false);
         Type2(form, 9)->setChecked(true);
         if (closeBox)
@@ -366,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(FileValues(path), before);
 
         Show(form);
-        QCOMPARE(Edit(form, 2)->text(), QStringLiteral("http://kept.example/"));
+        QCOMPARE(UrlEdit(form, 2)->text(), QStringLiteral("http://kept.example/"));
         QVERIFY(Search(form, 2)->isChecked());
         QVERIFY(!Type2(form, 9)->isChecked());
     }
@@ -391,7 +394,7 @@ private Q_SLOTS:
         InputUrlsDialog form(store);
         Show(form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        Edit(form, 1)->setText(QStringLiteral("http://typed.example/"));
+        UrlEdit(form, 1)->setText(QStringLiteral("http://typed.example/"));
         QWidget *target = Child<QWidget>(form, focus);
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key));
@@ -405,7 +408,7 @@ private Q_SLOTS:
         InputUrlsDialog form(store);
         Show(form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), Edit(form, 1));
+        QCOMPARE(QApplication::focusWidget(), UrlEdit(form, 1));
 
         QStringList walked;
         for (int step = 0; step < SiteRowCount + 2; ++step) {
@@ -458,11 +461,11 @@ private Q_SLOTS:
         QTRY_COMPARE(reports.Messages(), QStringList{UnreadMessage(path, unread)});
         for (int n = 1; n <= SiteRowCount; ++n) {
             if (raw.contains(Url(n))) {
-                QCOMPARE(Edit(form, n)->text(), QString());
-                QVERIFY(!Edit(form, n)->placeholderText().isEmpty());
+                QCOMPARE(UrlEdit(form, n)->text(), QString());
+                QVERIFY(!UrlEdit(form, n)->placeholderText().isEmpty());
             } else {
-                QCOMPARE(Edit(form, n)->text(), QStringLiteral("http://site%1.example/").arg(n));
-                QVERIFY(Edit(form, n)->placeholderText().isEmpty());
+                QCOMPARE(UrlEdit(form, n)->text(), QStringLiteral("http://site%1.example/").arg(n));
+                QVERIFY(UrlEdit(form, n)->placeholderText().isEmpty());
             }
             QCOMPARE(Type2(form, n)->checkState(), raw.contains(Forum(n)) ? Qt::PartiallyChecked
                                                    : n % 2                ? Qt::Checked
@@ -507,8 +510,8 @@ private Q_SLOTS:
         Show(form);
         const int n = changed.mid(changed.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
         if (changed.startsWith(QLatin1String("URL"))) {
-            Edit(form, n)->setFocus();
-            QTest::keyClicks(Edit(form, n), QStringLiteral("http://typed.example/"));
+            UrlEdit(form, n)->setFocus();
+            QTest::keyClicks(UrlEdit(form, n), QStringLiteral("http://typed.example/"));
         } else {
             QCheckBox *box = changed.startsWith(QLatin1String("Forum")) ? Type2(form, n) : Search(form, n);
             QTest::mouseClick(box, Qt::LeftButton);
@@ -539,9 +542,9 @@ private Q_SLOTS:
         const SettingsStore store(path);
         InputUrlsDialog form(store);
         Show(form);
-        QCOMPARE(Edit(form, 1)->text(), QStringLiteral("http://a.example/"));
-        QCOMPARE(Edit(form, 2)->text(), QStringLiteral("http://b.example/"));
-        Edit(form, 2)->setText(QStringLiteral("http://new.example/"));
+        QCOMPARE(UrlEdit(form, 1)->text(), QStringLiteral("http://a.example/"));
+        QCOMPARE(UrlEdit(form, 2)->text(), QStringLiteral("http://b.example/"));
+        UrlEdit(form, 2)->setText(QStringLiteral("http://new.example/"));
         Search(form, 1)->setChecked(true);
         Click(form, "okButton");
         QVERIFY(!form.isVisible());
@@ -566,13 +569,13 @@ private Q_SLOTS:
         const SettingsStore store(path);
         InputUrlsDialog form(store);
         Show(form);
-        Edit(form, 1)->setText(QStringLiteral("http://a.example/"));
+        UrlEdit(form, 1)->setText(QStringLiteral("http://a.example/"));
         Click(form, "okButton");
         QCOMPARE(reports.Messages(), QStringList{QStringLiteral("Failed to save the settings to '%1': it is a folder, "
                                                                 "not a file")
                                                      .arg(path)});
         QVERIFY(form.isVisible());
-        QCOMPARE(Edit(form, 1)->text(), QStringLiteral("http://a.example/"));
+        QCOMPARE(UrlEdit(form, 1)->text(), QStringLiteral("http://a.example/"));
     }
 
     // The disk fills up during the save: OK stores all of the values or none, says why, keeps the
@@ -614,7 +617,7 @@ private Q_SLOTS:
         for (const auto &[name, value] : typed) {
             const int n = name.mid(name.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
             if (name.startsWith(QLatin1String("URL")))
-                Edit(form, n)->setText(value);
+                UrlEdit(form, n)->setText(value);
             else
                 (name.startsWith(QLatin1String("Forum")) ? Type2(form, n) : Search(form, n))->setChecked(true);
         }
@@ -659,12 +662,12 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QStringLiteral("'%1'").arg(path)), qPrintable(message));
         QVERIFY2(message.contains(QString::number(SettingsStore::MaxStoreFileBytes)), qPrintable(message));
         for (int n = 1; n <= SiteRowCount; ++n) {
-            QCOMPARE(Edit(form, n)->text(), QString());
+            QCOMPARE(UrlEdit(form, n)->text(), QString());
             QCOMPARE(Type2(form, n)->checkState(), Qt::PartiallyChecked);
             QCOMPARE(Search(form, n)->checkState(), Qt::PartiallyChecked);
         }
 
-        Edit(form, 1)->setText(QStringLiteral("http://a.example/"));
+        UrlEdit(form, 1)->setText(QStringLiteral("http://a.example/"));
         Click(form, "okButton");
         QCOMPARE(reports.Messages(), QStringList({message, message}));
         QVERIFY(form.isVisible());
@@ -728,10 +731,10 @@ private Q_SLOTS:
         QCOMPARE(deep->count(), 1);
 
         WhileModal(main, [](InputUrlsDialog &form) {
-            Edit(form, 1)->clear();
-            Edit(form, 3)->setText(QStringLiteral("  http://c.example/  "));
+            UrlEdit(form, 1)->clear();
+            UrlEdit(form, 3)->setText(QStringLiteral("  http://c.example/  "));
             Type2(form, 5)->setChecked(true); // no address in row 5
-            Edit(form, 12)->setText(QStringLiteral("http://l.example/"));
+            UrlEdit(form, 12)->setText(QStringLiteral("http://l.example/"));
             Type2(form, 12)->setChecked(true);
             Search(form, 12)->setChecked(true);
             Click(form, "okButton");
@@ -774,7 +777,7 @@ private Q_SLOTS:
         store.WriteString(Forum(4), QStringLiteral("*"));
 
         WhileModal(main, [closeBox](InputUrlsDialog &form) {
-            Edit(form, 1)->setText(QStringLiteral("http://abandoned.example/"));
+            UrlEdit(form, 1)->setText(QStringLiteral("http://abandoned.example/"));
             if (closeBox)
                 form.close();
             else
