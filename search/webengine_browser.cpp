@@ -59,7 +59,10 @@ protected:
     }
 };
 
-// The network side of the same rule, for every request of every page and frame.
+// The network side of the same rule, for every request of every page and frame. A read takes the
+// main document's links and text, so nothing is fetched that cannot change them: the document, its
+// stylesheets and its scripts (and what those ask for) load; frames, images, fonts, media,
+// plugins, pings and beacons, prefetches, service workers and the site's icon do not.
 class WebOnlyInterceptor final : public QWebEngineUrlRequestInterceptor
 {
 public:
@@ -69,10 +72,31 @@ public:
     {
         static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("data"),
                                          QStringLiteral("blob"), QStringLiteral("ws"),    QStringLiteral("wss")};
-        // The site's icon is never shown: no request for it.
-        if (!allowed.contains(info.requestUrl().scheme())
-            || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeFavicon)
+        if (!allowed.contains(info.requestUrl().scheme()) || Unread(info.resourceType()))
             info.block(true);
+    }
+
+private:
+    static bool Unread(QWebEngineUrlRequestInfo::ResourceType type)
+    {
+        switch (type) {
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        case QWebEngineUrlRequestInfo::ResourceTypePrefetch:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+        case QWebEngineUrlRequestInfo::ResourceTypePing:
+        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeCspReport:
+        case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
+            return true;
+        default:
+            return false;
+        }
     }
 };
 

@@ -58,6 +58,24 @@ Object.defineProperty(document, "links", { get: function () { return []; } });</
     endless.body = "<a href=\"/first\">First</a><p>" + QByteArray(3'000'000, 'y');
     endless.neverFinish = true;
     server.Set(QStringLiteral("/endless"), endless);
+    // A page that asks for everything a read never sees, besides its own stylesheet and scripts,
+    // one of which writes a link of its own.
+    server.Page(QStringLiteral("/rich"), R"(<html><head>
+<link rel="stylesheet" href="/rich/style.css"><script src="/rich/script.js"></script>
+<link rel="prefetch" href="/rich/prefetch"><link rel="icon" href="/rich/icon.png">
+<style>@font-face { font-family: F; src: url(/rich/font.woff2); } body { font-family: F; }</style>
+</head><body><a href="/x" ping="/rich/ping">Rich</a>
+<iframe src="/rich/frame"></iframe><img src="/rich/image.png"><video src="/rich/video.mp4" autoplay></video>
+<object data="/rich/object.swf"></object>
+<script>navigator.sendBeacon("/rich/beacon", "x");
+if (navigator.serviceWorker) navigator.serviceWorker.register("/rich/worker.js");</script>
+</body></html>)");
+    server.Page(QStringLiteral("/rich/style.css"), "a { color: red; }");
+    FixtureServer::Response script;
+    script.contentType = "text/javascript";
+    script.body = "document.addEventListener('DOMContentLoaded', function () { var a = document.createElement('a');"
+                  " a.href = '/scripted'; a.textContent = 'Scripted'; document.body.appendChild(a); });";
+    server.Set(QStringLiteral("/rich/script.js"), script);
     FixtureServer::Response missing;
     missing.status = 404;
     missing.body = "<a href=\"/from-404\">From the error document</a>";

@@ -346,6 +346,22 @@ private Q_SLOTS:
         QCOMPARE(Load(m_server.Address(QStringLiteral("/other"))), WaitEnd::Complete);
         QCOMPARE(Read().content.links.size(), 1);
     }
+
+    // The document, its stylesheet and its scripts load; nothing else a read never sees is asked for.
+    void fetchesOnlyWhatTheReadSees()
+    {
+        m_server.ClearRequests();
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/rich"))), WaitEnd::Complete);
+        const PageRead read = Read();
+        QStringList got;
+        for (const PageLink &link : read.content.links)
+            got << link.innerHtml;
+        QCOMPARE(got, (QStringList{"Rich", "Scripted"}));
+        QTest::qWait(500); // a beacon or a late frame would have been asked for by now
+        QStringList requests = m_server.Requests();
+        requests.sort();
+        QCOMPARE(requests, (QStringList{"/rich", "/rich/script.js", "/rich/style.css"}));
+    }
 };
 
 QUORLIN_TEST_MAIN(TestWebEngineBrowser)
