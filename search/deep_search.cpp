@@ -21,6 +21,7 @@ void DeepSearch::Clear()
     m_pages.clear();
     m_pageAddresses.clear();
     m_resultAddresses.clear();
+    m_record.Clear();
 }
 
 DeepSearch::Outcome DeepSearch::Run(const SearchQuery &query, const QString &site, bool forum)
@@ -46,18 +47,15 @@ void DeepSearch::Want(int group, const QList<ResultEntry> &pages, qsizetype from
     const qsizetype end = std::min(pages.size(), from + PoolLimits::WantWindow);
     for (qsizetype i = from; i < end; ++i)
         addresses << pages.at(i).address;
-    m_prefetch->Want(Prefetcher::Group(group), urgency, addresses, read);
+    m_prefetch->Want(Prefetcher::Group(group), urgency, m_record.Unread(addresses, read), read);
 }
 
 // Navigates, waits and reads the page; nothing when Stop (or closing the program) ended a wait.
 std::optional<PageContent> DeepSearch::Load(const QString &address, Browser::Read what)
 {
-    m_browser.Navigate(address);
-    if (WaitForPage(m_browser, m_run, Interrupts::Stop) == WaitEnd::Complete) {
-        PageRead page = ReadPage(m_browser, m_run, Interrupts::Stop, what);
-        if (page.end == WaitEnd::Complete)
-            return std::move(page.content);
-    }
+    PageRead page = ReadDocument(m_browser, m_record, address, what, m_run, Interrupts::Stop);
+    if (page.end == WaitEnd::Complete)
+        return std::move(page.content);
     m_view.SetStatusText(QStringLiteral("Done."));
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "search/browser.h"
 #include "search/query.h"
+#include "search/read_record.h"
 #include "search/result_entry.h"
 #include "search/text_buffer.h"
 
@@ -27,7 +28,10 @@ public:
     // Pages the run will read are then loaded ahead by the prefetcher; none by default.
     void SetPrefetcher(Prefetcher *prefetcher) { m_prefetch = prefetcher; }
 
-    // Empties the pages to scan and to read.
+    // Off: every page of every phase loads, however often the run met its document.
+    void SetReadRecordEnabled(bool on) { m_record.SetEnabled(on); }
+
+    // Empties the pages to scan and to read, and what the run has read.
     void Clear();
 
     // The query's keywords are lower-case already. Addresses are kept as the pages give them;
@@ -55,4 +59,5 @@ private:
     QSet<QString> m_pageAddresses;   // the pages to scan, lower-cased
     QSet<QString> m_resultAddresses; // this run's result addresses, lower-cased
     TextBuffer m_pageText;
+    ReadRecord m_record; // each document read once per run
 };

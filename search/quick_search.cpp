@@ -28,6 +28,7 @@ void QuickSearch::Clear()
 {
     m_recorded.clear();
     m_recordedAddresses.clear();
+    m_record.Clear();
 }
 
 QuickSearch::Outcome QuickSearch::Run(const SearchQuery &query, const SiteTable &sites)
@@ -64,7 +65,7 @@ void QuickSearch::WantRowsAfter(const SiteTable &sites, int row)
         if (!IsBlank(sites.Row(later).address) && sites.Row(later).search)
             addresses << sites.Row(later).address;
     }
-    m_prefetch->Want(Prefetcher::RowsAhead, 1, addresses, Browser::Read::Links);
+    m_prefetch->Want(Prefetcher::RowsAhead, 1, m_record.Unread(addresses, Browser::Read::Links), Browser::Read::Links);
 }
 
 namespace {
@@ -100,7 +101,8 @@ void QuickSearch::WantSecondLevel(const QList<PageLink> &threads, qsizetype from
     const qsizetype end = std::min(threads.size(), from + PoolLimits::WantWindow);
     for (qsizetype i = from; i < end; ++i)
         addresses << threads.at(i).href;
-    m_prefetch->Want(Prefetcher::SecondLevel, 0, addresses, Browser::Read::Links);
+    m_prefetch->Want(Prefetcher::SecondLevel, 0, m_record.Unread(addresses, Browser::Read::Links),
+                     Browser::Read::Links);
 }
 
 QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteTable &sites, int row)
@@ -110,15 +112,11 @@ QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteT
         return RowEnd::Finished;
 
     m_view.SetStatusText(QStringLiteral("Searching ") + address);
-    m_firstLevel.Navigate(address);
-    WantRowsAfter(sites, row);
-    if (const WaitEnd end = WaitForPage(m_firstLevel, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
-        return RowEndOf(end);
-    const bool forum = sites.Row(row).forum;
-
-    const PageRead page = ReadPage(m_firstLevel, m_run, Interrupts::StopOrNext, Browser::Read::Links);
+    const PageRead page = ReadDocument(m_firstLevel, m_record, address, Browser::Read::Links, m_run,
+                                       Interrupts::StopOrNext, [&] { WantRowsAfter(sites, row); });
     if (page.end != WaitEnd::Complete)
         return RowEndOf(page.end);
+    const bool forum = sites.Row(row).forum;
 
     const QList<PageLink> links = LinksToRecord(page.content.links);
     for (qsizetype i = 0; i < links.size(); ++i) {
@@ -142,11 +140,8 @@ QuickSearch::RowEnd QuickSearch::SearchSecondLevel(const SearchQuery &query, con
                                                    const QString &address)
 {
     m_view.SetStatusText(QStringLiteral("Searching ") + rowAddress + QStringLiteral("->") + address);
-    m_secondLevel.Navigate(address);
-    if (const WaitEnd end = WaitForPage(m_secondLevel, m_run, Interrupts::StopOrNext); end != WaitEnd::Complete)
-        return RowEndOf(end);
-
-    const PageRead page = ReadPage(m_secondLevel, m_run, Interrupts::StopOrNext, Browser::Read::Links);
+    const PageRead page =
+        ReadDocument(m_secondLevel, m_record, address, Browser::Read::Links, m_run, Interrupts::StopOrNext);
     if (page.end != WaitEnd::Complete)
         return RowEndOf(page.end);
 

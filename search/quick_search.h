@@ -2,6 +2,7 @@
 
 #include "search/browser.h"
 #include "search/query.h"
+#include "search/read_record.h"
 #include "search/result_entry.h"
 
 #include <QList>
@@ -24,7 +25,10 @@ public:
     // Pages the run will read are then loaded ahead by the prefetcher; none by default.
     void SetPrefetcher(Prefetcher *prefetcher) { m_prefetch = prefetcher; }
 
-    // Empties the run's record of links.
+    // Off: every row and thread loads its page, however often the run met its document.
+    void SetReadRecordEnabled(bool on) { m_record.SetEnabled(on); }
+
+    // Empties the run's record of links and of what it has read.
     void Clear();
 
     // Runs rows 1..15. The table is read row by row as the run reaches each row, so a reload
@@ -49,6 +53,7 @@ private:
     RunControl &m_run;
     SearchView &m_view;
     Prefetcher *m_prefetch = nullptr;
+    ReadRecord m_record; // each document read once per run
     QList<ResultEntry> m_recorded;
     QSet<QString> m_recordedAddresses; // the duplicate test, without walking every row
 };

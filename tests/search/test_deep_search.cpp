@@ -75,8 +75,8 @@ private Q_SLOTS:
         // Substring in link texts, whole words in page texts; addresses keep their letter case.
         QCOMPARE(m_view.results, (QList<ResultEntry>{{"Category list", "http://site.example/Cat/List", {}},
                                                      {"Words", "http://site.example/Words", {}}}));
-        QCOMPARE(m_browser->navigations, (QStringList{site, "http://site.example/dogs", "http://site.example/Words",
-                                                      "http://site.example/dogs"}));
+        // A page met twice is loaded once; its row still shows as searched.
+        QCOMPARE(m_browser->navigations, (QStringList{site, "http://site.example/dogs", "http://site.example/Words"}));
         QCOMPARE(m_view.statuses,
                  (QStringList{"Searching " + site, "Deep searching http://site.example/dogs",
                               "Deep searching http://site.example/Words", "Deep searching http://site.example/dogs"}));
@@ -195,7 +195,8 @@ private Q_SLOTS:
         QCOMPARE(Run(search, Query(QStringLiteral("zebra")), a, true), DeepSearch::Outcome::Finished);
         QCOMPARE(search.PagesToScan().size(), 2);
         QCOMPARE(search.PagesToRead().size(), 4);
-        QCOMPARE(m_browser->navigations.size(), 1 + 2 + 4);
+        // Each page once for its links (a's read of phase 1 serves phase 2) and once for its text.
+        QCOMPARE(m_browser->navigations, (QStringList{a, b, a, b}));
     }
 };
 

@@ -1,0 +1,97 @@
+#include "search/read_record.h"
+
+#include "search/page_wait.h"
+
+#include <QSet>
+
+namespace {
+
+bool Covers(Browser::Read have, Browser::Read want)
+{
+    return have == want || have == Browser::Read::LinksAndText;
+}
+
+PageContent Only(PageContent content, Browser::Read what)
+{
+    if (what == Browser::Read::Links)
+        content.bodyText.clear();
+    if (what == Browser::Read::Text)
+        content.links.clear();
+    return content;
+}
+
+} // namespace
+
+QString ReadRecord::DocumentOf(const QString &address)
+{
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return address;
+    const QStringView fragment = QStringView(address).mid(hash + 1);
+    if (fragment.startsWith(QLatin1Char('!')) || fragment.startsWith(QLatin1Char('/')))
+        return address;
+    return address.left(hash);
+}
+
+std::optional<PageContent> ReadRecord::Find(const QString &address, Browser::Read what) const
+{
+    if (!m_enabled)
+        return std::nullopt;
+    const auto found = m_documents.constFind(DocumentOf(address));
+    if (found == m_documents.constEnd() || !Covers(found->read, what))
+        return std::nullopt;
+    return Only(found->content, what);
+}
+
+void ReadRecord::Keep(const QString &address, Browser::Read what, const PageContent &content)
+{
+    if (!m_enabled)
+        return;
+    const QString document = DocumentOf(address);
+    const auto found = m_documents.find(document);
+    if (found == m_documents.end() || Covers(what, found->read)) {
+        m_documents.insert(document, {what, content});
+        return;
+    }
+    // Links read once and the text read later make one record of both.
+    if (what != Browser::Read::Text)
+        found->content.links = content.links;
+    if (what != Browser::Read::Links)
+        found->content.bodyText = content.bodyText;
+    found->read = Browser::Read::LinksAndText;
+}
+
+QStringList ReadRecord::Unread(const QStringList &addresses, Browser::Read what) const
+{
+    if (!m_enabled)
+        return addresses;
+    QStringList unread;
+    QSet<QString> named;
+    for (const QString &address : addresses) {
+        const QString document = DocumentOf(address);
+        if (named.contains(document) || Find(address, what))
+            continue;
+        named.insert(document);
+        unread << address;
+    }
+    return unread;
+}
+
+PageRead ReadDocument(Browser &browser, ReadRecord &record, const QString &address, Browser::Read what,
+                      const RunControl &run, Interrupts interrupts, const std::function<void()> &afterNavigate)
+{
+    if (auto kept = record.Find(address, what)) {
+        if (afterNavigate)
+            afterNavigate();
+        return {WaitEnd::Complete, std::move(*kept)};
+    }
+    browser.Navigate(address);
+    if (afterNavigate)
+        afterNavigate();
+    if (const WaitEnd end = WaitForPage(browser, run, interrupts); end != WaitEnd::Complete)
+        return {end, {}};
+    PageRead page = ReadPage(browser, run, interrupts, what);
+    if (page.end == WaitEnd::Complete)
+        record.Keep(address, what, page.content);
+    return page;
+}
