@@ -8,6 +8,14 @@
 #include "search/run_control.h"
 #include "search/search_view.h"
 
+namespace {
+
+// Pages scanned for links take their text too: a page that is also linked from another is then
+// read once, not again for its text.
+constexpr Browser::Read ScanRead = Browser::Read::LinksAndText;
+
+} // namespace
+
 DeepSearch::DeepSearch(Browser &browser, RunControl &run, SearchView &view)
     : m_browser(browser)
     , m_run(run)
@@ -62,7 +70,7 @@ std::optional<PageContent> DeepSearch::Load(const QString &address, Browser::Rea
 
 bool DeepSearch::GatherForumPages(const QString &site)
 {
-    const auto page = Load(site, Browser::Read::Links);
+    const auto page = Load(site, ScanRead);
     if (!page)
         return false;
     for (const PageLink &link : page->links) {
@@ -83,10 +91,10 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
 {
     const qsizetype count = m_pages.size();
     for (qsizetype r = 0; r < count; ++r) {
-        Want(Prefetcher::GatheredPages, m_pages, r, Browser::Read::Links);
+        Want(Prefetcher::GatheredPages, m_pages, r, ScanRead);
         const QString page = m_pages.at(r).address;
         m_view.SetStatusText(QStringLiteral("Searching ") + page);
-        const auto read = Load(page, Browser::Read::Links);
+        const auto read = Load(page, ScanRead);
         if (!read)
             return false;
         for (const PageLink &link : read->links) {

@@ -195,8 +195,8 @@ private Q_SLOTS:
         QCOMPARE(Run(search, Query(QStringLiteral("zebra")), a, true), DeepSearch::Outcome::Finished);
         QCOMPARE(search.PagesToScan().size(), 2);
         QCOMPARE(search.PagesToRead().size(), 4);
-        // Each page once for its links (a's read of phase 1 serves phase 2) and once for its text.
-        QCOMPARE(m_browser->navigations, (QStringList{a, b, a, b}));
+        // Each page is loaded once: what phases 1 and 2 read of it serves the later phases.
+        QCOMPARE(m_browser->navigations, (QStringList{a, b}));
     }
 };
 
