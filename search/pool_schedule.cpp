@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -68,9 +69,18 @@ PoolSchedule::Dropped PoolSchedule::Want(Group group, int urgency, const QString
             Drop(entry.get(), dropped);
     }
 
+    // A document another group loads with a read that covers this one is read from that load.
+    QSet<QString> elsewhere;
+    for (const auto &entry : std::as_const(kept)) {
+        if (entry->read == read || entry->read == Read::LinksAndText)
+            elsewhere.insert(DocumentAddress(entry->address));
+    }
+
     QList<std::shared_ptr<Entry>> wanted;
     QString previous;
     for (const QString &address : addresses) {
+        if (elsewhere.contains(DocumentAddress(address)))
+            continue;
         // A page that differs from the one before only in its fragment is read from that one.
         const bool sameDocument =
             !previous.isEmpty() && DiffersOnlyInFragment(QUrl::fromUserInput(address), QUrl::fromUserInput(previous));
@@ -207,9 +217,15 @@ std::optional<quint64> PoolSchedule::ReadEnded(int page)
 
 std::optional<PoolSchedule::Taken> PoolSchedule::Take(const QString &address)
 {
+    // The address itself, else another address of the same document.
     std::shared_ptr<Entry> found;
     for (const auto &entry : std::as_const(m_entries)) {
         if (entry->address == address && (!found || entry->Before(*found)))
+            found = entry;
+    }
+    const QString document = DocumentAddress(address);
+    for (const auto &entry : std::as_const(m_entries)) {
+        if (!found && DocumentAddress(entry->address) == document)
             found = entry;
     }
     if (!found)

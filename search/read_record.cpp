@@ -1,8 +1,7 @@
 #include "search/read_record.h"
 
 #include "search/page_wait.h"
-
-#include <QSet>
+#include "search/same_document.h"
 
 namespace {
 
@@ -24,13 +23,7 @@ PageContent Only(PageContent content, Browser::Read what)
 
 QString ReadRecord::DocumentOf(const QString &address)
 {
-    const qsizetype hash = address.indexOf(QLatin1Char('#'));
-    if (hash < 0)
-        return address;
-    const QStringView fragment = QStringView(address).mid(hash + 1);
-    if (fragment.startsWith(QLatin1Char('!')) || fragment.startsWith(QLatin1Char('/')))
-        return address;
-    return address.left(hash);
+    return DocumentAddress(address);
 }
 
 std::optional<PageContent> ReadRecord::Find(const QString &address, Browser::Read what) const
@@ -61,6 +54,14 @@ void ReadRecord::Keep(const QString &address, Browser::Read what, const PageCont
     found->read = Browser::Read::LinksAndText;
 }
 
+void ReadRecord::SetReading(const QString &address, bool reading)
+{
+    if (reading)
+        m_reading.insert(DocumentOf(address));
+    else
+        m_reading.remove(DocumentOf(address));
+}
+
 QStringList ReadRecord::Unread(const QStringList &addresses, Browser::Read what) const
 {
     if (!m_enabled)
@@ -69,7 +70,7 @@ QStringList ReadRecord::Unread(const QStringList &addresses, Browser::Read what)
     QSet<QString> named;
     for (const QString &address : addresses) {
         const QString document = DocumentOf(address);
-        if (named.contains(document) || Find(address, what))
+        if (named.contains(document) || m_reading.contains(document) || Find(address, what))
             continue;
         named.insert(document);
         unread << address;
@@ -86,11 +87,13 @@ PageRead ReadDocument(Browser &browser, ReadRecord &record, const QString &addre
         return {WaitEnd::Complete, std::move(*kept)};
     }
     browser.Navigate(address);
+    record.SetReading(address, true);
     if (afterNavigate)
         afterNavigate();
-    if (const WaitEnd end = WaitForPage(browser, run, interrupts); end != WaitEnd::Complete)
-        return {end, {}};
-    PageRead page = ReadPage(browser, run, interrupts, what);
+    PageRead page{WaitForPage(browser, run, interrupts), {}};
+    if (page.end == WaitEnd::Complete)
+        page = ReadPage(browser, run, interrupts, what);
+    record.SetReading(address, false);
     if (page.end == WaitEnd::Complete)
         record.Keep(address, what, page.content);
     return page;

@@ -4,6 +4,7 @@
 #include "search/page_wait.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -22,9 +23,17 @@ public:
     // What was read of the document, when that covers the read asked for.
     std::optional<PageContent> Find(const QString &address, Browser::Read what) const;
     void Keep(const QString &address, Browser::Read what, const PageContent &content);
-    void Clear() { m_documents.clear(); }
+    void Clear()
+    {
+        m_documents.clear();
+        m_reading.clear();
+    }
 
-    // The addresses whose documents still need this read, each document once, in order.
+    // A document being read now: not to be loaded ahead a second time meanwhile.
+    void SetReading(const QString &address, bool reading);
+
+    // The addresses whose documents still need this read and are not being read, each document
+    // once, in order.
     QStringList Unread(const QStringList &addresses, Browser::Read what) const;
 
     // Off: every row loads its page, as without a record.
@@ -37,6 +46,7 @@ private:
         PageContent content;
     };
     QHash<QString, Document> m_documents;
+    QSet<QString> m_reading;
     bool m_enabled = true;
 };
 

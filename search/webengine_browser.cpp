@@ -223,8 +223,11 @@ void WebEngineBrowser::Navigate(const QString &address)
         return;
     }
     // A page still busy with an earlier load (or a script of it) would send that load's signals
-    // late, or not at all once superseded: a fresh page has none to confuse this one.
-    if (m_loading || m_readPending || m_loadsInFlight > 0)
+    // late, or not at all once superseded: a fresh page has none to confuse this one. Another route
+    // of the same page would only change the fragment, which sends no load signal at all: a fresh
+    // page loads it as a document of its own.
+    const bool sameDocument = url.adjusted(QUrl::RemoveFragment) == m_page->url().adjusted(QUrl::RemoveFragment);
+    if (m_loading || m_readPending || m_loadsInFlight > 0 || (sameDocument && url.hasFragment()))
         ReplacePage();
     m_loading = true;
     m_failed = false;
