@@ -1,0 +1,359 @@
+// Runs the real quick and deep searches on two generated fixtures served on 127.0.0.1 (plain pages,
+// and heavy pages shaped like real forum pages, with other hosts that answer slowly or never), one
+// page at a time, with the page pool, and as a plain HTTP client that fetches the same documents
+// the pool did within the same bounds (the floor). Prints what each cost and how far the pool is
+// from the floor; exits non-zero when the pool's results or status texts differ from one page at
+// a time.
+//
+//   speed_bench [--fixture plain|heavy|both] [--search quick|deep|both] [--delay 0,100] [--pool N]
+
+#include "bench/bench_sites.h"
+#include "bench/floor_client.h"
+#include "bench/heavy_sites.h"
+#include "bench/process_tree.h"
+#include "search/deep_search.h"
+#include "search/page_pool.h"
+#include "search/pool_limits.h"
+#include "search/query.h"
+#include "search/quick_search.h"
+#include "search/run_control.h"
+#include "search/search_browsers.h"
+#include "search/webengine_browser.h"
+#include "search/webengine_setup.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/recording_view.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+#include <QWebEngineProfile>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The plain fixture, smaller than search_bench's default so that the whole run stays short.
+BenchShape PlainShape()
+{
+    BenchShape shape;
+    shape.sites = 15;
+    shape.forums = 3;
+    shape.threadsPerForum = 10;
+    shape.linksPerPage = 10;
+    return shape;
+}
+
+struct Fixture
+{
+    const char *name = "";
+    FixtureServer *site = nullptr;
+    SiteTable table;
+    QString deepStart;
+    QList<FixtureServer *> others; // the other hosts its pages load from
+    // Known before the servers move to their threads.
+    QUrl origin;
+    QList<quint16> otherPorts;
+};
+
+struct Figures
+{
+    qsizetype pages = 0;
+    qsizetype distinct = 0;
+    double wall = 0;
+    double cpu = 0;
+    double peakMiB = 0;
+    RecordingView view;
+    QStringList documents;                // the distinct documents requested, as targets
+    QList<QMap<QString, int>> otherHosts; // requests by kind, per other host
+};
+
+// A request for one of the site's documents: not a script, stylesheet, image or icon.
+bool IsDocument(const QString &target)
+{
+    const QString path = QUrl(target).path();
+    return !path.startsWith(QLatin1String("/static/")) && !path.startsWith(QLatin1String("/img/"))
+           && path != QLatin1String("/favicon.ico");
+}
+
+void CountDocuments(const FixtureServer &site, Figures &figures)
+{
+    QSet<QString> seen;
+    for (const QString &target : site.Requests()) {
+        if (!IsDocument(target))
+            continue;
+        ++figures.pages;
+        const QString document = target.section(QLatin1Char('#'), 0, 0);
+        if (!seen.contains(document)) {
+            seen.insert(document);
+            figures.documents << document;
+        }
+    }
+    figures.distinct = figures.documents.size();
+}
+
+void ClearRequests(const Fixture &fixture)
+{
+    fixture.site->ClearRequests();
+    for (FixtureServer *other : fixture.others)
+        other->ClearRequests();
+}
+
+Figures RunSearch(const Fixture &fixture, bool deep, int poolPages)
+{
+    Figures figures;
+    ClearRequests(fixture);
+    ProcessTreeMeter meter;
+    {
+        auto *profile = CreateHiddenBrowserProfile(nullptr);
+        auto browsers = std::make_unique<SearchBrowsers>(profile, poolPages);
+        RunControl run;
+        SearchQuery query = SplitKeywords(QStringLiteral("apple"));
+
+        meter.StartSampling(250);
+        const double cpuBefore = ProcessTreeMeter::CpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        if (deep) {
+            DeepSearch search(browsers->First(), run, figures.view);
+            search.SetPrefetcher(browsers->Pool());
+            search.Run(query, fixture.deepStart, true);
+        } else {
+            QuickSearch search(browsers->First(), browsers->Second(), run, figures.view);
+            search.SetPrefetcher(browsers->Pool());
+            search.Run(query, fixture.table);
+        }
+        figures.wall = clock.elapsed() / 1000.0;
+        figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
+        figures.peakMiB = meter.PeakMiB();
+        browsers.reset();
+        delete profile;
+    }
+    QTest::qWait(1500); // let the browser's helper processes of this run end, and late beacons arrive
+    CountDocuments(*fixture.site, figures);
+    for (const FixtureServer *other : fixture.others)
+        figures.otherHosts << RequestKinds(other->Requests());
+    return figures;
+}
+
+Figures RunFloor(const Fixture &fixture, const QStringList &documents)
+{
+    Figures figures;
+    ClearRequests(fixture);
+    QList<QUrl> urls;
+    for (const QString &target : documents)
+        urls << fixture.origin.resolved(QUrl(target));
+    ProcessTreeMeter meter;
+    FloorClient client;
+    meter.StartSampling(250);
+    const double cpuBefore = ProcessTreeMeter::CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    const FloorClient::Figures fetched = client.FetchAll(urls);
+    figures.wall = clock.elapsed() / 1000.0;
+    figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
+    figures.peakMiB = meter.PeakMiB();
+    if (fetched.failed > 0)
+        std::printf("  floor: %d of %lld documents failed\n", fetched.failed, static_cast<long long>(urls.size()));
+    CountDocuments(*fixture.site, figures);
+    return figures;
+}
+
+void PrintHeader()
+{
+    std::printf("%-7s %-6s %6s  %-9s %6s %9s %9s %8s %12s %9s %8s\n", "fixture", "search", "delay", "mode", "pages",
+                "distinct", "wall s", "cpu s", "cpu ms/page", "peak MiB", "results");
+}
+
+void PrintRow(const char *fixture, bool deep, int delay, const char *mode, const Figures &figures, bool floor)
+{
+    const QByteArray results = floor ? QByteArray("-") : QByteArray::number(figures.view.results.size());
+    std::printf("%-7s %-6s %6d  %-9s %6lld %9lld %9.2f %8.2f %12.1f %9.0f %8s\n", fixture, deep ? "deep" : "quick",
+                delay, mode, static_cast<long long>(figures.pages), static_cast<long long>(figures.distinct),
+                figures.wall, figures.cpu, figures.cpu * 1000.0 / double(std::max<qsizetype>(figures.pages, 1)),
+                figures.peakMiB, results.constData());
+    std::fflush(stdout);
+}
+
+void PrintOtherHosts(const Fixture &fixture, const char *mode, const Figures &figures)
+{
+    if (fixture.others.isEmpty())
+        return;
+    static const char *const hostNames[] = {"content host", "ads host"};
+    QByteArray line = QByteArray("    other hosts, ") + mode + ":";
+    for (qsizetype h = 0; h < figures.otherHosts.size(); ++h) {
+        line += QByteArray(h == 0 ? " " : "; ") + (h < 2 ? hostNames[h] : "host") + " :"
+                + QByteArray::number(fixture.otherPorts.value(h));
+        const QMap<QString, int> &kinds = figures.otherHosts.at(h);
+        for (const char *kind : {"frame", "font", "beacon", "script", "stylesheet", "other"}) {
+            const int count = kinds.value(QString::fromLatin1(kind));
+            if (count > 0 || qstrcmp(kind, "other") != 0)
+                line += QByteArray(" ") + kind + " " + QByteArray::number(count);
+        }
+    }
+    std::printf("%s\n", line.constData());
+}
+
+void SetDelay(FixtureServer &server, int delayMs)
+{
+    QMetaObject::invokeMethod(
+        &server, [&server, delayMs] { server.SetDelay(delayMs); }, Qt::BlockingQueuedConnection);
+}
+
+QList<int> ParseDelays(const QString &text, bool &ok)
+{
+    QList<int> delays;
+    ok = true;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int delay = part.trimmed().toInt(&number);
+        ok = ok && number && delay >= 0;
+        delays << delay;
+    }
+    ok = ok && !delays.isEmpty();
+    return delays;
+}
+
+Fixture MakeFixture(const char *name, FixtureServer &site, const SiteTable &table, const QString &deepStart,
+                    const QList<FixtureServer *> &others)
+{
+    Fixture fixture;
+    fixture.name = name;
+    fixture.site = &site;
+    fixture.table = table;
+    fixture.deepStart = deepStart;
+    fixture.others = others;
+    fixture.origin = site.Url(QString());
+    for (const FixtureServer *other : others)
+        fixture.otherPorts << other->Port();
+    return fixture;
+}
+
+bool Listen(FixtureServer &server)
+{
+    if (server.Listen())
+        return true;
+    std::fputs("cannot listen on 127.0.0.1\n", stderr);
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    PrepareWebEngine();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption fixtureOption(QStringLiteral("fixture"), QStringLiteral("plain, heavy or both."),
+                                           QStringLiteral("which"), QStringLiteral("both"));
+    const QCommandLineOption searchOption(QStringLiteral("search"), QStringLiteral("quick, deep or both."),
+                                          QStringLiteral("which"), QStringLiteral("both"));
+    const QCommandLineOption delayOption(QStringLiteral("delay"),
+                                         QStringLiteral("Delays per response in ms, by commas."),
+                                         QStringLiteral("list"), QStringLiteral("0,100"));
+    const QCommandLineOption poolOption(QStringLiteral("pool"), QStringLiteral("Pages of the pool."),
+                                        QStringLiteral("n"), QString::number(PoolLimits::DefaultPoolPages));
+    parser.addOptions({fixtureOption, searchOption, delayOption, poolOption});
+    parser.process(app);
+
+    const QString fixtureChoice = parser.value(fixtureOption);
+    const QString searchChoice = parser.value(searchOption);
+    bool delaysOk = false;
+    const QList<int> delays = ParseDelays(parser.value(delayOption), delaysOk);
+    const QStringList choices{QStringLiteral("both"), QStringLiteral("plain"), QStringLiteral("heavy")};
+    const QStringList searches{QStringLiteral("both"), QStringLiteral("quick"), QStringLiteral("deep")};
+    if (!choices.contains(fixtureChoice) || !searches.contains(searchChoice) || !delaysOk) {
+        std::fputs("usage: speed_bench [--fixture plain|heavy|both] [--search quick|deep|both] [--delay 0,100]"
+                   " [--pool N]\n",
+                   stderr);
+        return 2;
+    }
+    const int poolPages = std::max(2, parser.value(poolOption).toInt());
+
+    FixtureServer plainSite;
+    FixtureServer heavySite;
+    FixtureServer contentHost;
+    FixtureServer adsHost;
+    if (!Listen(plainSite) || !Listen(heavySite) || !Listen(contentHost) || !Listen(adsHost))
+        return 1;
+
+    const BenchShape plainShape = PlainShape();
+    const HeavyShape heavyShape;
+    const HeavyHosts hosts{&heavySite, &contentHost, &adsHost};
+    QList<Fixture> fixtures;
+    if (fixtureChoice != QLatin1String("heavy")) {
+        const SiteTable table = AddBenchSites(plainSite, plainShape);
+        fixtures << MakeFixture("plain", plainSite, table, AddDeepBenchForum(plainSite, plainShape), {});
+        std::printf("plain: quick %d sites (%d Type 2 forums of %d threads), deep a forum of %d threads with %d links "
+                    "each; %d KB pages\n",
+                    plainShape.sites, plainShape.forums, plainShape.threadsPerForum, plainShape.threadsPerForum,
+                    plainShape.linksPerPage, plainShape.pageBytes / 1024);
+    }
+    if (fixtureChoice != QLatin1String("plain")) {
+        AddHeavySites(hosts, heavyShape);
+        fixtures << MakeFixture("heavy", heavySite, HeavyQuickTable(hosts, heavyShape), HeavyDeepStart(hosts),
+                                {&contentHost, &adsHost});
+        std::printf("heavy: quick %d Type 2 forums of %d threads, deep a forum of %d threads; %d posts a thread, "
+                    "%d KB pages, 10 stylesheets and 20 scripts each, 3 frames of other hosts (one never answers)\n",
+                    heavyShape.forums, heavyShape.threadsPerForum, heavyShape.deepThreads, heavyShape.postsPerThread,
+                    heavyShape.pageBytes / 1024);
+    }
+    std::printf("pool of %d pages; at most %d loads at once, %d to one host\n\n", poolPages, PoolLimits::LoadsAtOnce,
+                PoolLimits::LoadsPerHost);
+
+    // The sites answer from threads of their own, not from the event loop the browsers share.
+    QList<FixtureServer *> servers{&plainSite, &heavySite, &contentHost, &adsHost};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (FixtureServer *server : servers) {
+        threads.push_back(std::make_unique<QThread>());
+        server->moveToThread(threads.back().get());
+        threads.back()->start();
+    }
+
+    PrintHeader();
+    bool allSame = true;
+    for (const Fixture &fixture : std::as_const(fixtures)) {
+        for (const bool deep : {false, true}) {
+            if (searchChoice != QLatin1String("both") && (searchChoice == QLatin1String("deep")) != deep)
+                continue;
+            for (const int delay : delays) {
+                SetDelay(*fixture.site, delay);
+                const Figures single = RunSearch(fixture, deep, 1);
+                PrintRow(fixture.name, deep, delay, "one page", single, false);
+                const Figures pooled = RunSearch(fixture, deep, poolPages);
+                PrintRow(fixture.name, deep, delay, "pool", pooled, false);
+                const Figures floor = RunFloor(fixture, pooled.documents);
+                PrintRow(fixture.name, deep, delay, "floor", floor, true);
+
+                const bool same =
+                    single.view.results == pooled.view.results && single.view.statuses == pooled.view.statuses;
+                allSame = allSame && same;
+                std::printf("    pool/floor wall %.1fx   one page/pool wall %.2fx   pool results and status texts "
+                            "equal one page's: %s\n",
+                            pooled.wall / std::max(floor.wall, 0.001), single.wall / std::max(pooled.wall, 0.001),
+                            same ? "yes" : "NO");
+                PrintOtherHosts(fixture, "one page", single);
+                PrintOtherHosts(fixture, "pool", pooled);
+                std::fflush(stdout);
+            }
+        }
+    }
+    std::printf("\nall pool runs equal one page at a time: %s\n", allSame ? "yes" : "NO");
+
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        FixtureServer *server = servers.at(i);
+        QMetaObject::invokeMethod(
+            server, [server] { server->moveToThread(qApp->thread()); }, Qt::BlockingQueuedConnection);
+        threads.at(i)->quit();
+        threads.at(i)->wait();
+    }
+    return allSame ? 0 : 1;
+}
