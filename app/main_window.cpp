@@ -75,7 +75,7 @@ QHBoxLayout *BareRow(QWidget *panel)
 
 int MainWindow::DefaultPoolPages()
 {
-    return PoolLimits::DefaultPoolPages;
+    return PoolLimits::DefaultPoolPages();
 }
 
 MainWindow::MainWindow(SettingsStore store, QWidget *parent, int poolPages)

@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption poolOption(QStringLiteral("pool"), QStringLiteral("pages of the pool"),
-                                        QStringLiteral("n"), QString::number(PoolLimits::DefaultPoolPages));
+                                        QStringLiteral("n"), QString::number(PoolLimits::DefaultPoolPages()));
     parser.addOption(poolOption);
     parser.process(app);
     const int poolPages = parser.value(poolOption).toInt();

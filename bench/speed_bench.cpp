@@ -260,7 +260,7 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Delays per response in ms, by commas."),
                                          QStringLiteral("list"), QStringLiteral("0,100"));
     const QCommandLineOption poolOption(QStringLiteral("pool"), QStringLiteral("Pages of the pool."),
-                                        QStringLiteral("n"), QString::number(PoolLimits::DefaultPoolPages));
+                                        QStringLiteral("n"), QString::number(PoolLimits::DefaultPoolPages()));
     parser.addOptions({fixtureOption, searchOption, delayOption, poolOption});
     parser.process(app);
 

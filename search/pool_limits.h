@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QThread>
+
+#include <algorithm>
+
 // How hard the searches may press on the sites they read.
 namespace PoolLimits {
 // Pages loading at once, in all.
@@ -12,6 +16,11 @@ inline constexpr int PagesAhead = 16;
 // more than PagesAhead of them anyway, and a short list keeps the work per page the same however
 // long the search's own list grows.
 inline constexpr int WantWindow = 4 * PagesAhead;
-// Hidden pages that load for the searches. One page means no loading ahead at all.
-inline constexpr int DefaultPoolPages = LoadsAtOnce;
+// Hidden pages that load for the searches: two for each core, as the renderers, not the network,
+// bound a search on a small machine (4 pages on 2 cores were as fast as 6, with less CPU and
+// memory; 2 were slower). One page means no loading ahead at all.
+inline int DefaultPoolPages()
+{
+    return std::clamp(2 * QThread::idealThreadCount(), 2, LoadsAtOnce);
+}
 } // namespace PoolLimits
