@@ -41,3 +41,19 @@ Q_SIGNALS:
     void completed();
     void contentReady(quint64 ticket, const PageContent &content);
 };
+
+// Whether what was read (have) holds what a read asks for (want).
+inline bool ReadCovers(Browser::Read have, Browser::Read want)
+{
+    return have == want || have == Browser::Read::LinksAndText;
+}
+
+// The parts of content that a read of the given kind gives.
+inline PageContent ContentOf(PageContent content, Browser::Read what)
+{
+    if (what == Browser::Read::Links)
+        content.bodyText.clear();
+    if (what == Browser::Read::Text)
+        content.links.clear();
+    return content;
+}

@@ -5,24 +5,6 @@
 
 #include <QTimer>
 
-namespace {
-
-bool Covers(Browser::Read have, Browser::Read want)
-{
-    return have == want || have == Browser::Read::LinksAndText;
-}
-
-PageContent Only(PageContent content, Browser::Read what)
-{
-    if (what == Browser::Read::Links)
-        content.bodyText.clear();
-    if (what == Browser::Read::Text)
-        content.links.clear();
-    return content;
-}
-
-} // namespace
-
 PooledBrowser::PooledBrowser(PagePool &pool, QObject *parent)
     : Browser(parent)
     , m_pool(pool)
@@ -120,8 +102,8 @@ void PooledBrowser::Stop()
 quint64 PooledBrowser::RequestContent(Read what)
 {
     const quint64 ticket = ++m_lastTicket;
-    if (m_read && Covers(m_readKind, what)) {
-        Answer(ticket, Only(*m_read, what));
+    if (m_read && ReadCovers(m_readKind, what)) {
+        Answer(ticket, ContentOf(*m_read, what));
     } else if (m_lease && !m_loading) {
         m_readKind = what;
         m_pendingTicket = ticket;

@@ -3,24 +3,6 @@
 #include "search/page_wait.h"
 #include "search/same_document.h"
 
-namespace {
-
-bool Covers(Browser::Read have, Browser::Read want)
-{
-    return have == want || have == Browser::Read::LinksAndText;
-}
-
-PageContent Only(PageContent content, Browser::Read what)
-{
-    if (what == Browser::Read::Links)
-        content.bodyText.clear();
-    if (what == Browser::Read::Text)
-        content.links.clear();
-    return content;
-}
-
-} // namespace
-
 QString ReadRecord::DocumentOf(const QString &address)
 {
     return DocumentAddress(address);
@@ -31,9 +13,9 @@ std::optional<PageContent> ReadRecord::Find(const QString &address, Browser::Rea
     if (!m_enabled)
         return std::nullopt;
     const auto found = m_documents.constFind(DocumentOf(address));
-    if (found == m_documents.constEnd() || !Covers(found->read, what))
+    if (found == m_documents.constEnd() || !ReadCovers(found->read, what))
         return std::nullopt;
-    return Only(found->content, what);
+    return ContentOf(found->content, what);
 }
 
 void ReadRecord::Keep(const QString &address, Browser::Read what, const PageContent &content)
@@ -42,7 +24,7 @@ void ReadRecord::Keep(const QString &address, Browser::Read what, const PageCont
         return;
     const QString document = DocumentOf(address);
     const auto found = m_documents.find(document);
-    if (found == m_documents.end() || Covers(what, found->read)) {
+    if (found == m_documents.end() || ReadCovers(what, found->read)) {
         m_documents.insert(document, {what, content});
         return;
     }
