@@ -283,6 +283,11 @@ void MainWindow::ConnectController()
         m_controller->StartDeepSearch(m_keywordsEdit->text(), m_combinatorBox->currentText(),
                                       m_deepSiteBox->currentText(), m_deepSiteBox->currentData().toBool());
     });
+    // Enter in the keywords starts a quick search, as a click on Search would.
+    connect(m_keywordsEdit, &QLineEdit::returnPressed, this, [this] {
+        if (m_searchButton->isEnabled())
+            m_searchButton->click();
+    });
     connect(m_stopButton, &QPushButton::clicked, controller, &SearchController::Stop);
     connect(m_nextButton, &QPushButton::clicked, controller, &SearchController::Next);
     connect(m_exitButton, &QPushButton::clicked, this, &MainWindow::Exit);

@@ -158,6 +158,19 @@ private Q_SLOTS:
         QVERIFY(m_server.Requests().isEmpty());
     }
 
+    // Enter in the keywords searches as Search does.
+    void enterInTheKeywordsSearches()
+    {
+        auto form = Window({{Site("/plain")}});
+        m_server.ClearRequests();
+        auto *keywords = Child<QLineEdit>(*form, "keywordsEdit");
+        keywords->setText(QStringLiteral("apple"));
+        QTest::keyClick(keywords, Qt::Key_Return);
+        QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+        QVERIFY(!ResultColumn(*form, Qt::DisplayRole).isEmpty());
+        QCOMPARE(m_server.RequestCount(QStringLiteral("/plain")), 1);
+    }
+
     void andNeedsBothKeywords()
     {
         auto form = Window({{Site("/plain")}});
