@@ -5,30 +5,19 @@
 //                [--threads N] [--links N]
 
 #include "bench/bench_sites.h"
-#include "bench/process_tree.h"
-#include "search/deep_search.h"
-#include "search/page_pool.h"
+#include "bench/measured_search.h"
 #include "search/pool_limits.h"
-#include "search/query.h"
-#include "search/quick_search.h"
-#include "search/run_control.h"
-#include "search/search_browsers.h"
-#include "search/search_view.h"
-#include "search/webengine_browser.h"
 #include "search/webengine_setup.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/recording_view.h"
 
 #include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QTest>
 #include <QThread>
-#include <QWebEngineProfile>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -57,36 +46,9 @@ qsizetype PagesRequested(const FixtureServer &server)
 
 Figures RunOnce(FixtureServer &server, int poolPages, bool deep, const SiteTable &table, const QString &deepSite)
 {
-    Figures figures;
     server.ClearRequests();
-    ProcessTreeMeter meter;
-    {
-        auto *profile = CreateHiddenBrowserProfile(nullptr);
-        auto browsers = std::make_unique<SearchBrowsers>(profile, poolPages);
-        RunControl run;
-        SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-
-        meter.StartSampling(250);
-        const double cpuBefore = ProcessTreeMeter::CpuSeconds();
-        QElapsedTimer clock;
-        clock.start();
-        if (deep) {
-            DeepSearch search(browsers->First(), run, figures.view);
-            search.SetPrefetcher(browsers->Pool());
-            search.Run(query, deepSite, true);
-        } else {
-            QuickSearch search(browsers->First(), browsers->Second(), run, figures.view);
-            search.SetPrefetcher(browsers->Pool());
-            search.Run(query, table);
-        }
-        figures.wall = clock.elapsed() / 1000.0;
-        figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
-        figures.peakMiB = meter.PeakMiB();
-        browsers.reset();
-        delete profile;
-    }
-    figures.pages = PagesRequested(server);
-    QTest::qWait(1500); // let the browser's helper processes of this run end
+    MeasuredSearch measured = MeasureSearch(poolPages, deep, table, deepSite);
+    Figures figures{PagesRequested(server), measured.wall, measured.cpu, measured.peakMiB, std::move(measured.view)};
     return figures;
 }
 

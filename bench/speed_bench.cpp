@@ -10,15 +10,9 @@
 #include "bench/bench_sites.h"
 #include "bench/floor_client.h"
 #include "bench/heavy_sites.h"
+#include "bench/measured_search.h"
 #include "bench/process_tree.h"
-#include "search/deep_search.h"
-#include "search/page_pool.h"
 #include "search/pool_limits.h"
-#include "search/query.h"
-#include "search/quick_search.h"
-#include "search/run_control.h"
-#include "search/search_browsers.h"
-#include "search/webengine_browser.h"
 #include "search/webengine_setup.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/recording_view.h"
@@ -27,9 +21,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSet>
-#include <QTest>
 #include <QThread>
-#include <QWebEngineProfile>
 
 #include <algorithm>
 #include <cstdio>
@@ -105,35 +97,13 @@ void ClearRequests(const Fixture &fixture)
 
 Figures RunSearch(const Fixture &fixture, bool deep, int poolPages)
 {
-    Figures figures;
     ClearRequests(fixture);
-    ProcessTreeMeter meter;
-    {
-        auto *profile = CreateHiddenBrowserProfile(nullptr);
-        auto browsers = std::make_unique<SearchBrowsers>(profile, poolPages);
-        RunControl run;
-        SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-
-        meter.StartSampling(250);
-        const double cpuBefore = ProcessTreeMeter::CpuSeconds();
-        QElapsedTimer clock;
-        clock.start();
-        if (deep) {
-            DeepSearch search(browsers->First(), run, figures.view);
-            search.SetPrefetcher(browsers->Pool());
-            search.Run(query, fixture.deepStart, true);
-        } else {
-            QuickSearch search(browsers->First(), browsers->Second(), run, figures.view);
-            search.SetPrefetcher(browsers->Pool());
-            search.Run(query, fixture.table);
-        }
-        figures.wall = clock.elapsed() / 1000.0;
-        figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
-        figures.peakMiB = meter.PeakMiB();
-        browsers.reset();
-        delete profile;
-    }
-    QTest::qWait(1500); // let the browser's helper processes of this run end, and late beacons arrive
+    MeasuredSearch measured = MeasureSearch(poolPages, deep, fixture.table, fixture.deepStart);
+    Figures figures;
+    figures.wall = measured.wall;
+    figures.cpu = measured.cpu;
+    figures.peakMiB = measured.peakMiB;
+    figures.view = std::move(measured.view);
     CountDocuments(*fixture.site, figures);
     for (const FixtureServer *other : fixture.others)
         figures.otherHosts << RequestKinds(other->Requests());

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "common/site_table.h"
+#include "tests/support/recording_view.h"
+
+#include <QString>
+
+// What one run of a search cost: wall and CPU seconds of the process tree, its peak memory, and
+// what the search showed.
+struct MeasuredSearch
+{
+    double wall = 0;
+    double cpu = 0;
+    double peakMiB = 0;
+    RecordingView view;
+};
+
+// Runs the real search for "apple" on fresh hidden browsers with a pool of the given pages: the
+// quick search over the table, or the deep search of the forum at deepSite. Returns once the
+// browsers' helper processes of the run have ended.
+MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, const QString &deepSite);
