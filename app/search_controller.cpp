@@ -32,11 +32,16 @@ std::optional<SearchQuery> SearchController::PrepareQuery(const QString &keyword
     return query;
 }
 
-void SearchController::StartQuickSearch(const QString &keywords, const QString &andOrChoice)
+void SearchController::Begin(State state)
 {
-    SetState(State::QuickSearching);
+    SetState(state);
     m_run.SetStopRequested(false);
     m_run.SetNextRequested(false);
+}
+
+void SearchController::StartQuickSearch(const QString &keywords, const QString &andOrChoice)
+{
+    Begin(State::QuickSearching);
     const auto query = PrepareQuery(keywords, andOrChoice);
     if (!query)
         return;
@@ -57,9 +62,7 @@ void SearchController::StartQuickSearch(const QString &keywords, const QString &
 void SearchController::StartDeepSearch(const QString &keywords, const QString &andOrChoice, const QString &site,
                                        bool forum)
 {
-    SetState(State::DeepSearching);
-    m_run.SetStopRequested(false);
-    m_run.SetNextRequested(false);
+    Begin(State::DeepSearching);
     const QString address = Trimmed(site);
     // The deep search matches whole words in lower case.
     const auto query = PrepareQuery(Trimmed(LowerCased(keywords)), andOrChoice);

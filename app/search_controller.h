@@ -61,6 +61,8 @@ private:
     void SetStatusText(const QString &text) override;
     void AppendResult(const ResultEntry &entry) override;
     void SetState(State state);
+    // A run starts searching with neither Stop nor Next pending.
+    void Begin(State state);
     void StopBrowsers();
     // The query for a new run, or nothing (and idle again) when it has no keyword.
     std::optional<SearchQuery> PrepareQuery(const QString &keywords, const QString &andOrChoice);

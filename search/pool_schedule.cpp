@@ -223,10 +223,13 @@ std::optional<PoolSchedule::Taken> PoolSchedule::Take(const QString &address)
         if (entry->address == address && (!found || entry->Before(*found)))
             found = entry;
     }
-    const QString document = DocumentAddress(address);
-    for (const auto &entry : std::as_const(m_entries)) {
-        if (!found && DocumentAddress(entry->address) == document)
-            found = entry;
+    if (!found) {
+        const QString document = DocumentAddress(address);
+        const auto sameDocument = std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const auto &entry) {
+            return DocumentAddress(entry->address) == document;
+        });
+        if (sameDocument != m_entries.cend())
+            found = *sameDocument;
     }
     if (!found)
         return std::nullopt;
