@@ -116,12 +116,17 @@ StoredStrings SettingsStore::ReadStrings(const QStringList &names) const
     return values;
 }
 
-QString SettingsStore::ReadString(const QString &name) const
+QString TextOf(const StoredStrings &values, const QString &name)
 {
-    const StoredString stored = ReadStrings({name}).value(name);
+    const StoredString stored = values.value(name);
     if (!stored.readable)
         throw StoreError(QStringLiteral("Invalid data type for '%1'").arg(name));
     return stored.text;
+}
+
+QString SettingsStore::ReadString(const QString &name) const
+{
+    return TextOf(ReadStrings({name}), name);
 }
 
 namespace {

@@ -34,6 +34,10 @@ struct StoredString
 };
 using StoredStrings = QMap<QString, StoredString>;
 
+// The text of a value read with ReadStrings. Throws StoreError "Invalid data type for '<name>'"
+// when it is not text.
+QString TextOf(const StoredStrings &values, const QString &name);
+
 // Names and the texts to store under them, in the order given.
 using StringValues = QList<std::pair<QString, QString>>;
 

@@ -31,14 +31,20 @@ QChar FlagChar(bool set)
 void LoadSiteTable(const SettingsStore &store, SiteTable &table, QList<SiteRow> &deepSites)
 {
     deepSites.clear();
+    QStringList names;
+    for (int i = 1; i <= SiteRowCount; ++i)
+        names << UrlValueName(i) << MenuValueName(i) << ForumValueName(i);
+    // One read of the store; the values are then taken in row order, up to one that is not text.
+    const StoredStrings stored = store.ReadStrings(names);
+    const auto text = [&stored](const QString &name) { return TextOf(stored, name); };
     for (int i = 1; i <= SiteRowCount; ++i) {
         SiteRow &row = table.Row(i);
-        row.address = store.ReadString(UrlValueName(i));
+        row.address = text(UrlValueName(i));
         const bool listed = !IsBlank(row.address);
         if (listed)
             deepSites.append({row.address, false, false});
-        row.search = IsFlagSet(store.ReadString(MenuValueName(i)));
-        row.forum = IsFlagSet(store.ReadString(ForumValueName(i)));
+        row.search = IsFlagSet(text(MenuValueName(i)));
+        row.forum = IsFlagSet(text(ForumValueName(i)));
         if (listed)
             deepSites.last().forum = row.forum;
     }
