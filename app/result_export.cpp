@@ -1,0 +1,100 @@
+#include "app/result_export.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+
+bool BreaksTextRow(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x85:   // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A line break is one space, whether it is written as CR, LF or CR LF.
+QString OneLine(const QString &value)
+{
+    QString line;
+    line.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (!BreaksTextRow(c))
+            line += c;
+        else if (c != u'\r' || i + 1 == value.size() || value.at(i + 1) != u'\n')
+            line += QLatin1Char(' ');
+    }
+    return line;
+}
+
+// Quoted when the format needs it, and when blanks at either end might be trimmed by the reader.
+QString CsvField(const QString &value)
+{
+    const bool blankAtEnd =
+        !value.isEmpty()
+        && (value.front() == u' ' || value.front() == u'\t' || value.back() == u' ' || value.back() == u'\t');
+    const bool special = blankAtEnd || value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"'))
+                         || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
+    if (!special)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// A write may stop short without an error, as on a disk that fills up part way; writing the rest
+// then fails and says why.
+bool WriteAll(QSaveFile &file, const QByteArray &bytes)
+{
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ResultsAsText(const QList<ListedResult> &rows)
+{
+    QString text;
+    for (const ListedResult &row : rows)
+        text += OneLine(row.caption) + QLatin1Char('\t') + OneLine(row.address) + QLatin1Char('\n');
+    return text;
+}
+
+QByteArray ResultsAsCsv(const QList<ListedResult> &rows)
+{
+    QString csv = QStringLiteral("Caption,Address,New,Site\r\n");
+    for (const ListedResult &row : rows) {
+        csv += CsvField(row.caption) + QLatin1Char(',') + CsvField(row.address) + QLatin1Char(',')
+               + (row.isNew ? QLatin1String("yes") : QLatin1String("no")) + QLatin1Char(',') + CsvField(row.site)
+               + QLatin1String("\r\n");
+    }
+    return csv.toUtf8();
+}
+
+bool SaveResultsCsv(const QString &path, const QList<ListedResult> &rows, QString *error)
+{
+    QSaveFile file(path);
+    // QSaveFile writes a temporary file beside the target and renames it over the target on commit;
+    // any failure before that leaves the target as it was and removes the temporary file.
+    const bool saved = file.open(QIODevice::WriteOnly) && WriteAll(file, ResultsAsCsv(rows)) && file.commit();
+    if (!saved && error) {
+        *error = QStringLiteral("The results could not be saved to '%1': %2.")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+    }
+    return saved;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/listed_result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The rows as text for the clipboard: "caption<TAB>address" on a line each, every line ended by
+// "\n". Tabs and line breaks inside a field become spaces, so a row stays one line of two columns.
+QString ResultsAsText(const QList<ListedResult> &rows);
+
+// The rows as a CSV file (RFC 4180) in UTF-8 without a byte order mark: a header row, then caption,
+// address, "yes" or "no" for new, and site. Values are written exactly as they are, only quoted
+// where the format needs it.
+QByteArray ResultsAsCsv(const QList<ListedResult> &rows);
+
+// Writes ResultsAsCsv(rows) to `path`, replacing an existing file whole or leaving it untouched.
+// On failure returns false with a sentence naming the file and the cause in *error.
+bool SaveResultsCsv(const QString &path, const QList<ListedResult> &rows, QString *error);

@@ -1,0 +1,234 @@
+#include "app/result_export.h"
+
+#include "tests/support/file_size_limit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ListedResult)
+
+namespace {
+
+using Rows = QList<ListedResult>;
+
+const QString ExampleAddress = QStringLiteral("https://forum.example/t?id=1,2&p=\"x\"");
+
+// The file's rows as Python's csv module reads them, each row a list of its fields.
+QList<QStringList> ReadCsvWithPython(const QString &path)
+{
+    const QString script = QStringLiteral("import csv, json, sys\n"
+                                          "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                          "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(-1) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        qWarning("python3 could not read the file: %s", python.readAllStandardError().constData());
+        return {};
+    }
+    QList<QStringList> rows;
+    for (const QJsonValue row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue field : row.toArray())
+            fields << field.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+QList<QStringList> ExpectedCsvRows(const Rows &rows)
+{
+    QList<QStringList> expected{{"Caption", "Address", "New", "Site"}};
+    for (const ListedResult &row : rows)
+        expected << QStringList{row.caption, row.address, row.isNew ? "yes" : "no", row.site};
+    return expected;
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList FolderEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestResultExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // clang-format off
+    void text_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("no rows") << Rows{} << "";
+        QTest::newRow("one row") << Rows{{"Apple pie", "https://a.example/1", true, "Forum"}}
+                                 << "Apple pie\thttps://a.example/1\n";
+        QTest::newRow("rows in order, site and new left out")
+            << Rows{{"one", "https://a.example/1", false, "A"}, {"two", "https://b.example/2", true, "B"}}
+            << "one\thttps://a.example/1\ntwo\thttps://b.example/2\n";
+        QTest::newRow("tab and line breaks become spaces")
+            << Rows{{"a\tb\nc\rd\r\ne", "https://a.example/\t1", false, ""}}
+            << "a b c d e\thttps://a.example/ 1\n";
+        QTest::newRow("Unicode line separators become spaces")
+            << Rows{{QStringLiteral(u"a\u2028b\u2029c\u0085d"), "https://a.example/", false, ""}}
+            << "a b c d\thttps://a.example/\n";
+        QTest::newRow("empty caption and other text kept")
+            << Rows{{"", "https://a.example/", false, ""}, {QStringLiteral(u" é, \"日本\" "), "x", false, ""}}
+            << QStringLiteral(u"\thttps://a.example/\n é, \"日本\" \tx\n");
+    }
+    // clang-format on
+
+    void text()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QString, text);
+        QCOMPARE(ResultsAsText(rows), text);
+    }
+
+    // The bytes themselves, where a reader of the file cannot tell: line ends, no byte order mark,
+    // and which fields are quoted.
+    // clang-format off
+    void csvBytes_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QByteArray>("csv");
+
+        QTest::newRow("header only") << Rows{} << QByteArray("Caption,Address,New,Site\r\n");
+        QTest::newRow("plain fields unquoted")
+            << Rows{{"Apple pie", "https://a.example/1", true, "Forum"}, {"b", "c", false, ""}}
+            << QByteArray("Caption,Address,New,Site\r\nApple pie,https://a.example/1,yes,Forum\r\nb,c,no,\r\n");
+        QTest::newRow("comma, quote and line breaks quoted")
+            << Rows{{"a,b", "say \"hi\"", false, "x\r\ny\nz"}}
+            << QByteArray("Caption,Address,New,Site\r\n\"a,b\",\"say \"\"hi\"\"\",no,\"x\r\ny\nz\"\r\n");
+        QTest::newRow("blanks at the ends quoted")
+            << Rows{{" lead", "trail ", false, "\tmid dle"}}
+            << QByteArray("Caption,Address,New,Site\r\n\" lead\",\"trail \",no,\"\tmid dle\"\r\n");
+        QTest::newRow("UTF-8 without byte order mark")
+            << Rows{{QStringLiteral(u"café"), "u", false, ""}}
+            << QByteArray("Caption,Address,New,Site\r\ncaf\xc3\xa9,u,no,\r\n");
+        QTest::newRow("formula kept exactly")
+            << Rows{{"=1+2", "@x", false, "-3"}}
+            << QByteArray("Caption,Address,New,Site\r\n=1+2,@x,no,-3\r\n");
+    }
+    // clang-format on
+
+    void csvBytes()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QByteArray, csv);
+        QCOMPARE(ResultsAsCsv(rows), csv);
+    }
+
+    // Each caption sits between two plain rows, so a field that ends early or late shows in its
+    // neighbours too.
+    // clang-format off
+    void csvReadBack_data()
+    {
+        QTest::addColumn<QString>("caption");
+
+        QTest::newRow("plain") << "Apple pie";
+        QTest::newRow("commas") << "apples, pears, and pie,";
+        QTest::newRow("quotes") << "\"Best\" pie \"\"ever\"";
+        QTest::newRow("only a quote") << "\"";
+        QTest::newRow("LF") << "first line\nsecond line\n";
+        QTest::newRow("CRLF") << "first line\r\nsecond line";
+        QTest::newRow("lone CR") << "first\rsecond";
+        QTest::newRow("everything") << "\"a\",\r\nb\n,\"";
+        QTest::newRow("accents") << QStringLiteral(u"Crème brûlée à café");
+        QTest::newRow("Japanese") << QStringLiteral(u"日本のりんご");
+        QTest::newRow("emoji") << QStringLiteral(u"pie \U0001F967 and \U0001F34E");
+        QTest::newRow("empty") << "";
+        QTest::newRow("leading and trailing spaces") << "   spaced out  ";
+        QTest::newRow("tab") << "\ttabbed\t";
+        QTest::newRow("header text") << "Caption,Address,New,Site";
+    }
+    // clang-format on
+
+    void csvReadBack()
+    {
+        QFETCH(QString, caption);
+        const Rows rows{
+            {"before", "https://a.example/1", false, "Forum one"},
+            {caption, ExampleAddress, true, caption},
+            {"after", "https://a.example/2", true, QStringLiteral(u"Forum, \"two\" é")},
+        };
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        QString error;
+        QVERIFY2(SaveResultsCsv(path, rows, &error), qPrintable(error));
+        QCOMPARE(ReadCsvWithPython(path), ExpectedCsvRows(rows));
+    }
+
+    void saveIntoMissingFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("missing/results.csv"));
+        QString error;
+        QVERIFY(!SaveResultsCsv(path, {{"a", "b", false, "c"}}, &error));
+        const QString start =
+            QStringLiteral("The results could not be saved to '%1': ").arg(QDir::toNativeSeparators(path));
+        QVERIFY2(error.startsWith(start) && error.size() > start.size() + 1 && error.endsWith(QLatin1Char('.')),
+                 qPrintable(error));
+        QCOMPARE(FolderEntries(dir.path()), QStringList());
+    }
+
+    void saveOverExistingFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        QVERIFY(WriteBytes(path, QByteArray("an older and much longer file\n").repeated(100)));
+        const Rows rows{{"new", "https://a.example/", true, "Forum"}};
+        QString error;
+        QVERIFY2(SaveResultsCsv(path, rows, &error), qPrintable(error));
+        QCOMPARE(ReadBytes(path), ResultsAsCsv(rows));
+        QCOMPARE(FolderEntries(dir.path()), QStringList{QStringLiteral("results.csv")});
+    }
+
+    // A write that fails half way, here on a full disk, leaves the old file as it was.
+    void failedSaveKeepsExistingFile()
+    {
+        if (!FileSizeLimit::Supported)
+            QSKIP("no file size limit on this system");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        const QByteArray old("the old results\r\n");
+        QVERIFY(WriteBytes(path, old));
+        const Rows rows(1000, {"a caption long enough to fill the disk", "https://a.example/", false, "Forum"});
+        QString error;
+        bool saved = true;
+        {
+            const FileSizeLimit fullDisk(4096);
+            saved = SaveResultsCsv(path, rows, &error);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(error, QStringLiteral("The results could not be saved to '%1': File too large.")
+                            .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(ReadBytes(path), old);
+        QCOMPARE(FolderEntries(dir.path()), QStringList{QStringLiteral("results.csv")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultExport)
+#include "test_result_export.moc"
