@@ -1,0 +1,561 @@
+#include "search/result_history.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// Result codes of SQLite, as the QSQLITE driver reports them.
+constexpr int SqliteError = 1;
+constexpr int SqlitePerm = 3;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteIoError = 10;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteFull = 13;
+constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADatabase = 26;
+
+const QString Opening = QStringLiteral("could not be opened");
+const QString Reading = QStringLiteral("could not be read");
+const QString Writing = QStringLiteral("could not be written");
+
+// The primary code: extended codes carry it in their low byte.
+int SqliteCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : 0;
+}
+
+bool IsDamage(const QSqlError &error)
+{
+    const int code = SqliteCode(error);
+    return code == SqliteCorrupt || code == SqliteNotADatabase;
+}
+
+// What in the file system keeps the file from being opened or written, as SQLite seldom says.
+QString FileCause(const QString &path, const QSqlError &error)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (file.isDir())
+        return QStringLiteral("it is a folder, not a file");
+    if (!folder.isDir())
+        return QStringLiteral("its folder does not exist");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    if (!folder.isWritable())
+        return QStringLiteral("its folder is read-only");
+    return error.databaseText();
+}
+
+QString CauseOf(const QSqlError &error, const QString &path)
+{
+    QString cause;
+    switch (SqliteCode(error)) {
+    case SqliteFull:
+        return QStringLiteral("disk full");
+    case SqliteIoError:
+        return QStringLiteral("disk I/O error");
+    case SqliteBusy:
+    case SqliteLocked:
+        return QStringLiteral("another program is using it");
+    case SqliteCorrupt:
+        return QStringLiteral("it is damaged");
+    case SqliteNotADatabase:
+        return QStringLiteral("it is not a database");
+    case SqlitePerm:
+    case SqliteReadOnly:
+    case SqliteCantOpen:
+        cause = FileCause(path, error);
+        break;
+    default:
+        cause = error.databaseText();
+    }
+    if (cause.isEmpty())
+        cause = error.text().trimmed();
+    return cause.isEmpty() ? QStringLiteral("unknown error") : cause;
+}
+
+bool Run(QSqlQuery &query, const QString &sql, QSqlError &error)
+{
+    if (query.exec(sql))
+        return true;
+    error = query.lastError();
+    return false;
+}
+
+bool Run(QSqlQuery &query, QSqlError &error)
+{
+    if (query.exec())
+        return true;
+    error = query.lastError();
+    return false;
+}
+
+bool Prepare(QSqlQuery &query, const QString &sql, QSqlError &error)
+{
+    if (query.prepare(sql))
+        return true;
+    error = query.lastError();
+    return false;
+}
+
+// A write transaction, begun at once so that a locked or read-only file fails before anything is
+// done; rolled back unless committed.
+class WriteTransaction final
+{
+public:
+    explicit WriteTransaction(const QSqlDatabase &db)
+        : m_db(db)
+    {
+    }
+
+    ~WriteTransaction()
+    {
+        if (m_begun) {
+            QSqlQuery rollback(m_db);
+            rollback.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    bool Begin(QSqlError &error)
+    {
+        QSqlQuery begin(m_db);
+        m_begun = Run(begin, QStringLiteral("BEGIN IMMEDIATE"), error);
+        return m_begun;
+    }
+
+    bool Commit(QSqlError &error)
+    {
+        QSqlQuery commit(m_db);
+        if (!Run(commit, QStringLiteral("COMMIT"), error))
+            return false; // the destructor rolls back what a failed commit may have left
+        m_begun = false;
+        return true;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_begun = false;
+};
+
+const QStringList Schema{
+    QStringLiteral("CREATE TABLE IF NOT EXISTS queries ("
+                   "id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, last_used INTEGER NOT NULL)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS queries_by_use ON queries (last_used)"),
+    // seen_order: the position in the listing of the run that saw the address last, which orders
+    // the addresses of one run.
+    QStringLiteral("CREATE TABLE IF NOT EXISTS listed ("
+                   "query_id INTEGER NOT NULL REFERENCES queries (id) ON DELETE CASCADE, address TEXT NOT NULL, "
+                   "first_seen INTEGER NOT NULL, last_seen INTEGER NOT NULL, seen_order INTEGER NOT NULL, "
+                   "PRIMARY KEY (query_id, address)) WITHOUT ROWID"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS listed_by_sight ON listed (query_id, last_seen, seen_order)"),
+    // Every column used: a database of the same name made by something else fails here.
+    QStringLiteral("SELECT id, key, last_used FROM queries LIMIT 0"),
+    QStringLiteral("SELECT query_id, address, first_seen, last_seen, seen_order FROM listed LIMIT 0"),
+};
+
+// Records a use of the query now, inside a write transaction; the query's id, or -1. The time, in
+// milliseconds since 1970, is later than every use recorded before, a clock set back included, so
+// uses and sightings keep their order even within one millisecond.
+qint64 TouchQuery(const QSqlDatabase &db, const QString &key, qint64 &time, QSqlError &error)
+{
+    QSqlQuery latest(db);
+    if (!Run(latest, QStringLiteral("SELECT MAX(last_used) FROM queries"), error))
+        return -1;
+    time = QDateTime::currentMSecsSinceEpoch();
+    if (latest.next() && !latest.isNull(0))
+        time = std::max(time, latest.value(0).toLongLong() + 1);
+    latest.finish();
+
+    QSqlQuery touch(db);
+    if (!Prepare(touch,
+                 QStringLiteral("INSERT INTO queries (key, last_used) VALUES (?, ?) "
+                                "ON CONFLICT (key) DO UPDATE SET last_used = excluded.last_used"),
+                 error))
+        return -1;
+    touch.bindValue(0, key);
+    touch.bindValue(1, time);
+    if (!Run(touch, error))
+        return -1;
+
+    QSqlQuery id(db);
+    if (!Prepare(id, QStringLiteral("SELECT id FROM queries WHERE key = ?"), error))
+        return -1;
+    id.bindValue(0, key);
+    if (!Run(id, error))
+        return -1;
+    if (!id.next()) {
+        error = id.lastError();
+        return -1;
+    }
+    return id.value(0).toLongLong();
+}
+
+bool LoadListed(const QSqlDatabase &db, qint64 queryId, int limit, QSet<QString> &addresses, QSqlError &error)
+{
+    QSqlQuery load(db);
+    load.setForwardOnly(true);
+    if (!Prepare(load,
+                 QStringLiteral("SELECT address FROM listed WHERE query_id = ? "
+                                "ORDER BY last_seen DESC, seen_order DESC LIMIT ?"),
+                 error))
+        return false;
+    load.bindValue(0, queryId);
+    load.bindValue(1, limit);
+    if (!Run(load, error))
+        return false;
+    while (load.next())
+        addresses.insert(load.value(0).toString());
+    if (load.lastError().isValid()) {
+        error = load.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool WriteListed(const QSqlDatabase &db, qint64 queryId, qint64 time, const QStringList &addresses, QSqlError &error)
+{
+    QSqlQuery upsert(db);
+    if (!Prepare(upsert,
+                 QStringLiteral("INSERT INTO listed (query_id, address, first_seen, last_seen, seen_order) "
+                                "VALUES (?, ?, ?, ?, ?) ON CONFLICT (query_id, address) "
+                                "DO UPDATE SET last_seen = excluded.last_seen, seen_order = excluded.seen_order"),
+                 error))
+        return false;
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        upsert.bindValue(0, queryId);
+        upsert.bindValue(1, addresses[i]);
+        upsert.bindValue(2, time);
+        upsert.bindValue(3, time);
+        upsert.bindValue(4, qint64(i));
+        if (!Run(upsert, error))
+            return false;
+    }
+    return true;
+}
+
+// Keeps the query's most recently seen addresses, and the most recently used queries.
+bool Prune(const QSqlDatabase &db, qint64 queryId, const HistoryLimits &limits, QSqlError &error)
+{
+    QSqlQuery cutoff(db);
+    if (!Prepare(cutoff,
+                 QStringLiteral("SELECT last_seen, seen_order FROM listed WHERE query_id = ? "
+                                "ORDER BY last_seen DESC, seen_order DESC LIMIT 1 OFFSET ?"),
+                 error))
+        return false;
+    cutoff.bindValue(0, queryId);
+    cutoff.bindValue(1, limits.addressesPerQuery);
+    if (!Run(cutoff, error))
+        return false;
+    if (cutoff.next()) {
+        const QVariant lastSeen = cutoff.value(0);
+        const QVariant seenOrder = cutoff.value(1);
+        cutoff.finish();
+        QSqlQuery forget(db);
+        if (!Prepare(forget,
+                     QStringLiteral("DELETE FROM listed WHERE query_id = ? "
+                                    "AND (last_seen < ? OR (last_seen = ? AND seen_order <= ?))"),
+                     error))
+            return false;
+        forget.bindValue(0, queryId);
+        forget.bindValue(1, lastSeen);
+        forget.bindValue(2, lastSeen);
+        forget.bindValue(3, seenOrder);
+        if (!Run(forget, error))
+            return false;
+    }
+
+    // The addresses first, explicitly: the cascade works only where the connection turns it on.
+    const QStringList dropUnused{
+        QStringLiteral("DELETE FROM listed WHERE query_id IN "
+                       "(SELECT id FROM queries ORDER BY last_used DESC, id DESC LIMIT -1 OFFSET ?)"),
+        QStringLiteral("DELETE FROM queries WHERE id IN "
+                       "(SELECT id FROM queries ORDER BY last_used DESC, id DESC LIMIT -1 OFFSET ?)"),
+    };
+    for (const QString &statement : dropUnused) {
+        QSqlQuery drop(db);
+        if (!Prepare(drop, statement, error))
+            return false;
+        drop.bindValue(0, limits.queries);
+        if (!Run(drop, error))
+            return false;
+    }
+    return true;
+}
+
+// The distinct addresses last listed, at most `bound` of them, each where it was last listed.
+void KeepLatest(QStringList &listed, qsizetype bound)
+{
+    QSet<QString> kept;
+    kept.reserve(std::min(bound, listed.size()));
+    QStringList latest;
+    for (auto it = listed.crbegin(); it != listed.crend() && latest.size() < bound; ++it) {
+        const qsizetype before = kept.size();
+        kept.insert(*it);
+        if (kept.size() != before)
+            latest.append(*it);
+    }
+    std::reverse(latest.begin(), latest.end());
+    listed = std::move(latest);
+}
+
+QString NewConnectionName()
+{
+    static std::atomic<quint64> count{0};
+    return QStringLiteral("quorlin-history-%1").arg(++count);
+}
+
+} // namespace
+
+ResultHistory::ResultHistory(QString databasePath, HistoryLimits limits)
+    : m_path(std::move(databasePath))
+    , m_limits{std::max(limits.addressesPerQuery, 0), std::max(limits.queries, 0)}
+    , m_connection(NewConnectionName())
+{
+}
+
+ResultHistory::~ResultHistory()
+{
+    if (!m_connectionAdded)
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString ResultHistory::QueryKey(const QString &keywords, Combinator combinator)
+{
+    const QString choice = combinator == Combinator::And ? QStringLiteral("AND") : QStringLiteral("OR");
+    return choice + QLatin1Char(' ') + keywords.simplified().toCaseFolded();
+}
+
+void ResultHistory::Fail(const QString &what, const QString &cause)
+{
+    m_available = false;
+    m_error = QStringLiteral("The search history %1 %2 (%3): new results are not marked.").arg(m_path, what, cause);
+}
+
+void ResultHistory::Close()
+{
+    if (m_connectionAdded) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    m_open = false;
+}
+
+ResultHistory::Opened ResultHistory::TryOpen(QString &cause)
+{
+    const QFileInfo file(m_path);
+    if (!QDir().mkpath(file.absolutePath())) {
+        cause = QStringLiteral("its folder could not be made");
+        return Opened::Failed;
+    }
+    if (file.isDir()) {
+        cause = QStringLiteral("it is a folder, not a file");
+        return Opened::Failed;
+    }
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    QSqlError error;
+    const auto failed = [&] {
+        cause = CauseOf(error, m_path);
+        return IsDamage(error) ? Opened::Damaged : Opened::Failed;
+    };
+    if (!db.open()) {
+        error = db.lastError();
+        return failed();
+    }
+
+    QSqlQuery check(db);
+    if (!Run(check, QStringLiteral("PRAGMA quick_check"), error))
+        return failed();
+    if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
+        cause = QStringLiteral("it is damaged");
+        return Opened::Damaged;
+    }
+    check.finish();
+
+    WriteTransaction transaction(db);
+    if (!transaction.Begin(error))
+        return failed();
+    for (const QString &statement : Schema) {
+        QSqlQuery schema(db);
+        if (!Run(schema, statement, error)) {
+            if (SqliteCode(error) != SqliteError)
+                return failed();
+            cause = QStringLiteral("it is not a search history");
+            return Opened::Damaged;
+        }
+    }
+    if (!transaction.Commit(error))
+        return failed();
+    return Opened::Yes;
+}
+
+QString ResultHistory::MoveAside(QString &cause) const
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = m_path + QStringLiteral(".damaged-") + stamp;
+    QString aside = base;
+    for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+        aside = base + QStringLiteral("-%1").arg(n);
+    QFile file(m_path);
+    if (!file.rename(aside)) {
+        const QFileInfo folder(QFileInfo(m_path).absolutePath());
+        cause = folder.isWritable() ? file.errorString() : QStringLiteral("its folder is read-only");
+        return QString();
+    }
+    // A journal left beside it belongs to the damaged file, not to the new one.
+    for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFileInfo::exists(m_path + suffix))
+            QFile::rename(m_path + suffix, aside + suffix);
+    return aside;
+}
+
+bool ResultHistory::Open()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        Fail(Opening, QStringLiteral("the SQLite driver of Qt SQL is not installed"));
+        return false;
+    }
+    if (!m_connectionAdded) {
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        m_connectionAdded = true;
+    }
+    QString cause;
+    Opened opened = TryOpen(cause);
+    if (opened == Opened::Damaged) {
+        Close();
+        QString whyNot;
+        const QString aside = MoveAside(whyNot);
+        if (aside.isEmpty()) {
+            Fail(QStringLiteral("is damaged and could not be moved aside"), whyNot);
+            return false;
+        }
+        opened = TryOpen(cause);
+        if (opened == Opened::Yes)
+            m_notice =
+                QStringLiteral("The search history %1 was damaged; it was moved to %2 and a new one was started.")
+                    .arg(m_path, aside);
+    }
+    if (opened != Opened::Yes) {
+        Close();
+        Fail(Opening, cause);
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+bool ResultHistory::BeginRun(const QString &queryKey)
+{
+    m_running = false;
+    m_available = false;
+    m_before.clear();
+    m_listed.clear();
+    m_notice.clear();
+    m_queryKey = queryKey;
+    if (!m_open && !Open())
+        return false;
+
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlError error;
+    qint64 queryId = -1;
+    bool touched = false;
+    {
+        // A use of the query, and a first write: a history that cannot be written is found now,
+        // before the run marks results it could not remember.
+        WriteTransaction transaction(db);
+        qint64 time = 0;
+        touched = transaction.Begin(error) && (queryId = TouchQuery(db, queryKey, time, error)) >= 0
+                  && transaction.Commit(error);
+    }
+    if (!touched) {
+        Close();
+        Fail(Writing, CauseOf(error, m_path));
+        return false;
+    }
+    if (!LoadListed(db, queryId, m_limits.addressesPerQuery, m_before, error)) {
+        m_before.clear();
+        Close();
+        Fail(Reading, CauseOf(error, m_path));
+        return false;
+    }
+    m_error.clear();
+    m_available = true;
+    m_running = true;
+    return true;
+}
+
+bool ResultHistory::IsNew(const QString &address) const
+{
+    return m_available && !m_before.contains(address);
+}
+
+void ResultHistory::Listed(const QString &address)
+{
+    if (!m_running)
+        return;
+    m_listed.append(address);
+    // Only the last addressesPerQuery are written: cut down to them now and then, the list never
+    // holds much more than twice that.
+    const qsizetype bound = m_limits.addressesPerQuery;
+    if (m_listed.size() >= 2 * bound + 1024)
+        KeepLatest(m_listed, bound);
+}
+
+bool ResultHistory::EndRun()
+{
+    if (!m_running)
+        return false;
+    m_running = false;
+    QStringList listed = std::move(m_listed);
+    m_listed.clear();
+    KeepLatest(listed, m_limits.addressesPerQuery);
+
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlError error;
+    bool written = false;
+    {
+        WriteTransaction transaction(db);
+        qint64 time = 0;
+        qint64 queryId = -1;
+        written = transaction.Begin(error) && (queryId = TouchQuery(db, m_queryKey, time, error)) >= 0
+                  && WriteListed(db, queryId, time, listed, error) && Prune(db, queryId, m_limits, error)
+                  && transaction.Commit(error);
+    }
+    if (!written) {
+        Close();
+        Fail(Writing, CauseOf(error, m_path));
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+QString DefaultHistoryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/history.sqlite");
+}
