@@ -211,27 +211,31 @@ qsizetype AfterPhysicalLine(QByteArrayView data, qsizetype pos)
 
 struct IniLayout
 {
-    QHash<QByteArray, IniLine> rootKeys; // the last line of each key of the root section
-    qsizetype rootEnd = -1;              // where a new root key goes; -1: there is no root section yet
+    // The last line of each key, by its name as QSettings gives it: "key" in the root section,
+    // "section/key" in another.
+    QHash<QByteArray, IniLine> keys;
+    // Where a new key of a section goes, by section ("" for the root).
+    QHash<QByteArray, qsizetype> sectionEnds;
 };
 
 IniLayout ScanIni(QByteArrayView data)
 {
     IniLayout layout;
-    bool root = true;
+    QByteArray section; // empty: the root section
     qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
     IniLine line;
     while (NextIniLine(data, pos, line)) {
         const QByteArrayView text = data.sliced(line.start, line.end - line.start);
         if (text.startsWith('[')) {
             const qsizetype close = text.indexOf(']');
-            const QByteArray section = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed().toByteArray();
-            root = section.compare("general", Qt::CaseInsensitive) == 0;
-            if (root)
-                layout.rootEnd = AfterPhysicalLine(data, line.end);
-        } else if (root && line.equals >= 0) {
-            layout.rootKeys.insert(data.sliced(line.start, line.equals - line.start).trimmed().toByteArray(), line);
-            layout.rootEnd = AfterPhysicalLine(data, line.end);
+            section = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed().toByteArray();
+            if (section.compare("general", Qt::CaseInsensitive) == 0)
+                section.clear();
+            layout.sectionEnds.insert(section, AfterPhysicalLine(data, line.end));
+        } else if (line.equals >= 0) {
+            const QByteArray key = data.sliced(line.start, line.equals - line.start).trimmed().toByteArray();
+            layout.keys.insert(section.isEmpty() ? key : section + '/' + key, line);
+            layout.sectionEnds.insert(section, AfterPhysicalLine(data, line.end));
         }
     }
     return layout;
@@ -243,8 +247,9 @@ QByteArray LineBreakOf(const QByteArray &text)
     return newline > 0 && text[newline - 1] == '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 }
 
-// The text with the values of the given root keys replaced, and keys it lacks added to its root
-// section. Only the value part of a replaced line changes; every other byte is kept.
+// The text with the values of the given keys ("key" or "section/key") replaced, and keys it lacks
+// added to the end of their section, or in a new section at the end. Only the value part of a
+// replaced line changes; every other byte is kept.
 QByteArray Splice(const QByteArray &text, const QList<std::pair<QByteArray, QByteArray>> &keyValues)
 {
     const IniLayout layout = ScanIni(text);
@@ -256,11 +261,19 @@ QByteArray Splice(const QByteArray &text, const QList<std::pair<QByteArray, QByt
         QByteArray bytes;
     };
     QList<Change> changes;
-    QByteArray added;
-    for (const auto &[key, value] : keyValues) {
-        const auto found = layout.rootKeys.constFind(key);
-        if (found == layout.rootKeys.cend()) {
-            added += key + '=' + value + lineBreak;
+    QMap<qsizetype, QByteArray> addedAt;   // lines for sections the text has
+    QMap<QByteArray, QByteArray> newLines; // lines for sections it lacks, in a new section each
+    for (const auto &[name, value] : keyValues) {
+        const auto found = layout.keys.constFind(name);
+        if (found == layout.keys.cend()) {
+            const qsizetype slash = name.indexOf('/');
+            const QByteArray section = slash < 0 ? QByteArray() : name.first(slash);
+            const QByteArray line = name.sliced(slash + 1) + '=' + value + lineBreak;
+            const auto end = layout.sectionEnds.constFind(section);
+            if (end != layout.sectionEnds.cend())
+                addedAt[*end] += line;
+            else
+                newLines[section] += line;
             continue;
         }
         qsizetype from = found->equals + 1;
@@ -268,15 +281,22 @@ QByteArray Splice(const QByteArray &text, const QList<std::pair<QByteArray, QByt
             ++from;
         changes.append({from, found->end, value});
     }
-    if (!added.isEmpty()) {
-        qsizetype at = layout.rootEnd;
-        if (at < 0) {
-            at = text.size();
-            added.prepend("[General]" + lineBreak);
-        }
-        if (at == text.size() && !text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
-            added.prepend(lineBreak);
-        changes.append({at, at, added});
+    if (!newLines.isEmpty()) {
+        QByteArray sections;
+        if (!text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
+            sections += lineBreak;
+        for (auto section = newLines.cbegin(); section != newLines.cend(); ++section)
+            sections += '[' + (section.key().isEmpty() ? QByteArray("General") : section.key()) + ']' + lineBreak
+                        + section.value();
+        addedAt[text.size()] += sections;
+    }
+    for (auto added = addedAt.cbegin(); added != addedAt.cend(); ++added) {
+        QByteArray bytes = added.value();
+        // A section that ends the text without a line break gets one before the new lines.
+        if (added.key() == text.size() && !text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r')
+            && !bytes.startsWith(lineBreak))
+            bytes.prepend(lineBreak);
+        changes.append({added.key(), added.key(), bytes});
     }
     std::sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) { return a.from > b.from; });
     QByteArray result = text;
@@ -295,10 +315,10 @@ QVariantMap AllValues(const QString &iniPath)
     return values;
 }
 
-// Only names like URL7: they are their own spelling in the file, and no section.
+// Only names like URL7 or LastQuery/Keywords: they are their own spelling in the file.
 bool IsPlainName(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    static const QRegularExpression plain(QStringLiteral("^([A-Za-z][A-Za-z0-9_]*/)?[A-Za-z][A-Za-z0-9_]*$"));
     return plain.match(name).hasMatch();
 }
 
@@ -671,7 +691,7 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
     StringValues unique;
     for (const auto &[name, value] : values) {
         if (!IsPlainName(name))
-            return QStringLiteral("'%1' is not a value name of the site table").arg(name);
+            return QStringLiteral("'%1' is not a value name this store keeps").arg(name);
         const auto same =
             std::find_if(unique.begin(), unique.end(), [&](const auto &kept) { return kept.first == name; });
         if (same != unique.end())
@@ -740,8 +760,8 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
     QList<std::pair<QByteArray, QByteArray>> lines;
     for (const auto &[name, value] : changed) {
         const QByteArray key = name.toLatin1();
-        const auto line = spelling.rootKeys.constFind(key);
-        if (!readError.isEmpty() || !spelt.endsWith('\n') || line == spelling.rootKeys.cend())
+        const auto line = spelling.keys.constFind(key);
+        if (!readError.isEmpty() || !spelt.endsWith('\n') || line == spelling.keys.cend())
             return NoTemporaryFile(work, textSize + 1024);
         lines.append({key, spelt.mid(line->equals + 1, line->end - line->equals - 1)});
         expected.insert(name, value);

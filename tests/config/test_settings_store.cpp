@@ -238,6 +238,18 @@ private Q_SLOTS:
         QTest::newRow("broken section header")
             << QByteArray("[General]\nURL1=http://kept.example/\n[Unclosed section\nURL2=x\n") << "URL3"
             << QByteArray("[General]\nURL1=http://kept.example/\nURL3=new\n[Unclosed section\nURL2=x\n");
+        QTest::newRow("key of a group that is not there yet")
+            << QByteArray("[General]\nURL1=a\n") << "LastQuery/Keywords"
+            << QByteArray("[General]\nURL1=a\n[LastQuery]\nKeywords=new\n");
+        QTest::newRow("key of a group before the root section")
+            << QByteArray("[LastQuery]\nCombinator=AND\n\n[General]\nURL1=a\n") << "LastQuery/Keywords"
+            << QByteArray("[LastQuery]\nCombinator=AND\nKeywords=new\n\n[General]\nURL1=a\n");
+        QTest::newRow("group key replaced, root key of that name kept")
+            << QByteArray("[General]\nKeywords=a\n[LastQuery]\nKeywords=b\n") << "LastQuery/Keywords"
+            << QByteArray("[General]\nKeywords=a\n[LastQuery]\nKeywords=new\n");
+        QTest::newRow("group key in a file without a line break at the end")
+            << QByteArray("[General]\nURL1=a") << "LastQuery/Keywords"
+            << QByteArray("[General]\nURL1=a\n[LastQuery]\nKeywords=new\n");
         QTest::newRow("unchanged value: nothing written")
             << QByteArray("[General]\nURL1 = \"new\"  ; as before\n") << "URL1"
             << QByteArray("[General]\nURL1 = \"new\"  ; as before\n");

@@ -1,0 +1,79 @@
+#include "app/result_list_model.h"
+
+ResultListModel::ResultListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    m_batch.setSingleShot(true);
+    m_batch.setInterval(BatchMs);
+    connect(&m_batch, &QTimer::timeout, this, &ResultListModel::TakeWaitingRows);
+}
+
+int ResultListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ResultListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ListedResult &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.caption;
+    case Qt::ToolTipRole:
+        return row.isNew ? row.address + QStringLiteral("\nnew") : row.address;
+    case Qt::AccessibleDescriptionRole:
+        return row.isNew ? QStringLiteral("new, ") + row.address : row.address;
+    case Qt::FontRole:
+        return row.isNew ? QVariant(m_newRowFont) : QVariant();
+    case AddressRole:
+        return row.address;
+    case IsNewRole:
+        return row.isNew;
+    default:
+        return {};
+    }
+}
+
+QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    Q_UNUSED(section);
+    // One column with an empty header.
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QString();
+    return {};
+}
+
+void ResultListModel::Clear()
+{
+    m_batch.stop();
+    m_waiting.clear();
+    beginResetModel();
+    m_rows.clear();
+    m_newRows = 0;
+    endResetModel();
+    Q_EMIT rowsTaken();
+}
+
+void ResultListModel::Append(const ListedResult &row)
+{
+    m_waiting.append(row);
+    if (!m_batch.isActive())
+        m_batch.start();
+}
+
+void ResultListModel::TakeWaitingRows()
+{
+    m_batch.stop();
+    if (m_waiting.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(m_waiting.size()) - 1);
+    for (const ListedResult &row : std::as_const(m_waiting))
+        m_newRows += row.isNew ? 1 : 0;
+    m_rows.append(std::move(m_waiting));
+    m_waiting = {};
+    endInsertRows();
+    Q_EMIT rowsTaken();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/listed_result.h"
+
+#include <QAbstractListModel>
+#include <QFont>
+#include <QList>
+#include <QTimer>
+
+// The rows of the result list. Rows come in one by one while a search runs and are taken into the
+// list in batches: a view, and a screen reader behind it, then hears of a thousand rows once
+// instead of a thousand times.
+class ResultListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int AddressRole = Qt::UserRole;
+    static constexpr int IsNewRole = Qt::UserRole + 1;
+    // How long a row may wait for the rows after it.
+    static constexpr int BatchMs = 100;
+
+    explicit ResultListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The font of rows that are new; the others take the view's.
+    void SetNewRowFont(const QFont &font) { m_newRowFont = font; }
+
+    void Clear();
+    // The row joins the list with the next batch.
+    void Append(const ListedResult &row);
+    // Takes the rows that wait into the list now.
+    void TakeWaitingRows();
+
+    const QList<ListedResult> &Rows() const { return m_rows; }
+    const ListedResult &Row(int row) const { return m_rows.at(row); }
+    int NewRowCount() const { return m_newRows; }
+
+Q_SIGNALS:
+    // A batch joined the list.
+    void rowsTaken();
+
+private:
+    QList<ListedResult> m_rows;
+    QList<ListedResult> m_waiting;
+    int m_newRows = 0;
+    QFont m_newRowFont;
+    QTimer m_batch;
+};
