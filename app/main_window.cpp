@@ -2,6 +2,8 @@
 
 #include "app/f1_routing.h"
 #include "app/help.h"
+#include "app/result_export.h"
+#include "app/result_list_model.h"
 #include "app/sponsor_banner.h"
 #include "app/stray_window_closer.h"
 #include "branding/about_dialog.h"
@@ -19,23 +21,35 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 
 namespace {
 
 const QColor LinkBlue(0, 0, 255);
+
+// Where the last query lives in the settings store, apart from the site table.
+const QString LastKeywordsName = QStringLiteral("LastQuery/Keywords");
+const QString LastCombinatorName = QStringLiteral("LastQuery/Combinator");
+
+// A finished run that took longer than this asks for attention when nobody watched it.
+constexpr qint64 UnwatchedRunMs = 10 * 1000;
 
 QWidget *MakePanel(QWidget *parent, const QString &name)
 {
@@ -63,6 +77,17 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     return button;
 }
 
+// A screen reader takes a drop-down box's name from a label beside it, not from the box, which
+// Qt names by its current item: a hidden sibling label names it without showing.
+void NameForScreenReaders(QComboBox *box, const QString &name)
+{
+    box->setAccessibleName(name);
+    auto *label = new QLabel(name, box->parentWidget());
+    label->setObjectName(box->objectName() + QStringLiteral("Label"));
+    label->setBuddy(box);
+    label->hide();
+}
+
 QHBoxLayout *BareRow(QWidget *panel)
 {
     auto *row = new QHBoxLayout(panel);
@@ -78,9 +103,10 @@ int MainWindow::DefaultPoolPages()
     return PoolLimits::DefaultPoolPages();
 }
 
-MainWindow::MainWindow(SettingsStore store, QWidget *parent, int poolPages)
+MainWindow::MainWindow(SettingsStore store, QWidget *parent, int poolPages, const QString &historyPath)
     : QMainWindow(parent)
     , m_store(std::move(store))
+    , m_history(historyPath)
 {
     LoadBrandingResources();
     setObjectName(QStringLiteral("mainWindow"));
@@ -90,7 +116,8 @@ MainWindow::MainWindow(SettingsStore store, QWidget *parent, int poolPages)
 
     m_browserProfile = CreateHiddenBrowserProfile(this);
     m_browsers = std::make_unique<SearchBrowsers>(m_browserProfile, poolPages);
-    m_controller = std::make_unique<SearchController>(m_browsers->First(), m_browsers->Second(), m_browsers->Pool());
+    m_controller =
+        std::make_unique<SearchController>(m_browsers->First(), m_browsers->Second(), m_browsers->Pool(), &m_history);
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -108,6 +135,7 @@ MainWindow::MainWindow(SettingsStore store, QWidget *parent, int poolPages)
     new StrayWindowCloser(this);
     ConnectController();
     LoadSites();
+    RestoreQuery();
     m_keywordsEdit->setFocus();
 }
 
@@ -143,29 +171,29 @@ QWidget *MainWindow::BuildSearchRows(QWidget *parent)
 
     m_combinatorBox = new QComboBox(controls);
     m_combinatorBox->setObjectName(QStringLiteral("combinatorBox"));
-    m_combinatorBox->setAccessibleName(QStringLiteral("Match any or all keywords"));
+    NameForScreenReaders(m_combinatorBox, QStringLiteral("Match any or all keywords"));
     m_combinatorBox->addItems({QStringLiteral("OR"), QStringLiteral("AND")});
     m_combinatorBox->setCurrentIndex(0);
-    m_combinatorBox->setFocusPolicy(Qt::ClickFocus);
     m_combinatorBox->setGeometry(Scaled(206), Scaled(9), Scaled(59), fieldHeight);
 
     m_searchButton = MakeButton(controls, QStringLiteral("searchButton"), QStringLiteral("Search"), {274, 9, 76, 21});
     m_nextButton = MakeButton(controls, QStringLiteral("nextButton"), QStringLiteral("Next"), {354, 9, 66, 21});
     m_stopButton = MakeButton(controls, QStringLiteral("stopButton"), QStringLiteral("Stop"), {422, 9, 75, 21});
     m_exitButton = MakeButton(controls, QStringLiteral("exitButton"), QStringLiteral("Exit"), {499, 9, 75, 21});
-    m_exitButton->setFocusPolicy(Qt::ClickFocus);
 
     m_deepSiteBox = new QComboBox(controls);
     m_deepSiteBox->setObjectName(QStringLiteral("deepSiteBox"));
-    m_deepSiteBox->setAccessibleName(QStringLiteral("Deep search site"));
+    NameForScreenReaders(m_deepSiteBox, QStringLiteral("Deep search site"));
     m_deepSiteBox->setGeometry(0, Scaled(42), Scaled(266), fieldHeight);
     m_deepSearchButton =
         MakeButton(controls, QStringLiteral("deepSearchButton"), QStringLiteral("Deep search"), {273, 41, 91, 22});
 
-    setTabOrder(m_keywordsEdit, m_searchButton);
+    setTabOrder(m_keywordsEdit, m_combinatorBox);
+    setTabOrder(m_combinatorBox, m_searchButton);
     setTabOrder(m_searchButton, m_nextButton);
     setTabOrder(m_nextButton, m_stopButton);
-    setTabOrder(m_stopButton, m_deepSiteBox);
+    setTabOrder(m_stopButton, m_exitButton);
+    setTabOrder(m_exitButton, m_deepSiteBox);
     setTabOrder(m_deepSiteBox, m_deepSearchButton);
     return rows;
 }
@@ -185,19 +213,24 @@ QWidget *MainWindow::BuildResultArea(QWidget *parent)
     auto *fill = new QVBoxLayout(area);
     fill->setContentsMargins(0, 0, 0, 0);
 
-    m_resultList = new QTreeWidget(area);
+    m_results = new ResultListModel(this);
+    m_resultList = new QTreeView(area);
     m_resultList->setObjectName(QStringLiteral("resultList"));
     m_resultList->setAccessibleName(QStringLiteral("Results"));
     m_resultsLabel->setBuddy(m_resultList);
-    m_resultList->setColumnCount(1);
-    m_resultList->setHeaderLabels({QString()});
+    m_resultList->setModel(m_results);
     m_resultList->setRootIsDecorated(false);
+    m_resultList->setItemsExpandable(false);
     m_resultList->setUniformRowHeights(true);
+    m_resultList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_resultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_resultList->setFrameShape(QFrame::NoFrame);
     m_resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont font = TahomaFont(15);
     font.setUnderline(true);
     m_resultList->setFont(font);
+    font.setBold(true);
+    m_results->SetNewRowFont(font);
     m_resultList->viewport()->setCursor(Qt::PointingHandCursor);
     m_resultList->header()->setStretchLastSection(false);
     m_resultList->header()->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -209,10 +242,51 @@ QWidget *MainWindow::BuildResultArea(QWidget *parent)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     m_resultList->setPalette(palette);
     m_resultList->installEventFilter(this);
-    connect(m_resultList, &QTreeWidget::itemClicked, this, &MainWindow::OpenResult);
-    connect(m_resultList, &QTreeWidget::itemActivated, this, &MainWindow::OpenResult);
+    // A plain click opens, as a link would; Ctrl and Shift clicks only select.
+    connect(m_resultList, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (!(QApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+            OpenResult(index);
+    });
+    connect(m_resultList, &QTreeView::activated, this, &MainWindow::OpenResult);
+    BuildResultActions();
     fill->addWidget(m_resultList);
     return lower;
+}
+
+void MainWindow::BuildResultActions()
+{
+    const auto add = [this](const QString &name, const QString &caption, QKeySequence keys, QWidget *owner) {
+        auto *action = new QAction(caption, owner);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        action->setShortcutContext(owner == this ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        owner->addAction(action);
+        return action;
+    };
+    m_openAction = add(QStringLiteral("openAction"), QStringLiteral("&Open"), {}, m_resultList);
+    m_copyAddressAction =
+        add(QStringLiteral("copyAddressAction"), QStringLiteral("Copy &link address"), {}, m_resultList);
+    m_copySelectedAction =
+        add(QStringLiteral("copySelectedAction"), QStringLiteral("&Copy"), QKeySequence::Copy, m_resultList);
+    m_copyAllAction = add(QStringLiteral("copyAllAction"), QStringLiteral("Copy &all results"), {}, m_resultList);
+    m_saveAction = add(QStringLiteral("saveAction"), QStringLiteral("&Save results..."), QKeySequence::Save, this);
+
+    connect(m_openAction, &QAction::triggered, this, [this] { OpenResult(m_resultList->currentIndex()); });
+    connect(m_copyAddressAction, &QAction::triggered, this, [this] {
+        const QModelIndex current = m_resultList->currentIndex();
+        if (current.isValid())
+            QGuiApplication::clipboard()->setText(current.data(ResultListModel::AddressRole).toString());
+    });
+    connect(m_copySelectedAction, &QAction::triggered, this,
+            [this] { CopyResults(m_resultList->selectionModel()->selectedRows()); });
+    connect(m_copyAllAction, &QAction::triggered, this, [this] {
+        m_results->TakeWaitingRows();
+        QGuiApplication::clipboard()->setText(ResultsAsText(m_results->Rows()));
+    });
+    connect(m_saveAction, &QAction::triggered, this, &MainWindow::SaveResults);
+
+    m_resultList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_resultList, &QWidget::customContextMenuRequested, this, &MainWindow::ShowResultMenu);
 }
 
 void MainWindow::BuildMenu()
@@ -250,6 +324,20 @@ void MainWindow::BuildStatusBar()
     m_statusText->setObjectName(QStringLiteral("statusText"));
     m_statusText->setTextFormat(Qt::PlainText);
     bar->addWidget(m_statusText, 1);
+
+    m_progress = new QProgressBar(bar);
+    m_progress->setObjectName(QStringLiteral("searchProgress"));
+    m_progress->setAccessibleName(QStringLiteral("Search progress"));
+    m_progress->setFixedWidth(Scaled(140));
+    m_progress->setMaximumHeight(Scaled(15));
+    m_progress->hide();
+    bar->addPermanentWidget(m_progress);
+
+    m_newCount = new QLabel(bar);
+    m_newCount->setObjectName(QStringLiteral("newResultCount"));
+    m_newCount->setAccessibleName(QStringLiteral("New results"));
+    m_newCount->setTextFormat(Qt::PlainText);
+    bar->addPermanentWidget(m_newCount);
     setStatusBar(bar);
 }
 
@@ -272,14 +360,26 @@ void MainWindow::ConnectController()
     SearchController *controller = m_controller.get();
     connect(controller, &SearchController::stateChanged, this, &MainWindow::ShowState);
     connect(controller, &SearchController::statusTextChanged, m_statusText, &QLabel::setText);
-    connect(controller, &SearchController::resultsCleared, m_resultList, &QTreeWidget::clear);
-    connect(controller, &SearchController::resultAdded, this, &MainWindow::AddResult);
+    connect(controller, &SearchController::resultsCleared, m_results, &ResultListModel::Clear);
+    connect(controller, &SearchController::resultAdded, m_results, &ResultListModel::Append);
+    connect(controller, &SearchController::progressChanged, this, &MainWindow::ShowProgress);
+    connect(m_results, &ResultListModel::rowsTaken, this, &MainWindow::ShowNewCount);
     connect(controller, &SearchController::errorOccurred, this,
             [this](const QString &message) { ReportError(this, message); });
+    // Said without holding the search: it runs on, marking nothing.
+    connect(controller, &SearchController::historyProblem, this, [this](const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorlin"), message, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("historyMessage"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
 
-    connect(m_searchButton, &QPushButton::clicked, this,
-            [this] { m_controller->StartQuickSearch(m_keywordsEdit->text(), m_combinatorBox->currentText()); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] {
+        RememberQuery();
+        m_controller->StartQuickSearch(m_keywordsEdit->text(), m_combinatorBox->currentText());
+    });
     connect(m_deepSearchButton, &QPushButton::clicked, this, [this] {
+        RememberQuery();
         m_controller->StartDeepSearch(m_keywordsEdit->text(), m_combinatorBox->currentText(),
                                       m_deepSiteBox->currentText(), m_deepSiteBox->currentData().toBool());
     });
@@ -388,27 +488,118 @@ void MainWindow::ShowState(SearchController::State state)
     m_deepSearchButton->setEnabled(idle);
     m_stopButton->setEnabled(!idle);
     m_nextButton->setEnabled(state == SearchController::State::QuickSearching);
+    if (!idle) {
+        m_runClock.start();
+        return;
+    }
+    m_results->TakeWaitingRows();
+    m_progress->hide();
+    // A long run that ended unwatched asks the desktop for attention.
+    if (m_runClock.isValid() && m_runClock.elapsed() > UnwatchedRunMs && !isActiveWindow())
+        QApplication::alert(this);
+    m_runClock.invalidate();
 }
 
-void MainWindow::AddResult(const ResultEntry &entry)
+void MainWindow::ShowProgress(const SearchProgress &progress)
 {
-    auto *item = new QTreeWidgetItem(m_resultList, {entry.caption});
-    item->setData(0, Qt::UserRole, entry.address);
-    item->setToolTip(0, entry.address);
+    if (m_controller->CurrentState() == SearchController::State::Idle)
+        return;
+    m_progress->setRange(0, int(std::min<qsizetype>(progress.total, INT_MAX)));
+    m_progress->setValue(int(std::min(progress.done, progress.total)));
+    m_progress->setFormat(progress.phases > 0 ? QStringLiteral("%1/%2  %p%").arg(progress.phase).arg(progress.phases)
+                                              : QStringLiteral("%p%"));
+    m_progress->show();
+}
+
+void MainWindow::ShowNewCount()
+{
+    const qsizetype listed = m_results->Rows().size();
+    m_newCount->setText(listed == 0 || !m_controller->MarksNewResults()
+                            ? QString()
+                            : QStringLiteral("%1 new of %2").arg(m_results->NewRowCount()).arg(listed));
 }
 
 // Addresses in the list come from arbitrary pages: only web addresses go to the desktop opener.
-void MainWindow::OpenResult()
+void MainWindow::OpenResult(const QModelIndex &index)
 {
-    const QList<QTreeWidgetItem *> selected = m_resultList->selectedItems();
-    if (selected.isEmpty())
+    if (!index.isValid())
         return;
-    const QString address = selected.first()->data(0, Qt::UserRole).toString();
+    const QString address = index.data(ResultListModel::AddressRole).toString();
     const QUrl target = WebLinkTarget(address);
     if (target.isEmpty())
         m_statusText->setText(QStringLiteral("Not opened: ") + address);
     else
         OpenWithSystem(target);
+}
+
+void MainWindow::ShowResultMenu(const QPoint &at)
+{
+    const QModelIndex index = m_resultList->indexAt(at);
+    if (index.isValid() && !m_resultList->selectionModel()->isSelected(index))
+        m_resultList->setCurrentIndex(index);
+    const bool onRow = index.isValid();
+    m_openAction->setEnabled(onRow);
+    m_copyAddressAction->setEnabled(onRow);
+    m_copyAllAction->setEnabled(m_results->rowCount() > 0);
+    QMenu menu(this);
+    menu.addAction(m_openAction);
+    menu.addAction(m_copyAddressAction);
+    menu.addSeparator();
+    menu.addAction(m_copyAllAction);
+    menu.addAction(m_saveAction);
+    menu.exec(m_resultList->viewport()->mapToGlobal(at));
+}
+
+void MainWindow::CopyResults(const QModelIndexList &rows)
+{
+    QList<int> numbers;
+    for (const QModelIndex &index : rows)
+        numbers << index.row();
+    std::sort(numbers.begin(), numbers.end());
+    QList<ListedResult> chosen;
+    for (int row : std::as_const(numbers))
+        chosen << m_results->Row(row);
+    if (!chosen.isEmpty())
+        QGuiApplication::clipboard()->setText(ResultsAsText(chosen));
+}
+
+void MainWindow::SaveResults()
+{
+    m_results->TakeWaitingRows();
+    if (m_results->Rows().isEmpty()) {
+        m_statusText->setText(QStringLiteral("No results to save."));
+        return;
+    }
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save results"), QStringLiteral("results.csv"),
+                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!SaveResultsCsv(path, m_results->Rows(), &error))
+        ReportError(this, error);
+}
+
+// The query of a search comes back at the next start; it is no loss when the store refuses it.
+void MainWindow::RememberQuery()
+{
+    try {
+        m_store.WriteStrings(
+            {{LastKeywordsName, m_keywordsEdit->text()}, {LastCombinatorName, m_combinatorBox->currentText()}});
+    } catch (const StoreError &) {
+    }
+}
+
+void MainWindow::RestoreQuery()
+{
+    try {
+        const StoredStrings last = m_store.ReadStrings({LastKeywordsName, LastCombinatorName});
+        m_keywordsEdit->setText(last.value(LastKeywordsName).text);
+        const int choice = m_combinatorBox->findText(last.value(LastCombinatorName).text);
+        if (choice >= 0)
+            m_combinatorBox->setCurrentIndex(choice);
+    } catch (const StoreError &) {
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -2,8 +2,11 @@
 
 #include "app/search_controller.h"
 #include "config/settings_store.h"
+#include "search/result_history.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QModelIndexList>
 
 #include <memory>
 
@@ -14,8 +17,10 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
+class ResultListModel;
 class QWebEngineProfile;
 class SearchBrowsers;
 class SponsorBanner;
@@ -28,7 +33,9 @@ class MainWindow final : public QMainWindow
 
 public:
     // poolPages: hidden pages that load for the searches; 1 loads one page at a time, nothing ahead.
-    explicit MainWindow(SettingsStore store, QWidget *parent = nullptr, int poolPages = DefaultPoolPages());
+    // historyPath: the database of what earlier runs listed.
+    explicit MainWindow(SettingsStore store, QWidget *parent = nullptr, int poolPages = DefaultPoolPages(),
+                        const QString &historyPath = DefaultHistoryPath());
     static int DefaultPoolPages();
     ~MainWindow() override;
 
@@ -38,6 +45,7 @@ public:
     const SiteTable &Sites() const { return m_controller->Sites(); }
     const SettingsStore &Store() const { return m_store; }
     QString StatusText() const;
+    const ResultListModel &Results() const { return *m_results; }
     ::Combinator Combinator() const { return m_controller->Combinator(); }
 
 protected:
@@ -48,6 +56,7 @@ protected:
 private:
     QWidget *BuildSearchRows(QWidget *parent);
     QWidget *BuildResultArea(QWidget *parent);
+    void BuildResultActions();
     void BuildMenu();
     void BuildStatusBar();
     void RouteF1ToHelp();
@@ -59,8 +68,14 @@ private:
     // The single result column spans the list, 2 pixels narrower, whatever the user drags.
     void FitResultColumn();
     void ShowState(SearchController::State state);
-    void AddResult(const ResultEntry &entry);
-    void OpenResult();
+    void ShowProgress(const SearchProgress &progress);
+    void ShowNewCount();
+    void OpenResult(const QModelIndex &index);
+    void ShowResultMenu(const QPoint &at);
+    void CopyResults(const QModelIndexList &rows);
+    void SaveResults();
+    void RememberQuery();
+    void RestoreQuery();
     void ShowAboutDialog();
     void ShowInputUrlsDialog();
     void Exit();
@@ -70,6 +85,7 @@ private:
     InputUrlsDialog *m_inputUrlsDialog = nullptr;
 
     // Declared before the browsers: their pages must go first.
+    ResultHistory m_history;
     QWebEngineProfile *m_browserProfile = nullptr;
     std::unique_ptr<SearchBrowsers> m_browsers;
     std::unique_ptr<SearchController> m_controller;
@@ -87,14 +103,24 @@ private:
     QPushButton *m_deepSearchButton = nullptr;
     QWidget *m_resultsColumn = nullptr;
     QLabel *m_resultsLabel = nullptr;
-    QTreeWidget *m_resultList = nullptr;
+    ResultListModel *m_results = nullptr;
+    QTreeView *m_resultList = nullptr;
     QLabel *m_statusText = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_newCount = nullptr;
 
     QAction *m_inputUrlsAction = nullptr;
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QAction *m_sponsorAction = nullptr;
     QAction *m_alertsAction = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_copyAddressAction = nullptr;
+    QAction *m_copyAllAction = nullptr;
+    QAction *m_copySelectedAction = nullptr;
+    QAction *m_saveAction = nullptr;
+
+    QElapsedTimer m_runClock; // how long the current run has taken
 
     bool m_centred = false;
 };

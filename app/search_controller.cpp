@@ -1,16 +1,22 @@
 #include "app/search_controller.h"
 
+#include "common/caption_text.h"
 #include "common/text_rules.h"
 #include "search/browser.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
 #include "search/quick_search.h"
+#include "search/result_history.h"
 
-SearchController::SearchController(Browser &first, Browser &second, PagePool *pool, QObject *parent)
+#include <QScopeGuard>
+
+SearchController::SearchController(Browser &first, Browser &second, PagePool *pool, ResultHistory *history,
+                                   QObject *parent)
     : QObject(parent)
     , m_first(first)
     , m_second(second)
     , m_pool(pool)
+    , m_history(history)
     , m_quickSearch(std::make_unique<QuickSearch>(first, second, m_run, static_cast<SearchView &>(*this)))
     , m_deepSearch(std::make_unique<DeepSearch>(first, m_run, static_cast<SearchView &>(*this)))
 {
@@ -37,6 +43,7 @@ void SearchController::Begin(State state)
     SetState(state);
     m_run.SetStopRequested(false);
     m_run.SetNextRequested(false);
+    m_listed.clear();
 }
 
 void SearchController::StartQuickSearch(const QString &keywords, const QString &andOrChoice)
@@ -47,6 +54,8 @@ void SearchController::StartQuickSearch(const QString &keywords, const QString &
         return;
 
     m_quickSearch->Clear();
+    BeginHistory(*query);
+    const auto recordRun = qScopeGuard([this] { EndHistory(); });
     Q_EMIT resultsCleared();
     try {
         if (m_quickSearch->Run(*query, m_sites) == QuickSearch::Outcome::Stopped)
@@ -74,6 +83,8 @@ void SearchController::StartDeepSearch(const QString &keywords, const QString &a
     }
 
     m_deepSearch->Clear();
+    BeginHistory(*query);
+    const auto recordRun = qScopeGuard([this] { EndHistory(); });
     Q_EMIT resultsCleared();
     SetStatusText(QStringLiteral("Searching ") + address);
     try {
@@ -85,6 +96,36 @@ void SearchController::StartDeepSearch(const QString &keywords, const QString &a
     }
     SetState(State::Idle);
     SetStatusText(QStringLiteral("Done."));
+}
+
+void SearchController::BeginHistory(const SearchQuery &query)
+{
+    m_marksNew = false;
+    if (!m_history)
+        return;
+    const QString keywords =
+        query.keyword2.isEmpty() ? query.keyword1 : query.keyword1 + QStringLiteral(", ") + query.keyword2;
+    m_marksNew = m_history->BeginRun(ResultHistory::QueryKey(keywords, query.combinator));
+    ReportHistory();
+}
+
+// A stopped run, and one that ended by an error, records what it listed too.
+void SearchController::EndHistory()
+{
+    if (!m_marksNew)
+        return;
+    m_history->EndRun();
+    ReportHistory();
+}
+
+void SearchController::ReportHistory()
+{
+    for (const QString &message : {m_history->Notice(), m_history->Error()}) {
+        if (message.isEmpty() || m_reportedProblems.contains(message))
+            continue;
+        m_reportedProblems.insert(message);
+        Q_EMIT historyProblem(message);
+    }
 }
 
 void SearchController::Stop()
@@ -129,5 +170,16 @@ void SearchController::SetStatusText(const QString &text)
 
 void SearchController::AppendResult(const ResultEntry &entry)
 {
-    Q_EMIT resultAdded(entry);
+    if (m_listed.contains(entry.address))
+        return;
+    m_listed.insert(entry.address);
+    const bool isNew = m_marksNew && m_history->IsNew(entry.address);
+    if (m_marksNew)
+        m_history->Listed(entry.address);
+    Q_EMIT resultAdded({DisplayCaption(entry.caption), entry.address, isNew, entry.site});
+}
+
+void SearchController::SetProgress(const SearchProgress &progress)
+{
+    Q_EMIT progressChanged(progress);
 }

@@ -25,6 +25,7 @@ DeepSearch::DeepSearch(Browser &browser, RunControl &run, SearchView &view)
 
 void DeepSearch::Clear()
 {
+    m_site.clear();
     m_unmatched.clear();
     m_pages.clear();
     m_pageAddresses.clear();
@@ -34,6 +35,8 @@ void DeepSearch::Clear()
 
 DeepSearch::Outcome DeepSearch::Run(const SearchQuery &query, const QString &site, bool forum)
 {
+    m_site = site;
+    m_view.SetProgress({1, Phases, 0, 1});
     if (forum) {
         if (!GatherForumPages(site))
             return Outcome::Stopped;
@@ -41,6 +44,7 @@ DeepSearch::Outcome DeepSearch::Run(const SearchQuery &query, const QString &sit
         m_pages.append({QString(), site, {}});
         m_pageAddresses.insert(LowerCased(site));
     }
+    m_view.SetProgress({1, Phases, 1, 1});
     const bool finished = SortLinks(query) && SearchPageTexts(query);
     if (m_prefetch)
         m_prefetch->AbandonAll();
@@ -91,6 +95,7 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
 {
     const qsizetype count = m_pages.size();
     for (qsizetype r = 0; r < count; ++r) {
+        m_view.SetProgress({2, Phases, r, count});
         Want(Prefetcher::GatheredPages, m_pages, r, ScanRead);
         const QString page = m_pages.at(r).address;
         m_view.SetStatusText(QStringLiteral("Searching ") + page);
@@ -109,6 +114,7 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
         // Phase 3's pages known so far load behind the rest of phase 2.
         Want(Prefetcher::LinkedPages, m_unmatched, 0, Browser::Read::Text, 1);
     }
+    m_view.SetProgress({2, Phases, count, count});
     return true;
 }
 
@@ -116,6 +122,7 @@ bool DeepSearch::SearchPageTexts(const SearchQuery &query)
 {
     const qsizetype count = m_unmatched.size();
     for (qsizetype r = 0; r < count; ++r) {
+        m_view.SetProgress({3, Phases, r, count});
         Want(Prefetcher::LinkedPages, m_unmatched, r, Browser::Read::Text);
         const ResultEntry row = m_unmatched.at(r);
         m_view.SetStatusText(QStringLiteral("Deep searching ") + row.address);
@@ -129,11 +136,13 @@ bool DeepSearch::SearchPageTexts(const SearchQuery &query)
         if (Combine(query.combinator, first, second) && !m_resultAddresses.contains(LowerCased(row.address)))
             AddResult({row.caption, row.address, {}});
     }
+    m_view.SetProgress({3, Phases, count, count});
     return true;
 }
 
-void DeepSearch::AddResult(const ResultEntry &entry)
+void DeepSearch::AddResult(ResultEntry entry)
 {
     m_resultAddresses.insert(LowerCased(entry.address));
+    entry.site = m_site;
     m_view.AppendResult(entry);
 }

@@ -38,6 +38,9 @@ public:
     // letter case is ignored only where addresses are compared and in the ".asp" test.
     Outcome Run(const SearchQuery &query, const QString &site, bool forum);
 
+    // Gathering the pages to scan, scanning them for links, reading the pages they link.
+    static constexpr int Phases = 3;
+
     const QList<ResultEntry> &PagesToScan() const { return m_pages; }
     const QList<ResultEntry> &PagesToRead() const { return m_unmatched; }
 
@@ -46,7 +49,7 @@ private:
     bool SortLinks(const SearchQuery &query);
     bool SearchPageTexts(const SearchQuery &query);
     std::optional<PageContent> Load(const QString &address, Browser::Read what);
-    void AddResult(const ResultEntry &entry);
+    void AddResult(ResultEntry entry);
     // Names to the prefetcher the pages of `pages` from `from` on, as many as it takes at a time.
     void Want(int group, const QList<ResultEntry> &pages, qsizetype from, Browser::Read read, int urgency = 0);
 
@@ -60,4 +63,5 @@ private:
     QSet<QString> m_resultAddresses; // this run's result addresses, lower-cased
     TextBuffer m_pageText;
     ReadRecord m_record; // each document read once per run
+    QString m_site;      // the site of the run
 };

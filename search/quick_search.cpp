@@ -16,6 +16,15 @@ bool PassesFirstLevelFilter(const QString &address)
            && !a.endsWith(QLatin1String(".htm")) && !a.endsWith(QLatin1String(".xhtml"));
 }
 
+namespace {
+
+bool IsSearched(const SiteTable &sites, int row)
+{
+    return !IsBlank(sites.Row(row).address) && sites.Row(row).search;
+}
+
+} // namespace
+
 QuickSearch::QuickSearch(Browser &firstLevel, Browser &secondLevel, RunControl &run, SearchView &view)
     : m_firstLevel(firstLevel)
     , m_secondLevel(secondLevel)
@@ -26,6 +35,7 @@ QuickSearch::QuickSearch(Browser &firstLevel, Browser &secondLevel, RunControl &
 
 void QuickSearch::Clear()
 {
+    m_rowsDone = 0;
     m_recorded.clear();
     m_recordedAddresses.clear();
     m_record.Clear();
@@ -33,7 +43,9 @@ void QuickSearch::Clear()
 
 QuickSearch::Outcome QuickSearch::Run(const SearchQuery &query, const SiteTable &sites)
 {
+    m_rowsDone = 0;
     WantRowsAfter(sites, 0);
+    ShowProgress(sites, 1, 0, 1);
     for (int row = 1; row <= SiteRowCount; ++row) {
         const RowEnd end = SearchRow(query, sites, row);
         if (m_prefetch) {
@@ -48,6 +60,10 @@ QuickSearch::Outcome QuickSearch::Run(const SearchQuery &query, const SiteTable 
         }
         if (end == RowEnd::Next)
             m_run.SetNextRequested(false);
+        if (IsSearched(sites, row)) {
+            ++m_rowsDone;
+            ShowProgress(sites, row + 1, 0, 1);
+        }
     }
     if (m_prefetch)
         m_prefetch->AbandonAll();
@@ -62,10 +78,20 @@ void QuickSearch::WantRowsAfter(const SiteTable &sites, int row)
         return;
     QStringList addresses;
     for (int later = row + 1; later <= SiteRowCount; ++later) {
-        if (!IsBlank(sites.Row(later).address) && sites.Row(later).search)
+        if (IsSearched(sites, later))
             addresses << sites.Row(later).address;
     }
     m_prefetch->Want(Prefetcher::RowsAhead, 1, m_record.Unread(addresses, Browser::Read::Links), Browser::Read::Links);
+}
+
+// The rows done, and `part` of `parts` of the row `row`, of the rows to search as the table holds
+// them now; a reload may change how many are left.
+void QuickSearch::ShowProgress(const SiteTable &sites, int row, qsizetype part, qsizetype parts)
+{
+    int left = 0;
+    for (int later = row; later <= SiteRowCount; ++later)
+        left += IsSearched(sites, later) ? 1 : 0;
+    m_view.SetProgress({0, 0, m_rowsDone * RowSteps + part * RowSteps / parts, (m_rowsDone + left) * RowSteps});
 }
 
 namespace {
@@ -108,7 +134,7 @@ void QuickSearch::WantSecondLevel(const QList<PageLink> &threads, qsizetype from
 QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteTable &sites, int row)
 {
     const QString address = sites.Row(row).address;
-    if (IsBlank(address) || !sites.Row(row).search)
+    if (!IsSearched(sites, row))
         return RowEnd::Finished;
 
     m_view.SetStatusText(QStringLiteral("Searching ") + address);
@@ -125,12 +151,13 @@ QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteT
         m_recordedAddresses.insert(linkAddress);
         m_recorded.append({text, linkAddress, ResultEntry::Kind::Post});
         if (MatchesQuery(text, query))
-            m_view.AppendResult({text, linkAddress, {}});
+            m_view.AppendResult({text, linkAddress, {}, address});
         if (forum) {
             if (m_prefetch)
                 WantSecondLevel(links, i);
             if (const RowEnd end = SearchSecondLevel(query, address, linkAddress); end != RowEnd::Finished)
                 return end;
+            ShowProgress(sites, row, i + 1, links.size());
         }
     }
     return RowEnd::Finished;
@@ -148,7 +175,7 @@ QuickSearch::RowEnd QuickSearch::SearchSecondLevel(const SearchQuery &query, con
     for (const PageLink &link : page.content.links) {
         const QString text = Trimmed(link.innerHtml);
         if (MatchesQuery(text, query) && !text.contains(QLatin1Char('<')))
-            m_view.AppendResult({text, link.href, {}});
+            m_view.AppendResult({text, link.href, {}, rowAddress});
     }
     return RowEnd::Finished;
 }

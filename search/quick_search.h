@@ -41,9 +41,13 @@ public:
     // How a row ended.
     enum class RowEnd { Finished, Next, Stop };
 
+    // The steps of one row in the progress shown: a forum row advances as its threads are read.
+    static constexpr qsizetype RowSteps = 100;
+
 private:
     RowEnd SearchRow(const SearchQuery &query, const SiteTable &sites, int row);
     void WantRowsAfter(const SiteTable &sites, int row);
+    void ShowProgress(const SiteTable &sites, int row, qsizetype part, qsizetype parts);
     QList<PageLink> LinksToRecord(const QList<PageLink> &links) const;
     void WantSecondLevel(const QList<PageLink> &threads, qsizetype from);
     RowEnd SearchSecondLevel(const SearchQuery &query, const QString &rowAddress, const QString &address);
@@ -56,6 +60,7 @@ private:
     ReadRecord m_record; // each document read once per run
     QList<ResultEntry> m_recorded;
     QSet<QString> m_recordedAddresses; // the duplicate test, without walking every row
+    int m_rowsDone = 0;                // searched rows this run has finished
 };
 
 // The first-level address filter: no "/", ".html", ".htm" or ".xhtml" at the end and no "mailto:"

@@ -2,7 +2,7 @@
 #include "config/site_table.h"
 
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 std::unique_ptr<MainWindow> ShowWindowWithSites(const QString &storePath, const QList<StoredSite> &rows)
 {
@@ -13,7 +13,8 @@ std::unique_ptr<MainWindow> ShowWindowWithSites(const QString &storePath, const 
         store.WriteString(MenuValueName(i + 1), flag(rows[i].search));
         store.WriteString(ForumValueName(i + 1), flag(rows[i].forum));
     }
-    auto form = std::make_unique<MainWindow>(store);
+    auto form = std::make_unique<MainWindow>(store, nullptr, MainWindow::DefaultPoolPages(),
+                                             storePath + QStringLiteral(".history.sqlite"));
     form->show();
     return form;
 }
@@ -21,9 +22,9 @@ std::unique_ptr<MainWindow> ShowWindowWithSites(const QString &storePath, const 
 QStringList ResultColumn(MainWindow &form, int role)
 {
     QStringList values;
-    auto *list = Child<QTreeWidget>(form, "resultList");
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        values << list->topLevelItem(i)->data(0, role).toString();
+    const QAbstractItemModel *results = Child<QTreeView>(form, "resultList")->model();
+    for (int row = 0; row < results->rowCount(); ++row)
+        values << results->index(row, 0).data(role).toString();
     return values;
 }
 

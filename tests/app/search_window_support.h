@@ -18,7 +18,8 @@ struct StoredSite
     bool forum = false;
 };
 
-// Stores the rows at storePath (a file that does not exist yet) and shows a main window on them.
+// Stores the rows at storePath (a file that does not exist yet) and shows a main window on them;
+// its history lives beside the store.
 std::unique_ptr<MainWindow> ShowWindowWithSites(const QString &storePath, const QList<StoredSite> &rows);
 
 // The result list's captions (Qt::DisplayRole) or addresses (Qt::UserRole), top to bottom.

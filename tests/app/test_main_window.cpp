@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "branding/brand_slots.h"
 #include "common/error_report.h"
+#include "config/site_table.h"
 #include "tests/support/child.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
@@ -12,8 +13,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -39,14 +41,12 @@ private Q_SLOTS:
         QVERIFY(Child<QPushButton>(form, "exitButton")->isEnabled());
         QVERIFY(!Child<QPushButton>(form, "nextButton")->isEnabled());
         QVERIFY(!Child<QPushButton>(form, "stopButton")->isEnabled());
-        QCOMPARE(Child<QPushButton>(form, "exitButton")->focusPolicy(), Qt::ClickFocus);
 
         auto *andOr = Child<QComboBox>(form, "combinatorBox");
         QCOMPARE(andOr->count(), 2);
         QCOMPARE(andOr->itemText(0), QStringLiteral("OR"));
         QCOMPARE(andOr->itemText(1), QStringLiteral("AND"));
         QCOMPARE(andOr->currentText(), QStringLiteral("OR"));
-        QCOMPARE(andOr->focusPolicy(), Qt::ClickFocus);
 
         QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>(form, "keywordsEdit"));
         QCOMPARE(Child<QWidget>(form, "sponsorBanner")->height(), 92);
@@ -82,6 +82,50 @@ private Q_SLOTS:
         QFETCH(QString, name);
         MainWindow form(NewStore());
         QCOMPARE(form.findChild<QWidget *>(object)->accessibleName(), name);
+    }
+
+    // Tab walks every control that can act, left to right and top to bottom, and comes back.
+    void tabReachesEveryControlInOrder()
+    {
+        SettingsStore store = NewStore();
+        store.WriteString(QStringLiteral("URL1"), QStringLiteral("http://a.example/"));
+        MainWindow form(store);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        Child<QLineEdit>(form, "keywordsEdit")->setFocus();
+        QStringList order;
+        for (int step = 0; step < 9; ++step) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // Next and Stop take the focus only while a search runs.
+        QCOMPARE(order, (QStringList{"keywordsEdit", "combinatorBox", "searchButton", "exitButton", "deepSiteBox",
+                                     "deepSearchButton", "resultList", "keywordsEdit", "combinatorBox"}));
+    }
+
+    // The keywords and the AND/OR choice of the last search come back at the next start, kept
+    // in their own group beside the site table.
+    void lastQueryComesBack()
+    {
+        SettingsStore store = NewStore();
+        // A row that is not searched: the run ends at once.
+        store.WriteString(UrlValueName(1), QStringLiteral("http://a.example/"));
+        store.WriteString(MenuValueName(1), QString(FlagChar(false)));
+        {
+            MainWindow form(store);
+            QCOMPARE(Child<QLineEdit>(form, "keywordsEdit")->text(), QString());
+            Child<QLineEdit>(form, "keywordsEdit")->setText(QStringLiteral("apple, pie"));
+            Child<QComboBox>(form, "combinatorBox")->setCurrentIndex(1);
+            QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
+        }
+        MainWindow again(store);
+        QCOMPARE(Child<QLineEdit>(again, "keywordsEdit")->text(), QStringLiteral("apple, pie"));
+        QCOMPARE(Child<QComboBox>(again, "combinatorBox")->currentText(), QStringLiteral("AND"));
+        QCOMPARE(again.Sites().Row(1).address, QStringLiteral("http://a.example/"));
+        QSettings file(store.Location(), QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("LastQuery/Keywords")).toString(), QStringLiteral("apple, pie"));
+        QCOMPARE(file.value(QStringLiteral("LastQuery/Combinator")).toString(), QStringLiteral("AND"));
     }
 
     void bannerLayoutFollowsTheWidestLabel()
@@ -129,7 +173,7 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.resize(width, 400);
-        auto *list = Child<QTreeWidget>(form, "resultList");
+        auto *list = Child<QTreeView>(form, "resultList");
         QTRY_COMPARE(list->header()->sectionSize(0), list->width() - 2);
         QCOMPARE(list->header()->sectionResizeMode(0), QHeaderView::Fixed);
     }

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -197,12 +197,13 @@ private Q_SLOTS:
         Search(*form, QStringLiteral("apple"));
         QList<QUrl> handed;
         SetOpenerHook([&handed](const QUrl &url) { handed << url; });
-        auto *list = Child<QTreeWidget>(*form, "resultList");
-        const QList<QTreeWidgetItem *> items = list->findItems(caption, Qt::MatchExactly);
+        auto *list = Child<QTreeView>(*form, "resultList");
+        const QModelIndexList items =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, caption, -1, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        const QString address = items.first()->data(0, Qt::UserRole).toString();
-        QCOMPARE(items.first()->toolTip(0), address);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        const QString address = items.first().data(Qt::UserRole).toString();
+        QVERIFY(items.first().data(Qt::ToolTipRole).toString().startsWith(address));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(items.first()).center());
         SetOpenerHook({});
         if (opened) {
             QCOMPARE(handed, QList<QUrl>{QUrl(address)});
@@ -217,7 +218,7 @@ private Q_SLOTS:
     {
         auto form = Window({{Site("/plain")}});
         Search(*form, QStringLiteral("apple"));
-        auto *list = Child<QTreeWidget>(*form, "resultList");
+        auto *list = Child<QTreeView>(*form, "resultList");
         list->clearSelection();
         QList<QUrl> handed;
         SetOpenerHook([&handed](const QUrl &url) { handed << url; });

@@ -1,7 +1,10 @@
 #include "app/search_controller.h"
+#include "search/result_history.h"
 #include "tests/support/fake_browser.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -54,7 +57,7 @@ private:
             QObject::connect(&controller, &SearchController::statusTextChanged,
                              [this](const QString &text) { statuses << text; });
             QObject::connect(&controller, &SearchController::resultAdded,
-                             [this](const ResultEntry &entry) { results << entry.caption; });
+                             [this](const ListedResult &result) { results << result.caption; });
             QObject::connect(&controller, &SearchController::resultsCleared, [this] { ++clears; });
         }
 
@@ -187,6 +190,152 @@ private Q_SLOTS:
         const bool ranToTheEnd = action != Action::Close;
         QCOMPARE(rig.controller.CurrentState() == SearchController::State::Idle, ranToTheEnd);
         QCOMPARE(rig.first.navigations.contains(Thread), false);
+    }
+
+    // Each address is listed once per run, with the caption of whichever level or phase found it
+    // first, shown as a reader sees it.
+    void eachAddressListedOnce_data()
+    {
+        QTest::addColumn<bool>("deep");
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<QStringList>("addresses");
+
+        QTest::newRow("quick: first level, then two threads")
+            << false << QStringList{"Tom & apple", "apple pie"}
+            << QStringList{"http://f.example/t1", "http://f.example/p"};
+        QTest::newRow("deep: scanned pages, then page texts")
+            << true << QStringList{"apple pie", "apple again", "Pear"}
+            << QStringList{"http://f.example/p", "http://f.example/t1", "http://f.example/pear"};
+    }
+
+    void eachAddressListedOnce()
+    {
+        QFETCH(bool, deep);
+        QFETCH(QStringList, results);
+        QFETCH(QStringList, addresses);
+
+        FakeBrowser first;
+        FakeBrowser second;
+        SearchController controller(first, second, nullptr);
+        QList<ListedResult> listed;
+        connect(&controller, &SearchController::resultAdded, [&](const ListedResult &result) { listed << result; });
+        const QString t1 = QStringLiteral("http://f.example/t1");
+        const QString t2 = QStringLiteral("http://f.example/t2");
+        const QString post = QStringLiteral("http://f.example/p");
+        const QString pear = QStringLiteral("http://f.example/pear");
+        first.AddPage(Forum, {{t1, QStringLiteral("Tom &amp; <b>apple</b>")}, {t2, QStringLiteral("Two")}});
+        for (FakeBrowser *browser : {&first, &second}) {
+            browser->AddPage(t1, {{post, QStringLiteral("apple  pie")}, {t1, QStringLiteral("apple again")}});
+            browser->AddPage(t2, {{post, QStringLiteral("apple pie, later")}, {pear, QStringLiteral("Pear")}});
+        }
+        first.AddPage(pear, {}, QStringLiteral("an apple"));
+        first.AddPage(post, {}, QStringLiteral("an apple"));
+        if (deep) {
+            controller.StartDeepSearch(QStringLiteral("apple"), QStringLiteral("OR"), Forum, true);
+        } else {
+            SiteTable sites;
+            sites.Row(1) = {Forum, true, true};
+            controller.SetSites(sites);
+            controller.StartQuickSearch(QStringLiteral("apple"), QStringLiteral("OR"));
+        }
+
+        QStringList captions;
+        QStringList listedAddresses;
+        for (const ListedResult &result : std::as_const(listed)) {
+            captions << result.caption;
+            listedAddresses << result.address;
+            QCOMPARE(result.site, Forum);
+        }
+        QCOMPARE(captions, results);
+        QCOMPARE(listedAddresses, addresses);
+    }
+
+    // Results that no earlier run of the same query listed are marked new; a stopped run records
+    // what it listed.
+    void newResultsAcrossRuns()
+    {
+        QTemporaryDir folder;
+        ResultHistory history(folder.filePath(QStringLiteral("history.sqlite")));
+        FakeBrowser first;
+        FakeBrowser second;
+        SearchController controller(first, second, nullptr, &history);
+        QStringList marked;
+        QStringList listed;
+        connect(&controller, &SearchController::resultAdded, [&](const ListedResult &result) {
+            listed << result.caption;
+            if (result.isNew)
+                marked << result.caption;
+        });
+        SiteTable sites;
+        sites.Row(1) = {SiteA, true, false};
+        sites.Row(2) = {SiteB, true, false};
+        controller.SetSites(sites);
+        first.AddPage(SiteA, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")}});
+        first.AddPage(SiteB, {{QStringLiteral("http://b.example/2"), QStringLiteral("apple two")}});
+        const auto run = [&](const QString &keywords, const QString &choice = QStringLiteral("OR")) {
+            marked.clear();
+            listed.clear();
+            controller.StartQuickSearch(keywords, choice);
+            QVERIFY(controller.MarksNewResults());
+        };
+
+        run(QStringLiteral("apple"));
+        QCOMPARE(marked, (QStringList{"apple one", "apple two"}));
+        run(QStringLiteral(" APPLE "));
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(marked, QStringList{});
+
+        first.AddPage(SiteB, {{QStringLiteral("http://b.example/2"), QStringLiteral("apple two")},
+                              {QStringLiteral("http://b.example/3"), QStringLiteral("apple three")}});
+        run(QStringLiteral("apple"));
+        QCOMPARE(marked, QStringList{"apple three"});
+
+        // Another query, and the same keywords under AND, keep their own history.
+        run(QStringLiteral("apple, two"));
+        QCOMPARE(marked, (QStringList{"apple one", "apple two", "apple three"}));
+        run(QStringLiteral("apple, two"), QStringLiteral("AND"));
+        QCOMPARE(marked, QStringList{"apple two"});
+
+        // Stopped at the second row: the first row's result is recorded, the second's is not.
+        first.AddPage(SiteA, {{QStringLiteral("http://a.example/4"), QStringLiteral("pie four")}});
+        first.Hang(SiteB);
+        first.onNavigate = [&](const QString &address) {
+            if (address == SiteB)
+                QTimer::singleShot(0, &controller, &SearchController::Stop);
+        };
+        run(QStringLiteral("pie"));
+        QCOMPARE(marked, QStringList{"pie four"});
+        first.onNavigate = nullptr;
+        first.StopHanging(SiteB);
+        first.AddPage(SiteB, {{QStringLiteral("http://b.example/5"), QStringLiteral("pie five")}});
+        run(QStringLiteral("pie"));
+        QCOMPARE(marked, QStringList{"pie five"});
+    }
+
+    // A history that cannot be kept leaves the search as it was: everything listed, nothing
+    // marked, and one message for the cause.
+    void unusableHistoryMarksNothing()
+    {
+        QTemporaryDir folder;
+        const QString notAFolder = folder.filePath(QStringLiteral("file"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ResultHistory history(notAFolder + QStringLiteral("/history.sqlite"));
+        Rig rig;
+        SearchController controller(rig.first, rig.second, nullptr, &history);
+        controller.SetSites(rig.controller.Sites());
+        QSignalSpy problems(&controller, &SearchController::historyProblem);
+        QList<ListedResult> listed;
+        connect(&controller, &SearchController::resultAdded, [&](const ListedResult &result) { listed << result; });
+
+        for (int run = 0; run < 2; ++run)
+            controller.StartQuickSearch(QStringLiteral("apple"), QStringLiteral("OR"));
+        QCOMPARE(listed.size(), 6);
+        QVERIFY(std::none_of(listed.cbegin(), listed.cend(), [](const ListedResult &r) { return r.isNew; }));
+        QVERIFY(!controller.MarksNewResults());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().first().toString().contains(notAFolder));
     }
 
     // The AND/OR choice holds for the run that makes it and is remembered for the next.

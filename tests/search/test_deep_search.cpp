@@ -73,13 +73,27 @@ private Q_SLOTS:
         QCOMPARE(Addresses(search.PagesToRead()),
                  (QStringList{"http://site.example/dogs", "http://site.example/Words", "http://site.example/dogs"}));
         // Substring in link texts, whole words in page texts; addresses keep their letter case.
-        QCOMPARE(m_view.results, (QList<ResultEntry>{{"Category list", "http://site.example/Cat/List", {}},
-                                                     {"Words", "http://site.example/Words", {}}}));
+        QCOMPARE(m_view.results, (QList<ResultEntry>{{"Category list", "http://site.example/Cat/List", {}, site},
+                                                     {"Words", "http://site.example/Words", {}, site}}));
         // A page met twice is loaded once; its row still shows as searched.
         QCOMPARE(m_browser->navigations, (QStringList{site, "http://site.example/dogs", "http://site.example/Words"}));
         QCOMPARE(m_view.statuses,
                  (QStringList{"Searching " + site, "Deep searching http://site.example/dogs",
                               "Deep searching http://site.example/Words", "Deep searching http://site.example/dogs"}));
+    }
+
+    // Pages read of the pages known in each of the three phases.
+    void progressByPhase()
+    {
+        const QString site = QStringLiteral("http://site.example/");
+        m_browser->AddPage(site, {{QStringLiteral("http://site.example/a"), QStringLiteral("A")},
+                                  {QStringLiteral("http://site.example/b"), QStringLiteral("B")}});
+        DeepSearch search(*m_browser, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("zebra")), site, false), DeepSearch::Outcome::Finished);
+        QCOMPARE(
+            m_view.progress,
+            (QList<SearchProgress>{
+                {1, 3, 0, 1}, {1, 3, 1, 1}, {2, 3, 0, 1}, {2, 3, 1, 1}, {3, 3, 0, 2}, {3, 3, 1, 2}, {3, 3, 2, 2}}));
     }
 
     void forumStartPageFilters()
@@ -118,7 +132,7 @@ private Q_SLOTS:
         DeepSearch search(*m_browser, *m_run, m_view);
         QCOMPARE(Run(search, Query(QStringLiteral("apple, pie")), site, true), DeepSearch::Outcome::Finished);
         QCOMPARE(search.PagesToRead().size(), 2);
-        QCOMPARE(m_view.results, (QList<ResultEntry>{{"First caption", "http://forum.example/Post", {}}}));
+        QCOMPARE(m_view.results, (QList<ResultEntry>{{"First caption", "http://forum.example/Post", {}, site}}));
     }
 
     void pageTextCombinator_data()

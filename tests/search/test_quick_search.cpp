@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(m_view.results.size(), recorded ? 1 : 0);
         if (recorded) {
             QCOMPARE(search.RecordedLinks()[0], (ResultEntry{html.trimmed(), href, ResultEntry::Kind::Post}));
-            QCOMPARE(m_view.results[0], (ResultEntry{html.trimmed(), href, {}}));
+            QCOMPARE(m_view.results[0], (ResultEntry{html.trimmed(), href, {}, "http://a.example"}));
         }
     }
 
@@ -155,6 +155,25 @@ private Q_SLOTS:
                                                "Searching http://forum.example/index.php->http://forum.example/t1",
                                                "Searching http://forum.example/index.php->http://forum.example/t2"}));
         QCOMPARE(search.RecordedLinks().size(), 2);
+    }
+
+    // Rows done of the rows to search; a forum row advances as its threads are read.
+    void progressCountsRowsAndThreads()
+    {
+        SetRow(1, QStringLiteral("http://forum.example"), true, true);
+        SetRow(2, QStringLiteral("http://skipped.example"), false);
+        SetRow(4, QStringLiteral("http://b.example"));
+        m_first->AddPage(QStringLiteral("http://forum.example"),
+                         {Link(QStringLiteral("http://forum.example/t1"), QStringLiteral("one")),
+                          Link(QStringLiteral("http://forum.example/t2"), QStringLiteral("two"))});
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
+        const qsizetype row = QuickSearch::RowSteps;
+        QCOMPARE(m_view.progress, (QList<SearchProgress>{{0, 0, 0, 2 * row},
+                                                         {0, 0, row / 2, 2 * row},
+                                                         {0, 0, row, 2 * row},
+                                                         {0, 0, row, 2 * row},
+                                                         {0, 0, 2 * row, 2 * row}}));
     }
 
     void rowsWithoutAddressOrFlagAreSkipped()

@@ -19,6 +19,7 @@ public:
 
     void AddPage(const QString &address, QList<PageLink> links, QString text = {});
     void Hang(const QString &address) { m_hanging.insert(address); }
+    void StopHanging(const QString &address) { m_hanging.remove(address); }
 
     // Runs when a navigation starts, before it completes: lets a test act "during the wait".
     std::function<void(const QString &address)> onNavigate;

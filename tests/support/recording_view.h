@@ -9,9 +9,11 @@ struct RecordingView : SearchView
 {
     QStringList statuses;
     QList<ResultEntry> results;
+    QList<SearchProgress> progress;
 
     void SetStatusText(const QString &text) override { statuses << text; }
     void AppendResult(const ResultEntry &entry) override { results << entry; }
+    void SetProgress(const SearchProgress &step) override { progress << step; }
 
     QStringList Captions() const
     {
