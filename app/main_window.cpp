@@ -524,6 +524,12 @@ void MainWindow::OpenResult(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
+    // A double-click is also one or two clicks: the row opens once.
+    if (m_lastOpening.isValid() && m_lastOpenedRow == index.row()
+        && m_lastOpening.elapsed() < QApplication::doubleClickInterval())
+        return;
+    m_lastOpenedRow = index.row();
+    m_lastOpening.start();
     const QString address = index.data(ResultListModel::AddressRole).toString();
     const QUrl target = WebLinkTarget(address);
     if (target.isEmpty())

@@ -121,6 +121,8 @@ private:
     QAction *m_saveAction = nullptr;
 
     QElapsedTimer m_runClock; // how long the current run has taken
+    QElapsedTimer m_lastOpening;
+    int m_lastOpenedRow = -1;
 
     bool m_centred = false;
 };

@@ -7,7 +7,9 @@
 #include "tests/support/test_main.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -225,6 +227,65 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 3));
         SetOpenerHook({});
         QVERIFY(handed.isEmpty());
+        QCOMPARE(form->StatusText(), QStringLiteral("Done."));
+    }
+
+    // A double-click opens its row once; Enter opens the current row.
+    void doubleClickAndEnterOpenOnce()
+    {
+        auto form = Window({{Site("/malformed")}});
+        Search(*form, QStringLiteral("apple"));
+        auto *list = Child<QTreeView>(*form, "resultList");
+        QVERIFY(list->model()->rowCount() >= 2);
+        const QModelIndex first = list->model()->index(0, 0);
+        const QModelIndex second = list->model()->index(1, 0);
+        QList<QUrl> handed;
+        SetOpenerHook([&handed](const QUrl &url) { handed << url; });
+        // As the window system gives it: press, release, double-click, release.
+        const QPoint at = list->visualRect(first).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(handed.size(), 1);
+        list->setFocus();
+        list->setCurrentIndex(second);
+        QTest::keyClick(list, Qt::Key_Return);
+        SetOpenerHook({});
+        QCOMPARE(handed,
+                 (QList<QUrl>{QUrl(first.data(Qt::UserRole).toString()), QUrl(second.data(Qt::UserRole).toString())}));
+    }
+
+    // What an earlier search of the same query listed is not new; the status bar counts the new.
+    void secondSearchMarksOnlyNewResults()
+    {
+        auto form = Window({{Site("/plain")}});
+        auto *newCount = Child<QLabel>(*form, "newResultCount");
+        // The captions in bold; a row's tooltip says "new" exactly when it is bold.
+        const auto newRows = [&form] {
+            QStringList marked;
+            const QAbstractItemModel *results = Child<QTreeView>(*form, "resultList")->model();
+            for (int row = 0; row < results->rowCount(); ++row) {
+                const QModelIndex index = results->index(row, 0);
+                const bool bold = index.data(Qt::FontRole).value<QFont>().bold();
+                if (bold != index.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("\nnew")))
+                    marked << QStringLiteral("tooltip and font disagree: ") + index.data().toString();
+                else if (bold)
+                    marked << index.data().toString();
+            }
+            return marked;
+        };
+
+        Search(*form, QStringLiteral("apple"));
+        const QStringList all = ResultColumn(*form, Qt::DisplayRole);
+        QVERIFY(!all.isEmpty());
+        QCOMPARE(newRows(), all);
+        QCOMPARE(newCount->text(), QStringLiteral("%1 new of %1").arg(all.size()));
+        QVERIFY(!Child<QProgressBar>(*form, "searchProgress")->isVisible());
+
+        Search(*form, QStringLiteral("Apple "));
+        QCOMPARE(ResultColumn(*form, Qt::DisplayRole), all);
+        QCOMPARE(newRows(), QStringList{});
+        QCOMPARE(newCount->text(), QStringLiteral("0 new of %1").arg(all.size()));
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
     }
 
