@@ -323,6 +323,8 @@ void MainWindow::BuildStatusBar()
     m_statusText = new QLabel(bar);
     m_statusText->setObjectName(QStringLiteral("statusText"));
     m_statusText->setTextFormat(Qt::PlainText);
+    // A long address is cut off at the progress bar rather than widening the window.
+    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_statusText, 1);
 
     m_progress = new QProgressBar(bar);
@@ -335,7 +337,6 @@ void MainWindow::BuildStatusBar()
 
     m_newCount = new QLabel(bar);
     m_newCount->setObjectName(QStringLiteral("newResultCount"));
-    m_newCount->setAccessibleName(QStringLiteral("New results"));
     m_newCount->setTextFormat(Qt::PlainText);
     bar->addPermanentWidget(m_newCount);
     setStatusBar(bar);

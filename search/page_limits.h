@@ -19,8 +19,9 @@ struct PageLimits
     // A main document with more markup than this (in characters) is abandoned and reads as empty.
     qint64 maxDocumentCharacters = 20'000'000;
     // A renderer whose proportional set size grows past this is ended with its page, which reads
-    // as empty. Ordinary pages take 30-150 MB; the pool's pages share the budget of the tree.
-    qint64 rendererMemoryBytes = qint64(768) * 1024 * 1024;
+    // as empty. Ordinary pages take 30-150 MB; a 9 MB page of 200,000 links takes about 1 GB, and
+    // is a page a search must still read.
+    qint64 rendererMemoryBytes = qint64(1536) * 1024 * 1024;
 };
 
 // Chromium's in-memory HTTP cache keeps responses for the pages that follow; bounded so that a
