@@ -128,6 +128,12 @@ MainWindow::MainWindow(SettingsStore store, QWidget *parent, int poolPages, cons
     column->addWidget(m_banner);
     column->addWidget(BuildSearchRows(central));
     column->addWidget(BuildResultArea(central), 1);
+    // Tab goes from the results up to the banner's links, and round to the keywords.
+    QWidget *previous = m_resultList;
+    for (QWidget *link : m_banner->Links()) {
+        setTabOrder(previous, link);
+        previous = link;
+    }
     BuildMenu();
     BuildStatusBar();
 

@@ -108,3 +108,8 @@ void SponsorBanner::OpenHome() const
 {
     OpenBrandAddress(m_homeAddress);
 }
+
+QList<QWidget *> SponsorBanner::Links() const
+{
+    return {m_logo, m_lines[0], m_lines[1], m_lines[2], m_lines[3]};
+}

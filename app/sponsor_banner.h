@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +23,8 @@ public:
     // The width the banner needs: the logo, the lines' left margin, the widest line and 55 pixels.
     int NeededWidth() const;
     int LogoWidth() const;
+    // The logo and the four lines, in the order Tab takes them.
+    QList<QWidget *> Links() const;
 
     // The sponsor's own address (its brand slot), shown on the "Sponsored by" menu item.
     const QString &SponsorAddress() const { return m_sponsorAddress; }

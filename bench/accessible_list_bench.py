@@ -11,6 +11,12 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
+
+# The events a screen reader listens to: while anyone listens, the program sends them.
+EVENTS = ['object:children-changed', 'object:state-changed', 'object:property-change',
+          'object:text-changed', 'object:active-descendant-changed', 'object:selection-changed',
+          'object:visible-data-changed', 'focus:']
 
 
 def find_app(name, timeout):
@@ -39,6 +45,18 @@ def main():
     parser.add_argument('--after', type=float, default=10, help='seconds to keep asking after the run')
     args = parser.parse_args()
 
+    heard = [0]
+
+    def listen(event):
+        heard[0] += 1
+
+    pyatspi.Registry.registerEventListener(listen, *EVENTS)
+    context = GLib.MainContext.default()
+
+    def pump():
+        while context.iteration(False):
+            pass
+
     window = find_app('Quorlin', 30).getChildAtIndex(0)
     nodes = list(walk(window))
     search = next(n for n in nodes if n.getRoleName() == 'push button' and n.name == 'Search')
@@ -52,6 +70,7 @@ def main():
     asked = 0
     ended = stopped = None
     while time.time() - start < 300:
+        pump()
         before = time.time()
         _ = window.name
         idle = search.getState().contains(pyatspi.STATE_SENSITIVE)
@@ -71,7 +90,7 @@ def main():
     if stopped:
         print(f'Stop ended the run after: {ended - stopped:.2f} s')
     print(f'status bar: {" | ".join(n.name for n in labels if n.name)}')
-    print(f'AT-SPI questions: {asked}; longest answer: {longest * 1000:.0f} ms')
+    print(f'AT-SPI questions: {asked}; longest answer: {longest * 1000:.0f} ms; events heard: {heard[0]}')
 
 
 main()

@@ -95,13 +95,14 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&form);
         Child<QLineEdit>(form, "keywordsEdit")->setFocus();
         QStringList order;
-        for (int step = 0; step < 9; ++step) {
+        for (int step = 0; step < 14; ++step) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         // Next and Stop take the focus only while a search runs.
         QCOMPARE(order, (QStringList{"keywordsEdit", "combinatorBox", "searchButton", "exitButton", "deepSiteBox",
-                                     "deepSearchButton", "resultList", "keywordsEdit", "combinatorBox"}));
+                                     "deepSearchButton", "resultList", "logo", "sponsorLink1", "sponsorLink2",
+                                     "sponsorLink3", "sponsorLink4", "keywordsEdit", "combinatorBox"}));
     }
 
     // The keywords and the AND/OR choice of the last search come back at the next start, kept

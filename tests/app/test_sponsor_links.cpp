@@ -7,6 +7,7 @@
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenuBar>
 #include <QProcess>
@@ -96,6 +97,43 @@ private Q_SLOTS:
         Click(form, control);
         // Each click opens the address again.
         QCOMPARE(m_opened, (QList<QUrl>{QUrl(address), QUrl(address)}));
+    }
+
+    // The keyboard and a screen reader open a link as a click does; a reader hears it as a link.
+    void keysAndScreenReadersOpenTheLinks_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("first label") << "sponsorLink1" << ReadBrandSlot(BrandSlot::Link1);
+        QTest::newRow("fourth label") << "sponsorLink4" << ReadBrandSlot(BrandSlot::Link4);
+        QTest::newRow("logo") << "logo" << ReadBrandSlot(BrandSlot::Link6);
+    }
+
+    void keysAndScreenReadersOpenTheLinks()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, address);
+        MainWindow form(NewStore());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *link = form.findChild<LinkLabel *>(control);
+        QVERIFY(link);
+        QCOMPARE(link->focusPolicy(), Qt::TabFocus);
+        QTest::keyClick(link, Qt::Key_Return);
+        QTest::keyClick(link, Qt::Key_Space);
+        QTest::keyClick(link, Qt::Key_A);
+
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Link);
+        QCOMPARE(accessible->text(QAccessible::Name),
+                 link->accessibleName().isEmpty() ? link->text() : link->accessibleName());
+        QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_opened, (QList<QUrl>{QUrl(address), QUrl(address), QUrl(address)}));
     }
 
     void aboutLinkOpensTheHomeLink()
