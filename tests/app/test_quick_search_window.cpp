@@ -6,7 +6,10 @@
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -253,6 +256,29 @@ private Q_SLOTS:
         SetOpenerHook({});
         QCOMPARE(handed,
                  (QList<QUrl>{QUrl(first.data(Qt::UserRole).toString()), QUrl(second.data(Qt::UserRole).toString())}));
+    }
+
+    // Ctrl+C copies the chosen rows, "Copy all results" every row, as "caption<TAB>address" lines.
+    void resultsAreCopiedAsLines()
+    {
+        auto form = Window({{Site("/malformed")}});
+        Search(*form, QStringLiteral("apple"));
+        auto *list = Child<QTreeView>(*form, "resultList");
+        const QStringList captions = ResultColumn(*form, Qt::DisplayRole);
+        const QStringList addresses = ResultColumn(*form, Qt::UserRole);
+        QCOMPARE(captions.size(), 3);
+        const auto line = [&](int row) {
+            return captions[row] + QLatin1Char('\t') + addresses[row] + QLatin1Char('\n');
+        };
+
+        list->setFocus();
+        list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Select);
+        list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), line(0) + line(2));
+
+        Child<QAction>(*form, "copyAllAction")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), line(0) + line(1) + line(2));
     }
 
     // What an earlier search of the same query listed is not new; the status bar counts the new.
