@@ -176,7 +176,11 @@ void SearchController::AppendResult(const ResultEntry &entry)
     const bool isNew = m_marksNew && m_history->IsNew(entry.address);
     if (m_marksNew)
         m_history->Listed(entry.address);
-    Q_EMIT resultAdded({DisplayCaption(entry.caption), entry.address, isNew, entry.site});
+    // A caption that shows nothing (its keyword only in markup) would be a blank row: the address stands in.
+    QString caption = DisplayCaption(entry.caption);
+    if (caption.isEmpty())
+        caption = entry.address;
+    Q_EMIT resultAdded({caption, entry.address, isNew, entry.site});
 }
 
 void SearchController::SetProgress(const SearchProgress &progress)

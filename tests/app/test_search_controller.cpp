@@ -201,8 +201,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("addresses");
 
         QTest::newRow("quick: first level, then two threads")
-            << false << QStringList{"Tom & apple", "apple pie"}
-            << QStringList{"http://f.example/t1", "http://f.example/p"};
+            << false << QStringList{"Tom & apple", "apple pie", "http://f.example/icon"}
+            << QStringList{"http://f.example/t1", "http://f.example/p", "http://f.example/icon"};
         QTest::newRow("deep: scanned pages, then page texts")
             << true << QStringList{"apple pie", "apple again", "Pear"}
             << QStringList{"http://f.example/p", "http://f.example/t1", "http://f.example/pear"};
@@ -223,7 +223,10 @@ private Q_SLOTS:
         const QString t2 = QStringLiteral("http://f.example/t2");
         const QString post = QStringLiteral("http://f.example/p");
         const QString pear = QStringLiteral("http://f.example/pear");
-        first.AddPage(Forum, {{t1, QStringLiteral("Tom &amp; <b>apple</b>")}, {t2, QStringLiteral("Two")}});
+        const QString icon = QStringLiteral("http://f.example/icon");
+        first.AddPage(Forum, {{t1, QStringLiteral("Tom &amp; <b>apple</b>")},
+                              {t2, QStringLiteral("Two")},
+                              {icon, QStringLiteral("&nbsp;<i title=\"apple\"></i>")}});
         for (FakeBrowser *browser : {&first, &second}) {
             browser->AddPage(t1, {{post, QStringLiteral("apple  pie")}, {t1, QStringLiteral("apple again")}});
             browser->AddPage(t2, {{post, QStringLiteral("apple pie, later")}, {pear, QStringLiteral("Pear")}});
