@@ -272,7 +272,7 @@ void MainWindow::BuildResultActions()
     m_openAction = add(QStringLiteral("openAction"), QStringLiteral("&Open"), {}, m_resultList);
     m_copyAddressAction =
         add(QStringLiteral("copyAddressAction"), QStringLiteral("Copy &link address"), {}, m_resultList);
-    m_copySelectedAction =
+    QAction *copySelected =
         add(QStringLiteral("copySelectedAction"), QStringLiteral("&Copy"), QKeySequence::Copy, m_resultList);
     m_copyAllAction = add(QStringLiteral("copyAllAction"), QStringLiteral("Copy &all results"), {}, m_resultList);
     m_saveAction = add(QStringLiteral("saveAction"), QStringLiteral("&Save results..."), QKeySequence::Save, this);
@@ -283,7 +283,7 @@ void MainWindow::BuildResultActions()
         if (current.isValid())
             QGuiApplication::clipboard()->setText(current.data(ResultListModel::AddressRole).toString());
     });
-    connect(m_copySelectedAction, &QAction::triggered, this,
+    connect(copySelected, &QAction::triggered, this,
             [this] { CopyResults(m_resultList->selectionModel()->selectedRows()); });
     connect(m_copyAllAction, &QAction::triggered, this, [this] {
         m_results->TakeWaitingRows();

@@ -117,7 +117,6 @@ private:
     QAction *m_openAction = nullptr;
     QAction *m_copyAddressAction = nullptr;
     QAction *m_copyAllAction = nullptr;
-    QAction *m_copySelectedAction = nullptr;
     QAction *m_saveAction = nullptr;
 
     QElapsedTimer m_runClock; // how long the current run has taken

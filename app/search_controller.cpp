@@ -54,16 +54,10 @@ void SearchController::StartQuickSearch(const QString &keywords, const QString &
         return;
 
     m_quickSearch->Clear();
-    BeginHistory(*query);
-    const auto recordRun = qScopeGuard([this] { EndHistory(); });
-    Q_EMIT resultsCleared();
-    try {
-        if (m_quickSearch->Run(*query, m_sites) == QuickSearch::Outcome::Stopped)
-            return;
-    } catch (const std::exception &error) {
-        Q_EMIT errorOccurred(QString::fromUtf8(error.what()));
+    const bool finished =
+        RunRecorded(*query, [&] { return m_quickSearch->Run(*query, m_sites) == QuickSearch::Outcome::Finished; });
+    if (!finished)
         return;
-    }
     SetStatusText(QStringLiteral("Done."));
     SetState(State::Idle);
 }
@@ -83,19 +77,29 @@ void SearchController::StartDeepSearch(const QString &keywords, const QString &a
     }
 
     m_deepSearch->Clear();
-    BeginHistory(*query);
-    const auto recordRun = qScopeGuard([this] { EndHistory(); });
-    Q_EMIT resultsCleared();
-    SetStatusText(QStringLiteral("Searching ") + address);
-    try {
-        if (m_deepSearch->Run(*query, address, forum) == DeepSearch::Outcome::Stopped)
-            return;
-    } catch (const std::exception &error) {
-        Q_EMIT errorOccurred(QString::fromUtf8(error.what()));
+    const bool finished = RunRecorded(*query, [&] {
+        SetStatusText(QStringLiteral("Searching ") + address);
+        return m_deepSearch->Run(*query, address, forum) == DeepSearch::Outcome::Finished;
+    });
+    if (!finished)
         return;
-    }
     SetState(State::Idle);
     SetStatusText(QStringLiteral("Done."));
+}
+
+// An error ends the run where it is; the run stays searching until Stop. A stopped run, and one
+// that ended by an error, records what it listed too.
+bool SearchController::RunRecorded(const SearchQuery &query, const std::function<bool()> &search)
+{
+    BeginHistory(query);
+    const auto recordRun = qScopeGuard([this] { EndHistory(); });
+    Q_EMIT resultsCleared();
+    try {
+        return search();
+    } catch (const std::exception &error) {
+        Q_EMIT errorOccurred(QString::fromUtf8(error.what()));
+        return false;
+    }
 }
 
 void SearchController::BeginHistory(const SearchQuery &query)
@@ -109,7 +113,6 @@ void SearchController::BeginHistory(const SearchQuery &query)
     ReportHistory();
 }
 
-// A stopped run, and one that ended by an error, records what it listed too.
 void SearchController::EndHistory()
 {
     if (!m_marksNew)

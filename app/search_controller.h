@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,9 @@ private:
     void StopBrowsers();
     // The query for a new run, or nothing (and idle again) when it has no keyword.
     std::optional<SearchQuery> PrepareQuery(const QString &keywords, const QString &andOrChoice);
+    // Runs a prepared search on a cleared list, between the history's begin and end; true when it
+    // ran to its end.
+    bool RunRecorded(const SearchQuery &query, const std::function<bool()> &search);
     void BeginHistory(const SearchQuery &query);
     void EndHistory();
     void ReportHistory();
