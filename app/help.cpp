@@ -1,6 +1,6 @@
 #include "app/help.h"
 
-#include "common/system_opener.h"
+#include "ui/system_opener.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,22 +2,19 @@
 
 #include "app/f1_routing.h"
 #include "app/help.h"
-#include "app/result_export.h"
+#include "app/input_urls_dialog.h"
 #include "app/result_list_model.h"
-#include "app/sponsor_banner.h"
 #include "app/stray_window_closer.h"
 #include "branding/about_dialog.h"
 #include "branding/branding_resources.h"
 #include "branding/product_addresses.h"
-#include "common/design_scale.h"
-#include "common/error_report.h"
-#include "common/system_opener.h"
+#include "branding/sponsor_banner.h"
 #include "common/web_address.h"
-#include "config/input_urls_dialog.h"
-#include "config/site_table.h"
-#include "search/pool_limits.h"
-#include "search/search_browsers.h"
-#include "search/webengine_browser.h"
+#include "engine/result_export.h"
+#include "engine/session.h"
+#include "ui/design_scale.h"
+#include "ui/error_report.h"
+#include "ui/system_opener.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,15 +35,10 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QWebEngineProfile>
 
 namespace {
 
 const QColor LinkBlue(0, 0, 255);
-
-// Where the last query lives in the settings store, apart from the site table.
-const QString LastKeywordsName = QStringLiteral("LastQuery/Keywords");
-const QString LastCombinatorName = QStringLiteral("LastQuery/Combinator");
 
 // A finished run that took longer than this asks for attention when nobody watched it.
 constexpr qint64 UnwatchedRunMs = 10 * 1000;
@@ -98,26 +90,16 @@ QHBoxLayout *BareRow(QWidget *panel)
 
 } // namespace
 
-int MainWindow::DefaultPoolPages()
-{
-    return PoolLimits::DefaultPoolPages();
-}
-
-MainWindow::MainWindow(SettingsStore store, QWidget *parent, int poolPages, const QString &historyPath)
+MainWindow::MainWindow(Session &session, QWidget *parent)
     : QMainWindow(parent)
-    , m_store(std::move(store))
-    , m_history(historyPath)
+    , m_session(session)
+    , m_controller(session.Controller())
 {
     LoadBrandingResources();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quorlin"));
     setFont(SansSerifFont(13));
     resize(Scaled(696), Scaled(480));
-
-    m_browserProfile = CreateHiddenBrowserProfile(this);
-    m_browsers = std::make_unique<SearchBrowsers>(m_browserProfile, poolPages);
-    m_controller =
-        std::make_unique<SearchController>(m_browsers->First(), m_browsers->Second(), m_browsers->Pool(), &m_history);
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -140,18 +122,12 @@ MainWindow::MainWindow(SettingsStore store, QWidget *parent, int poolPages, cons
     RouteF1ToHelp();
     new StrayWindowCloser(this);
     ConnectController();
-    LoadSites();
+    ShowSites();
     RestoreQuery();
     m_keywordsEdit->setFocus();
 }
 
-MainWindow::~MainWindow()
-{
-    m_controller.reset();
-    // The pages belong to the profile's browser context and must be gone before it.
-    m_browsers.reset();
-    delete m_browserProfile;
-}
+MainWindow::~MainWindow() = default;
 
 QWidget *MainWindow::BuildSearchRows(QWidget *parent)
 {
@@ -178,7 +154,8 @@ QWidget *MainWindow::BuildSearchRows(QWidget *parent)
     m_combinatorBox = new QComboBox(controls);
     m_combinatorBox->setObjectName(QStringLiteral("combinatorBox"));
     NameForScreenReaders(m_combinatorBox, QStringLiteral("Match any or all keywords"));
-    m_combinatorBox->addItems({QStringLiteral("OR"), QStringLiteral("AND")});
+    for (const auto choice : {Combinator::Or, Combinator::And})
+        m_combinatorBox->addItem(CombinatorName(choice), QVariant::fromValue(choice));
     m_combinatorBox->setCurrentIndex(0);
     m_combinatorBox->setGeometry(Scaled(206), Scaled(9), Scaled(59), fieldHeight);
 
@@ -364,7 +341,7 @@ void MainWindow::RouteF1ToHelp()
 
 void MainWindow::ConnectController()
 {
-    SearchController *controller = m_controller.get();
+    SearchController *controller = &m_controller;
     connect(controller, &SearchController::stateChanged, this, &MainWindow::ShowState);
     connect(controller, &SearchController::statusTextChanged, m_statusText, &QLabel::setText);
     connect(controller, &SearchController::resultsCleared, m_results, &ResultListModel::Clear);
@@ -381,15 +358,8 @@ void MainWindow::ConnectController()
         box->open();
     });
 
-    connect(m_searchButton, &QPushButton::clicked, this, [this] {
-        RememberQuery();
-        m_controller->StartQuickSearch(m_keywordsEdit->text(), m_combinatorBox->currentText());
-    });
-    connect(m_deepSearchButton, &QPushButton::clicked, this, [this] {
-        RememberQuery();
-        m_controller->StartDeepSearch(m_keywordsEdit->text(), m_combinatorBox->currentText(),
-                                      m_deepSiteBox->currentText(), m_deepSiteBox->currentData().toBool());
-    });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { StartSearch(false); });
+    connect(m_deepSearchButton, &QPushButton::clicked, this, [this] { StartSearch(true); });
     // Enter in the keywords starts a quick search, as a click on Search would.
     connect(m_keywordsEdit, &QLineEdit::returnPressed, this, [this] {
         if (m_searchButton->isEnabled())
@@ -409,31 +379,16 @@ void MainWindow::SetDialogs(AboutDialog *about, InputUrlsDialog *inputUrls)
         connect(m_aboutDialog, &AboutDialog::linkClicked, m_banner, &SponsorBanner::OpenHome);
 }
 
-void MainWindow::LoadSites()
+void MainWindow::ShowSites()
 {
-    m_store.RemoveInterruptedSaves();
-    SiteTable sites = m_controller->Sites();
-    QList<SiteRow> deepSites;
-    QString error;
-    bool complete = false;
-    try {
-        LoadSiteTable(m_store, sites, deepSites);
-        complete = true;
-    } catch (const StoreTooLarge &tooLarge) {
-        // Refused whole, before any value: the window goes on with an empty table.
-        sites = SiteTable();
-        error = QString::fromUtf8(tooLarge.what());
-    } catch (const StoreError &storeError) {
-        error = QString::fromUtf8(storeError.what());
-    }
-    m_controller->SetSites(sites);
+    const Session::SiteLoad &sites = m_session.Sites();
     m_deepSiteBox->clear();
-    for (const SiteRow &site : std::as_const(deepSites))
+    for (const SiteRow &site : sites.deepSites)
         m_deepSiteBox->addItem(site.address, site.forum);
     // A load cut short by an unreadable value lists the sites before it with none selected.
-    m_deepSiteBox->setCurrentIndex(complete && !deepSites.isEmpty() ? 0 : -1);
-    if (!error.isEmpty())
-        ReportError(this, error);
+    m_deepSiteBox->setCurrentIndex(sites.complete && !sites.deepSites.isEmpty() ? 0 : -1);
+    if (!sites.error.isEmpty())
+        ReportError(this, sites.error);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -509,7 +464,7 @@ void MainWindow::ShowState(SearchController::State state)
 
 void MainWindow::ShowProgress(const SearchProgress &progress)
 {
-    if (m_controller->CurrentState() == SearchController::State::Idle)
+    if (m_controller.CurrentState() == SearchController::State::Idle)
         return;
     m_progress->setRange(0, int(std::min<qsizetype>(progress.total, INT_MAX)));
     m_progress->setValue(int(std::min(progress.done, progress.total)));
@@ -520,10 +475,10 @@ void MainWindow::ShowProgress(const SearchProgress &progress)
 
 void MainWindow::ShowNewCount()
 {
-    const qsizetype listed = m_results->Rows().size();
-    m_newCount->setText(listed == 0 || !m_controller->MarksNewResults()
+    const qsizetype listed = m_controller.ResultCount();
+    m_newCount->setText(listed == 0 || !m_controller.MarksNewResults()
                             ? QString()
-                            : QStringLiteral("%1 new of %2").arg(m_results->NewRowCount()).arg(listed));
+                            : QStringLiteral("%1 new of %2").arg(m_controller.NewResultCount()).arg(listed));
 }
 
 // Addresses in the list come from arbitrary pages: only web addresses go to the desktop opener.
@@ -593,37 +548,34 @@ void MainWindow::SaveResults()
         ReportError(this, error);
 }
 
-// The query of a search comes back at the next start; it is no loss when the store refuses it.
-void MainWindow::RememberQuery()
+// The query of a search comes back at the next start.
+void MainWindow::StartSearch(bool deep)
 {
-    try {
-        m_store.WriteStrings(
-            {{LastKeywordsName, m_keywordsEdit->text()}, {LastCombinatorName, m_combinatorBox->currentText()}});
-    } catch (const StoreError &) {
-    }
+    const Session::Query query{m_keywordsEdit->text(), m_combinatorBox->currentData().value<::Combinator>()};
+    m_session.RememberQuery(query);
+    const SearchQuery parsed = ParseQuery(query.keywords, query.choice);
+    if (deep)
+        m_controller.StartDeepSearch(parsed, m_deepSiteBox->currentText(), m_deepSiteBox->currentData().toBool());
+    else
+        m_controller.StartQuickSearch(parsed);
 }
 
 void MainWindow::RestoreQuery()
 {
-    try {
-        const StoredStrings last = m_store.ReadStrings({LastKeywordsName, LastCombinatorName});
-        m_keywordsEdit->setText(last.value(LastKeywordsName).text);
-        const int choice = m_combinatorBox->findText(last.value(LastCombinatorName).text);
-        if (choice >= 0)
-            m_combinatorBox->setCurrentIndex(choice);
-    } catch (const StoreError &) {
-    }
+    const Session::Query last = m_session.LastQuery();
+    m_keywordsEdit->setText(last.keywords);
+    m_combinatorBox->setCurrentIndex(std::max(0, m_combinatorBox->findData(QVariant::fromValue(last.choice))));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    m_controller->Shutdown();
+    m_controller.Shutdown();
     event->accept();
 }
 
 void MainWindow::Exit()
 {
-    m_controller->Shutdown();
+    m_controller.Shutdown();
     QApplication::quit();
 }
 
@@ -637,5 +589,6 @@ void MainWindow::ShowInputUrlsDialog()
 {
     if (m_inputUrlsDialog)
         m_inputUrlsDialog->exec();
-    LoadSites();
+    m_session.ReloadSites();
+    ShowSites();
 }

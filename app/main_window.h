@@ -1,14 +1,10 @@
 #pragma once
 
-#include "app/search_controller.h"
-#include "config/settings_store.h"
-#include "search/result_history.h"
+#include "engine/search_controller.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QModelIndexList>
-
-#include <memory>
 
 class AboutDialog;
 class InputUrlsDialog;
@@ -21,32 +17,26 @@ class QProgressBar;
 class QPushButton;
 class QTreeView;
 class ResultListModel;
-class QWebEngineProfile;
-class SearchBrowsers;
+class Session;
 class SponsorBanner;
 
 // The main window: the sponsor banner, the search rows, the result list and the status bar. It
-// holds the widgets and wires them to the search controller, the dialogs, help and the opener.
+// holds the widgets and wires them to the session's searches, the dialogs, help and the opener.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // poolPages: hidden pages that load for the searches; 1 loads one page at a time, nothing ahead.
-    // historyPath: the database of what earlier runs listed.
-    explicit MainWindow(SettingsStore store, QWidget *parent = nullptr, int poolPages = DefaultPoolPages(),
-                        const QString &historyPath = DefaultHistoryPath());
-    static int DefaultPoolPages();
+    // The session outlives the window.
+    explicit MainWindow(Session &session, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The dialogs are created after the main window; they are shown from its menu.
     void SetDialogs(AboutDialog *about, InputUrlsDialog *inputUrls);
 
-    const SiteTable &Sites() const { return m_controller->Sites(); }
-    const SettingsStore &Store() const { return m_store; }
     QString StatusText() const;
     const ResultListModel &Results() const { return *m_results; }
-    ::Combinator Combinator() const { return m_controller->Combinator(); }
+    ::Combinator Combinator() const { return m_controller.Combinator(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,7 +52,8 @@ private:
     void RouteF1ToHelp();
     void ConnectController();
 
-    void LoadSites();
+    // The deep-search sites of the session's latest load of the site table, and what went wrong.
+    void ShowSites();
     // Fits the window to the banner and the left column to the logo; runs at every showing.
     void LayOut();
     // The single result column spans the list, 2 pixels narrower, whatever the user drags.
@@ -74,21 +65,16 @@ private:
     void ShowResultMenu(const QPoint &at);
     void CopyResults(const QModelIndexList &rows);
     void SaveResults();
-    void RememberQuery();
+    void StartSearch(bool deep);
     void RestoreQuery();
     void ShowAboutDialog();
     void ShowInputUrlsDialog();
     void Exit();
 
-    SettingsStore m_store;
+    Session &m_session;
+    SearchController &m_controller;
     AboutDialog *m_aboutDialog = nullptr;
     InputUrlsDialog *m_inputUrlsDialog = nullptr;
-
-    // Declared before the browsers: their pages must go first.
-    ResultHistory m_history;
-    QWebEngineProfile *m_browserProfile = nullptr;
-    std::unique_ptr<SearchBrowsers> m_browsers;
-    std::unique_ptr<SearchController> m_controller;
 
     SponsorBanner *m_banner = nullptr;
     QWidget *m_keywordsColumn = nullptr;

@@ -1,9 +1,13 @@
 #include "app/quorlin_app.h"
 
+#include "app/input_urls_dialog.h"
 #include "app/main_window.h"
 #include "branding/about_dialog.h"
-#include "config/input_urls_dialog.h"
 #include "desktop/app_icon.h"
+#include "engine/session.h"
+#include "history/result_history.h"
+#include "search/pool_limits.h"
+#include "search/search_browsers.h"
 
 #include <QApplication>
 
@@ -15,10 +19,13 @@ int RunQuorlin(QApplication &app)
     // Lets a desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QuorlinDesktopEntryName());
 
-    MainWindow form1(SettingsStore::UserStore());
-    AboutDialog form2(&form1);
-    InputUrlsDialog form3(form1.Store(), &form1);
-    form1.SetDialogs(&form2, &form3);
-    form1.show();
+    // The engine first; the windows show it and go before it.
+    Session session(SettingsStore::UserStore(), std::make_unique<HiddenBrowsers>(PoolLimits::DefaultPoolPages()),
+                    DefaultHistoryPath());
+    MainWindow mainWindow(session);
+    AboutDialog aboutDialog(&mainWindow);
+    InputUrlsDialog inputUrlsDialog(session.Store(), &mainWindow);
+    mainWindow.SetDialogs(&aboutDialog, &inputUrlsDialog);
+    mainWindow.show();
     return app.exec();
 }

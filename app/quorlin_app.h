@@ -2,5 +2,6 @@
 
 class QApplication;
 
-// Creates the three windows in their order, shows the main window and runs the event loop.
+// Builds the session, then the three windows in their order, shows the main window and runs the
+// event loop.
 int RunQuorlin(QApplication &app);

@@ -51,7 +51,6 @@ void ResultListModel::Clear()
     m_waiting.clear();
     beginResetModel();
     m_rows.clear();
-    m_newRows = 0;
     endResetModel();
     Q_EMIT rowsTaken();
 }
@@ -70,8 +69,6 @@ void ResultListModel::TakeWaitingRows()
         return;
     const int first = int(m_rows.size());
     beginInsertRows({}, first, first + int(m_waiting.size()) - 1);
-    for (const ListedResult &row : std::as_const(m_waiting))
-        m_newRows += row.isNew ? 1 : 0;
     m_rows.append(std::move(m_waiting));
     m_waiting = {};
     endInsertRows();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/listed_result.h"
+#include "engine/listed_result.h"
 
 #include <QAbstractListModel>
 #include <QFont>
@@ -37,7 +37,6 @@ public:
 
     const QList<ListedResult> &Rows() const { return m_rows; }
     const ListedResult &Row(int row) const { return m_rows.at(row); }
-    int NewRowCount() const { return m_newRows; }
 
 Q_SIGNALS:
     // A batch joined the list.
@@ -46,7 +45,6 @@ Q_SIGNALS:
 private:
     QList<ListedResult> m_rows;
     QList<ListedResult> m_waiting;
-    int m_newRows = 0;
     QFont m_newRowFont;
     QTimer m_batch;
 };

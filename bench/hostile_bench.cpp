@@ -6,10 +6,10 @@
 //   hostile_bench [--pool N]
 
 #include "bench/process_tree.h"
+#include "common/query.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
 #include "search/pool_limits.h"
-#include "search/query.h"
 #include "search/run_control.h"
 #include "search/search_browsers.h"
 #include "search/webengine_browser.h"
@@ -17,6 +17,7 @@
 #include "tests/support/recording_view.h"
 
 #include <QCommandLineParser>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -109,12 +110,13 @@ int main(int argc, char *argv[])
         clock.start();
         RecordingView view;
         {
-            SearchBrowsers browsers(profile, poolPages);
+            HiddenBrowsers browsers(profile, poolPages);
             RunControl control;
             DeepSearch search(browsers.First(), control, view);
             search.SetPrefetcher(browsers.Pool());
             SearchQuery query = SplitKeywords(QStringLiteral("nowhere"));
-            search.Run(query, QStringLiteral("http://127.0.0.1:%1/%2").arg(port, QLatin1String(name)), false);
+            QCoro::waitFor(
+                search.Run(query, QStringLiteral("http://127.0.0.1:%1/%2").arg(port, QLatin1String(name)), false));
         }
         const double wall = clock.elapsed() / 1000.0;
         QTest::qWait(2000); // pages of the search are gone; what stays is what the tree keeps

@@ -1,14 +1,15 @@
 #include "bench/measured_search.h"
 
 #include "bench/process_tree.h"
+#include "common/query.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
-#include "search/query.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
 #include "search/search_browsers.h"
 #include "search/webengine_browser.h"
 
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -20,8 +21,7 @@ MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, c
     MeasuredSearch measured;
     ProcessTreeMeter meter;
     {
-        auto *profile = CreateHiddenBrowserProfile(nullptr);
-        auto browsers = std::make_unique<SearchBrowsers>(profile, poolPages);
+        auto browsers = std::make_unique<HiddenBrowsers>(poolPages);
         RunControl run;
         const SearchQuery query = SplitKeywords(QStringLiteral("apple"));
 
@@ -32,17 +32,16 @@ MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, c
         if (deep) {
             DeepSearch search(browsers->First(), run, measured.view);
             search.SetPrefetcher(browsers->Pool());
-            search.Run(query, deepSite, true);
+            QCoro::waitFor(search.Run(query, deepSite, true));
         } else {
             QuickSearch search(browsers->First(), browsers->Second(), run, measured.view);
             search.SetPrefetcher(browsers->Pool());
-            search.Run(query, table);
+            QCoro::waitFor(search.Run(query, table));
         }
         measured.wall = clock.elapsed() / 1000.0;
         measured.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
         measured.peakMiB = meter.PeakMiB();
         browsers.reset();
-        delete profile;
     }
     QTest::qWait(1500); // the helper processes of this run end, and late requests arrive
     return measured;

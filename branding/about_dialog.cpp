@@ -2,7 +2,7 @@
 
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
-#include "common/design_scale.h"
+#include "ui/design_scale.h"
 
 #include <QGuiApplication>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "branding/brand_slots.h"
 
-#include "branding/brand_slot_format.h"
+#include "files/brand_slot_format.h"
 
 #include <string_view>
 

@@ -3,21 +3,6 @@
 #include "common/text_rules.h"
 #include "config/settings_store.h"
 
-QString UrlValueName(int row)
-{
-    return QStringLiteral("URL%1").arg(row);
-}
-
-QString MenuValueName(int row)
-{
-    return QStringLiteral("Menu%1").arg(row);
-}
-
-QString ForumValueName(int row)
-{
-    return QStringLiteral("Forum%1").arg(row);
-}
-
 bool IsFlagSet(const QString &stored)
 {
     return stored == QLatin1String("*");
@@ -33,18 +18,19 @@ void LoadSiteTable(const SettingsStore &store, SiteTable &table, QList<SiteRow> 
     deepSites.clear();
     QStringList names;
     for (int i = 1; i <= SiteRowCount; ++i)
-        names << UrlValueName(i) << MenuValueName(i) << ForumValueName(i);
+        names << SettingName(SettingKey::SiteAddress, i) << SettingName(SettingKey::SiteSearched, i)
+              << SettingName(SettingKey::SiteForum, i);
     // One read of the store; the values are then taken in row order, up to one that is not text.
     const StoredStrings stored = store.ReadStrings(names);
     const auto text = [&stored](const QString &name) { return TextOf(stored, name); };
     for (int i = 1; i <= SiteRowCount; ++i) {
         SiteRow &row = table.Row(i);
-        row.address = text(UrlValueName(i));
+        row.address = text(SettingName(SettingKey::SiteAddress, i));
         const bool listed = !IsBlank(row.address);
         if (listed)
             deepSites.append({row.address, false, false});
-        row.search = IsFlagSet(text(MenuValueName(i)));
-        row.forum = IsFlagSet(text(ForumValueName(i)));
+        row.search = IsFlagSet(text(SettingName(SettingKey::SiteSearched, i)));
+        row.forum = IsFlagSet(text(SettingName(SettingKey::SiteForum, i)));
         if (listed)
             deepSites.last().forum = row.forum;
     }

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "common/site_table.h"
+#include "config/settings_keys.h"
 
 #include <QList>
 #include <QString>
 
 class SettingsStore;
-
-// Value names of row n (1..15).
-QString UrlValueName(int row);
-QString MenuValueName(int row);
-QString ForumValueName(int row);
 
 // Only the exact text "*" means set.
 bool IsFlagSet(const QString &stored);

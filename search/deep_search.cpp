@@ -33,22 +33,22 @@ void DeepSearch::Clear()
     m_record.Clear();
 }
 
-DeepSearch::Outcome DeepSearch::Run(const SearchQuery &query, const QString &site, bool forum)
+QCoro::Task<DeepSearch::Outcome> DeepSearch::Run(SearchQuery query, QString site, bool forum)
 {
     m_site = site;
     m_view.SetProgress({1, Phases, 0, 1});
     if (forum) {
-        if (!GatherForumPages(site))
-            return Outcome::Stopped;
+        if (!co_await GatherForumPages(site))
+            co_return Outcome::Stopped;
     } else {
         m_pages.append({QString(), site, {}});
         m_pageAddresses.insert(LowerCased(site));
     }
     m_view.SetProgress({1, Phases, 1, 1});
-    const bool finished = SortLinks(query) && SearchPageTexts(query);
+    const bool finished = co_await SortLinks(query) && co_await SearchPageTexts(query);
     if (m_prefetch)
         m_prefetch->AbandonAll();
-    return finished ? Outcome::Finished : Outcome::Stopped;
+    co_return finished ? Outcome::Finished : Outcome::Stopped;
 }
 
 void DeepSearch::Want(int group, const QList<ResultEntry> &pages, qsizetype from, Browser::Read read, int urgency)
@@ -63,20 +63,20 @@ void DeepSearch::Want(int group, const QList<ResultEntry> &pages, qsizetype from
 }
 
 // Navigates, waits and reads the page; nothing when Stop (or closing the program) ended a wait.
-std::optional<PageContent> DeepSearch::Load(const QString &address, Browser::Read what)
+QCoro::Task<std::optional<PageContent>> DeepSearch::Load(QString address, Browser::Read what)
 {
-    PageRead page = ReadDocument(m_browser, m_record, address, what, m_run, Interrupts::Stop);
+    PageRead page = co_await ReadDocument(m_browser, m_record, address, what, m_run, Interrupts::Stop);
     if (page.end == WaitEnd::Complete)
-        return std::move(page.content);
+        co_return std::move(page.content);
     m_view.SetStatusText(QStringLiteral("Done."));
-    return std::nullopt;
+    co_return std::nullopt;
 }
 
-bool DeepSearch::GatherForumPages(const QString &site)
+QCoro::Task<bool> DeepSearch::GatherForumPages(QString site)
 {
-    const auto page = Load(site, ScanRead);
+    const auto page = co_await Load(site, ScanRead);
     if (!page)
-        return false;
+        co_return false;
     for (const PageLink &link : page->links) {
         const QString address = Trimmed(link.href);
         const QString text = Trimmed(link.innerHtml);
@@ -88,10 +88,10 @@ bool DeepSearch::GatherForumPages(const QString &site)
         m_pageAddresses.insert(lower);
         m_pages.append({link.innerHtml, address, {}});
     }
-    return true;
+    co_return true;
 }
 
-bool DeepSearch::SortLinks(const SearchQuery &query)
+QCoro::Task<bool> DeepSearch::SortLinks(const SearchQuery &query)
 {
     const qsizetype count = m_pages.size();
     for (qsizetype r = 0; r < count; ++r) {
@@ -99,9 +99,9 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
         Want(Prefetcher::GatheredPages, m_pages, r, ScanRead);
         const QString page = m_pages.at(r).address;
         m_view.SetStatusText(QStringLiteral("Searching ") + page);
-        const auto read = Load(page, ScanRead);
+        const auto read = co_await Load(page, ScanRead);
         if (!read)
-            return false;
+            co_return false;
         for (const PageLink &link : read->links) {
             if (link.innerHtml.contains(QLatin1Char('<')))
                 continue;
@@ -115,10 +115,10 @@ bool DeepSearch::SortLinks(const SearchQuery &query)
         Want(Prefetcher::LinkedPages, m_unmatched, 0, Browser::Read::Text, 1);
     }
     m_view.SetProgress({2, Phases, count, count});
-    return true;
+    co_return true;
 }
 
-bool DeepSearch::SearchPageTexts(const SearchQuery &query)
+QCoro::Task<bool> DeepSearch::SearchPageTexts(const SearchQuery &query)
 {
     const qsizetype count = m_unmatched.size();
     for (qsizetype r = 0; r < count; ++r) {
@@ -126,9 +126,9 @@ bool DeepSearch::SearchPageTexts(const SearchQuery &query)
         Want(Prefetcher::LinkedPages, m_unmatched, r, Browser::Read::Text);
         const ResultEntry row = m_unmatched.at(r);
         m_view.SetStatusText(QStringLiteral("Deep searching ") + row.address);
-        const auto read = Load(row.address, Browser::Read::Text);
+        const auto read = co_await Load(row.address, Browser::Read::Text);
         if (!read)
-            return false;
+            co_return false;
         m_pageText.SetText(read->bodyText + QLatin1Char('\n'));
         const qsizetype length = m_pageText.Text().size();
         const bool first = m_pageText.FindText(query.keyword1, 0, length) != -1;
@@ -137,7 +137,7 @@ bool DeepSearch::SearchPageTexts(const SearchQuery &query)
             AddResult({row.caption, row.address, {}});
     }
     m_view.SetProgress({3, Phases, count, count});
-    return true;
+    co_return true;
 }
 
 void DeepSearch::AddResult(ResultEntry entry)

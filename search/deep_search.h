@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/query.h"
 #include "search/browser.h"
-#include "search/query.h"
 #include "search/read_record.h"
 #include "search/result_entry.h"
 #include "search/text_buffer.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QSet>
 
@@ -34,9 +35,9 @@ public:
     // Empties the pages to scan and to read, and what the run has read.
     void Clear();
 
-    // The query's keywords are lower-case already. Addresses are kept as the pages give them;
-    // letter case is ignored only where addresses are compared and in the ".asp" test.
-    Outcome Run(const SearchQuery &query, const QString &site, bool forum);
+    // Addresses are kept as the pages give them; letter case is ignored only where addresses are
+    // compared and in the ".asp" test.
+    QCoro::Task<Outcome> Run(SearchQuery query, QString site, bool forum);
 
     // Gathering the pages to scan, scanning them for links, reading the pages they link.
     static constexpr int Phases = 3;
@@ -45,10 +46,10 @@ public:
     const QList<ResultEntry> &PagesToRead() const { return m_unmatched; }
 
 private:
-    bool GatherForumPages(const QString &site);
-    bool SortLinks(const SearchQuery &query);
-    bool SearchPageTexts(const SearchQuery &query);
-    std::optional<PageContent> Load(const QString &address, Browser::Read what);
+    QCoro::Task<bool> GatherForumPages(QString site);
+    QCoro::Task<bool> SortLinks(const SearchQuery &query);
+    QCoro::Task<bool> SearchPageTexts(const SearchQuery &query);
+    QCoro::Task<std::optional<PageContent>> Load(QString address, Browser::Read what);
     void AddResult(ResultEntry entry);
     // Names to the prefetcher the pages of `pages` from `from` on, as many as it takes at a time.
     void Want(int group, const QList<ResultEntry> &pages, qsizetype from, Browser::Read read, int urgency = 0);

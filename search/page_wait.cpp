@@ -3,8 +3,12 @@
 #include "search/run_control.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QScopeGuard>
 
+#include <array>
+#include <coroutine>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -18,49 +22,107 @@ std::optional<WaitEnd> Interruption(const RunControl &run, Interrupts interrupts
     return std::nullopt;
 }
 
-// Pending events first (a Stop click may be queued), then the flags, then the condition; sleeps in
-// the loop until a signal quits it.
-template <typename Condition>
-WaitEnd Wait(QEventLoop &loop, const RunControl &run, Interrupts interrupts, Condition done)
+// Sleeps until the browser signals or the run's flags change. A page that completes or answers
+// wakes it at once, so that its document is read before its scripts can move on. Stop and Next
+// wake it from the event loop, once the handler that asked has finished, as a button's handler
+// must not find the search running inside it; closing the program wakes it at once, with no event
+// loop left to run.
+class Wakeup final
 {
-    QObject::connect(&run, &RunControl::changed, &loop, &QEventLoop::quit);
-    QCoreApplication::processEvents();
+public:
+    Wakeup(Browser &browser, const RunControl &run)
+        : m_browser(browser)
+        , m_run(run)
+    {
+    }
+    ~Wakeup() { Disconnect(); }
+    // Moved only before it sleeps: the connections it makes then point at it.
+    Wakeup(Wakeup &&) = default;
+    Wakeup &operator=(Wakeup &&) = delete;
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> sleeper)
+    {
+        m_sleeper = sleeper;
+        m_connections = {
+            QObject::connect(&m_browser, &Browser::completed, [this] { Resume(); }),
+            QObject::connect(&m_browser, &Browser::contentReady, [this] { Resume(); }),
+            QObject::connect(&m_run, &RunControl::changed, [this] { m_run.ShutdownRequested() ? Resume() : Post(); }),
+        };
+    }
+
+    void await_resume() const noexcept {}
+
+private:
+    void Post()
+    {
+        if (m_posted)
+            return;
+        m_posted = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, asleep = std::weak_ptr<bool>(m_asleep)] {
+                if (asleep.lock())
+                    Resume();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void Resume()
+    {
+        Disconnect();
+        if (!m_sleeper)
+            return;
+        // Nothing of this object may be touched once the coroutine goes on: it ends with the wait.
+        std::exchange(m_sleeper, nullptr).resume();
+    }
+
+    void Disconnect()
+    {
+        m_asleep.reset();
+        for (const QMetaObject::Connection &connection : m_connections)
+            QObject::disconnect(connection);
+    }
+
+    Browser &m_browser;
+    const RunControl &m_run;
+    std::coroutine_handle<> m_sleeper;
+    std::array<QMetaObject::Connection, 3> m_connections;
+    std::shared_ptr<bool> m_asleep = std::make_shared<bool>(true); // a posted wake-up finds it gone
+    bool m_posted = false;
+};
+
+// Looks at the flags, then at the condition, and sleeps until something changed.
+QCoro::Task<WaitEnd> Until(Browser &browser, const RunControl &run, Interrupts interrupts, std::function<bool()> done)
+{
     for (;;) {
         if (const auto end = Interruption(run, interrupts))
-            return *end;
+            co_return *end;
         if (done())
-            return WaitEnd::Complete;
-        // A negative result means the application is quitting: no loop will run again.
-        if (loop.exec() < 0)
-            return WaitEnd::Stop;
+            co_return WaitEnd::Complete;
+        co_await Wakeup(browser, run);
     }
 }
 
 } // namespace
 
-WaitEnd WaitForPage(Browser &browser, const RunControl &run, Interrupts interrupts)
+QCoro::Task<WaitEnd> WaitForPage(Browser &browser, const RunControl &run, Interrupts interrupts)
 {
-    QEventLoop loop;
-    QObject::connect(&browser, &Browser::completed, &loop, &QEventLoop::quit);
-    return Wait(loop, run, interrupts, [&browser] { return browser.IsComplete(); });
+    co_return co_await Until(browser, run, interrupts, [&browser] { return browser.IsComplete(); });
 }
 
-PageRead ReadPage(Browser &browser, const RunControl &run, Interrupts interrupts, Browser::Read what)
+QCoro::Task<PageRead> ReadPage(Browser &browser, const RunControl &run, Interrupts interrupts, Browser::Read what)
 {
-    QEventLoop loop;
-    PageRead read;
-    bool answered = false;
+    std::optional<PageContent> answer;
     quint64 ticket = 0;
-    QObject::connect(&browser, &Browser::contentReady, &loop, [&](quint64 answerTicket, const PageContent &content) {
-        if (answerTicket != ticket)
-            return; // the late answer of an abandoned read
-        read.content = content;
-        answered = true;
-        loop.quit();
-    });
+    const QMetaObject::Connection keep =
+        QObject::connect(&browser, &Browser::contentReady, [&](quint64 answered, const PageContent &content) {
+            if (answered == ticket) // not the late answer of an abandoned read
+                answer = content;
+        });
+    const auto forget = qScopeGuard([keep] { QObject::disconnect(keep); });
     ticket = browser.RequestContent(what);
-    read.end = Wait(loop, run, interrupts, [&answered] { return answered; });
-    if (read.end != WaitEnd::Complete)
-        read.content = {};
-    return read;
+    const WaitEnd end = co_await Until(browser, run, interrupts, [&answer] { return answer.has_value(); });
+    co_return PageRead{end, end == WaitEnd::Complete ? std::move(*answer) : PageContent{}};
 }

@@ -41,13 +41,13 @@ void QuickSearch::Clear()
     m_record.Clear();
 }
 
-QuickSearch::Outcome QuickSearch::Run(const SearchQuery &query, const SiteTable &sites)
+QCoro::Task<QuickSearch::Outcome> QuickSearch::Run(SearchQuery query, const SiteTable &sites)
 {
     m_rowsDone = 0;
     WantRowsAfter(sites, 0);
     ShowProgress(sites, 1, 0, 1);
     for (int row = 1; row <= SiteRowCount; ++row) {
-        const RowEnd end = SearchRow(query, sites, row);
+        const RowEnd end = co_await SearchRow(query, sites, row);
         if (m_prefetch) {
             // The loads of the row it leaves are of no more use.
             m_prefetch->Abandon(Prefetcher::SecondLevel);
@@ -56,7 +56,7 @@ QuickSearch::Outcome QuickSearch::Run(const SearchQuery &query, const SiteTable 
         if (end == RowEnd::Stop) {
             if (m_prefetch)
                 m_prefetch->AbandonAll();
-            return Outcome::Stopped;
+            co_return Outcome::Stopped;
         }
         if (end == RowEnd::Next)
             m_run.SetNextRequested(false);
@@ -67,7 +67,7 @@ QuickSearch::Outcome QuickSearch::Run(const SearchQuery &query, const SiteTable 
     }
     if (m_prefetch)
         m_prefetch->AbandonAll();
-    return Outcome::Finished;
+    co_return Outcome::Finished;
 }
 
 // The first-level pages of the rows still to come, as the table holds them now; a reload
@@ -131,17 +131,17 @@ void QuickSearch::WantSecondLevel(const QList<PageLink> &threads, qsizetype from
                      Browser::Read::Links);
 }
 
-QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteTable &sites, int row)
+QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query, const SiteTable &sites, int row)
 {
     const QString address = sites.Row(row).address;
     if (!IsSearched(sites, row))
-        return RowEnd::Finished;
+        co_return RowEnd::Finished;
 
     m_view.SetStatusText(QStringLiteral("Searching ") + address);
-    const PageRead page = ReadDocument(m_firstLevel, m_record, address, Browser::Read::Links, m_run,
-                                       Interrupts::StopOrNext, [&] { WantRowsAfter(sites, row); });
+    const PageRead page = co_await ReadDocument(m_firstLevel, m_record, address, Browser::Read::Links, m_run,
+                                                Interrupts::StopOrNext, [&] { WantRowsAfter(sites, row); });
     if (page.end != WaitEnd::Complete)
-        return RowEndOf(page.end);
+        co_return RowEndOf(page.end);
     const bool forum = sites.Row(row).forum;
 
     const QList<PageLink> links = LinksToRecord(page.content.links);
@@ -155,27 +155,27 @@ QuickSearch::RowEnd QuickSearch::SearchRow(const SearchQuery &query, const SiteT
         if (forum) {
             if (m_prefetch)
                 WantSecondLevel(links, i);
-            if (const RowEnd end = SearchSecondLevel(query, address, linkAddress); end != RowEnd::Finished)
-                return end;
+            if (const RowEnd end = co_await SearchSecondLevel(query, address, linkAddress); end != RowEnd::Finished)
+                co_return end;
             ShowProgress(sites, row, i + 1, links.size());
         }
     }
-    return RowEnd::Finished;
+    co_return RowEnd::Finished;
 }
 
-QuickSearch::RowEnd QuickSearch::SearchSecondLevel(const SearchQuery &query, const QString &rowAddress,
-                                                   const QString &address)
+QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchSecondLevel(const SearchQuery &query, QString rowAddress,
+                                                                QString address)
 {
     m_view.SetStatusText(QStringLiteral("Searching ") + rowAddress + QStringLiteral("->") + address);
     const PageRead page =
-        ReadDocument(m_secondLevel, m_record, address, Browser::Read::Links, m_run, Interrupts::StopOrNext);
+        co_await ReadDocument(m_secondLevel, m_record, address, Browser::Read::Links, m_run, Interrupts::StopOrNext);
     if (page.end != WaitEnd::Complete)
-        return RowEndOf(page.end);
+        co_return RowEndOf(page.end);
 
     for (const PageLink &link : page.content.links) {
         const QString text = Trimmed(link.innerHtml);
         if (MatchesQuery(text, query) && !text.contains(QLatin1Char('<')))
             m_view.AppendResult({text, link.href, {}, rowAddress});
     }
-    return RowEnd::Finished;
+    co_return RowEnd::Finished;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common/query.h"
 #include "search/browser.h"
-#include "search/query.h"
 #include "search/read_record.h"
 #include "search/result_entry.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QSet>
 
@@ -32,8 +33,8 @@ public:
     void Clear();
 
     // Runs rows 1..15. The table is read row by row as the run reaches each row, so a reload
-    // during the run takes effect for the rows not yet reached.
-    Outcome Run(const SearchQuery &query, const SiteTable &sites);
+    // during the run takes effect for the rows not yet reached: it must outlive the run.
+    QCoro::Task<Outcome> Run(SearchQuery query, const SiteTable &sites);
 
     // The links recorded in this run, over all rows, in order.
     const QList<ResultEntry> &RecordedLinks() const { return m_recorded; }
@@ -45,12 +46,12 @@ public:
     static constexpr qsizetype RowSteps = 100;
 
 private:
-    RowEnd SearchRow(const SearchQuery &query, const SiteTable &sites, int row);
+    QCoro::Task<RowEnd> SearchRow(const SearchQuery &query, const SiteTable &sites, int row);
     void WantRowsAfter(const SiteTable &sites, int row);
     void ShowProgress(const SiteTable &sites, int row, qsizetype part, qsizetype parts);
     QList<PageLink> LinksToRecord(const QList<PageLink> &links) const;
     void WantSecondLevel(const QList<PageLink> &threads, qsizetype from);
-    RowEnd SearchSecondLevel(const SearchQuery &query, const QString &rowAddress, const QString &address);
+    QCoro::Task<RowEnd> SearchSecondLevel(const SearchQuery &query, QString rowAddress, QString address);
 
     Browser &m_firstLevel;
     Browser &m_secondLevel;

@@ -60,23 +60,23 @@ QStringList ReadRecord::Unread(const QStringList &addresses, Browser::Read what)
     return unread;
 }
 
-PageRead ReadDocument(Browser &browser, ReadRecord &record, const QString &address, Browser::Read what,
-                      const RunControl &run, Interrupts interrupts, const std::function<void()> &afterNavigate)
+QCoro::Task<PageRead> ReadDocument(Browser &browser, ReadRecord &record, QString address, Browser::Read what,
+                                   const RunControl &run, Interrupts interrupts, std::function<void()> afterNavigate)
 {
     if (auto kept = record.Find(address, what)) {
         if (afterNavigate)
             afterNavigate();
-        return {WaitEnd::Complete, std::move(*kept)};
+        co_return PageRead{WaitEnd::Complete, std::move(*kept)};
     }
     browser.Navigate(address);
     record.SetReading(address, true);
     if (afterNavigate)
         afterNavigate();
-    PageRead page{WaitForPage(browser, run, interrupts), {}};
+    PageRead page{co_await WaitForPage(browser, run, interrupts), {}};
     if (page.end == WaitEnd::Complete)
-        page = ReadPage(browser, run, interrupts, what);
+        page = co_await ReadPage(browser, run, interrupts, what);
     record.SetReading(address, false);
     if (page.end == WaitEnd::Complete)
         record.Keep(address, what, page.content);
-    return page;
+    co_return page;
 }

@@ -53,5 +53,6 @@ private:
 // Reads the document at address as a search row does: from the record when it holds it, else by
 // loading it in browser (afterNavigate runs once the load has started) and reading it. The wait and
 // the read end on the flags, as page waits do.
-PageRead ReadDocument(Browser &browser, ReadRecord &record, const QString &address, Browser::Read what,
-                      const RunControl &run, Interrupts interrupts, const std::function<void()> &afterNavigate = {});
+QCoro::Task<PageRead> ReadDocument(Browser &browser, ReadRecord &record, QString address, Browser::Read what,
+                                   const RunControl &run, Interrupts interrupts,
+                                   std::function<void()> afterNavigate = {});

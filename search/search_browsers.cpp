@@ -4,7 +4,20 @@
 #include "search/pooled_browser.h"
 #include "search/webengine_browser.h"
 
-SearchBrowsers::SearchBrowsers(QWebEngineProfile *profile, int poolPages, const PageLimits &limits)
+#include <QWebEngineProfile>
+
+HiddenBrowsers::HiddenBrowsers(int poolPages, const PageLimits &limits)
+    : m_ownProfile(CreateHiddenBrowserProfile(nullptr))
+{
+    Build(m_ownProfile.get(), poolPages, limits);
+}
+
+HiddenBrowsers::HiddenBrowsers(QWebEngineProfile *profile, int poolPages, const PageLimits &limits)
+{
+    Build(profile, poolPages, limits);
+}
+
+void HiddenBrowsers::Build(QWebEngineProfile *profile, int poolPages, const PageLimits &limits)
 {
     if (poolPages > 1) {
         m_pool = std::make_unique<PagePool>(
@@ -17,11 +30,12 @@ SearchBrowsers::SearchBrowsers(QWebEngineProfile *profile, int poolPages, const 
     }
 }
 
-SearchBrowsers::~SearchBrowsers()
+HiddenBrowsers::~HiddenBrowsers()
 {
     // Nothing more is wanted: giving the browsers' pages back must not start loads ahead.
     if (m_pool)
         m_pool->AbandonAll();
     m_first.reset();
     m_second.reset();
+    m_pool.reset();
 }

@@ -2,26 +2,47 @@
 
 #include "search/browser.h"
 #include "search/page_limits.h"
+#include "search/page_pool.h"
 
 #include <memory>
 
-class PagePool;
 class QWebEngineProfile;
 
-// The two hidden browsers the searches read pages with: over a pool of pages that load ahead,
-// or, with a pool of one page, two plain browsers that load one page at a time.
-class SearchBrowsers final
+// The two browsers a run reads pages with, and what loads ahead for both of them (nothing when
+// they load one page at a time).
+class SearchBrowsers
 {
 public:
-    SearchBrowsers(QWebEngineProfile *profile, int poolPages, const PageLimits &limits = {});
-    ~SearchBrowsers();
+    virtual ~SearchBrowsers() = default;
 
-    Browser &First() const { return *m_first; }
-    Browser &Second() const { return *m_second; }
-    PagePool *Pool() const { return m_pool.get(); } // none with a pool of one page
+    virtual Browser &First() = 0;
+    virtual Browser &Second() = 0;
+    virtual Prefetcher *Pool() = 0;
+};
+
+// The hidden browsers on Qt WebEngine: over a pool of pages that load ahead, or, with a pool of
+// one page, two plain browsers that load one page at a time.
+class HiddenBrowsers final : public SearchBrowsers
+{
+public:
+    // On an off-the-record profile of their own (see CreateHiddenBrowserProfile).
+    explicit HiddenBrowsers(int poolPages, const PageLimits &limits = {});
+    // On the given profile, which must outlive them.
+    HiddenBrowsers(QWebEngineProfile *profile, int poolPages, const PageLimits &limits = {});
+    ~HiddenBrowsers() override;
+
+    HiddenBrowsers(const HiddenBrowsers &) = delete;
+    HiddenBrowsers &operator=(const HiddenBrowsers &) = delete;
+
+    Browser &First() override { return *m_first; }
+    Browser &Second() override { return *m_second; }
+    PagePool *Pool() override { return m_pool.get(); }
 
 private:
-    std::unique_ptr<PagePool> m_pool; // outlives the browsers that take pages from it
+    void Build(QWebEngineProfile *profile, int poolPages, const PageLimits &limits);
+
+    std::unique_ptr<QWebEngineProfile> m_ownProfile; // goes after the pages below, which belong to it
+    std::unique_ptr<PagePool> m_pool;                // outlives the browsers that take pages from it
     std::unique_ptr<Browser> m_first;
     std::unique_ptr<Browser> m_second;
 };

@@ -1,7 +1,7 @@
 // quorlin-brand: lists and sets the brand slots of a Quorlin executable, so that a branded copy
 // never has to be made by editing the file by hand.
 
-#include "branding/brand_slot_format.h"
+#include "files/brand_slot_format.h"
 
 #include <array>
 #include <cerrno>

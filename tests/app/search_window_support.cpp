@@ -1,22 +1,35 @@
 #include "tests/app/search_window_support.h"
+
 #include "config/site_table.h"
+#include "history/result_history.h"
+#include "search/pool_limits.h"
+#include "search/search_browsers.h"
+#include "tests/support/test_session.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
-std::unique_ptr<MainWindow> ShowWindowWithSites(const QString &storePath, const QList<StoredSite> &rows)
+bool WindowOnSites::ClickAndWait(const char *button)
+{
+    QTest::mouseClick(Child<QPushButton>(*m_window, button), Qt::LeftButton);
+    return WaitForRunEnd(Controller(), 240'000);
+}
+
+WindowOnSites ShowWindowWithSites(const QString &storePath, const QList<StoredSite> &rows)
 {
     const SettingsStore store(storePath);
     const auto flag = [](bool set) { return QString(FlagChar(set)); };
     for (int i = 0; i < rows.size(); ++i) {
-        store.WriteString(UrlValueName(i + 1), rows[i].address);
-        store.WriteString(MenuValueName(i + 1), flag(rows[i].search));
-        store.WriteString(ForumValueName(i + 1), flag(rows[i].forum));
+        store.WriteString(SettingName(SettingKey::SiteAddress, i + 1), rows[i].address);
+        store.WriteString(SettingName(SettingKey::SiteSearched, i + 1), flag(rows[i].search));
+        store.WriteString(SettingName(SettingKey::SiteForum, i + 1), flag(rows[i].forum));
     }
-    auto form = std::make_unique<MainWindow>(store, nullptr, MainWindow::DefaultPoolPages(),
+    auto session = std::make_unique<Session>(store, std::make_unique<HiddenBrowsers>(PoolLimits::DefaultPoolPages()),
                                              storePath + QStringLiteral(".history.sqlite"));
+    auto form = std::make_unique<MainWindow>(*session);
     form->show();
-    return form;
+    return WindowOnSites(std::move(session), std::move(form));
 }
 
 QStringList ResultColumn(MainWindow &form, int role)

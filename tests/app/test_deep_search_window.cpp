@@ -27,7 +27,7 @@ private:
     QString Site(const QString &path) const { return m_server.Address(path); }
 
     // Rows of (address, forum); the deep search lists every row whatever its search flag.
-    std::unique_ptr<MainWindow> Window(const QList<QPair<QString, bool>> &rows)
+    WindowOnSites Window(const QList<QPair<QString, bool>> &rows)
     {
         QList<StoredSite> sites;
         for (const auto &[address, forum] : rows)
@@ -35,11 +35,12 @@ private:
         return ShowWindowWithSites(m_stores.NewPath(), sites);
     }
 
-    static void DeepSearch(MainWindow &form, const QString &query, int site)
+    // Clicks Deep search and returns when the run has ended.
+    static void DeepSearch(WindowOnSites &form, const QString &query, int site)
     {
-        Child<QLineEdit>(form, "keywordsEdit")->setText(query);
-        Child<QComboBox>(form, "deepSiteBox")->setCurrentIndex(site);
-        QTest::mouseClick(Child<QPushButton>(form, "deepSearchButton"), Qt::LeftButton);
+        Child<QLineEdit>(*form, "keywordsEdit")->setText(query);
+        Child<QComboBox>(*form, "deepSiteBox")->setCurrentIndex(site);
+        QVERIFY2(form.ClickAndWait("deepSearchButton"), "the run did not end");
     }
 
 private Q_SLOTS:
@@ -59,7 +60,7 @@ private Q_SLOTS:
         connect(&watch, &QTimer::timeout, this,
                 [&] { nextEverEnabled |= Child<QPushButton>(*form, "nextButton")->isEnabled(); });
         watch.start(20);
-        DeepSearch(*form, QStringLiteral("APPLE"), 1);
+        DeepSearch(form, QStringLiteral("APPLE"), 1);
         watch.stop();
 
         QVERIFY(!nextEverEnabled);
@@ -96,7 +97,7 @@ private Q_SLOTS:
     {
         auto form = Window({{QStringLiteral(" ") + Site("/plain"), false}});
         m_server.ClearRequests();
-        DeepSearch(*form, QStringLiteral("pears"), 0);
+        DeepSearch(form, QStringLiteral("pears"), 0);
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QCOMPARE(m_server.Requests().count(QStringLiteral("/plain")), 1);
         QCOMPARE(ResultColumn(*form, Qt::DisplayRole), QStringList{"Pears"});
@@ -107,7 +108,7 @@ private Q_SLOTS:
         auto form = Window({{Site("/busy"), false}});
         QTimer::singleShot(1000, form.get(),
                            [&form] { QTest::mouseClick(Child<QPushButton>(*form, "stopButton"), Qt::LeftButton); });
-        DeepSearch(*form, QStringLiteral("apple"), 0);
+        DeepSearch(form, QStringLiteral("apple"), 0);
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QVERIFY(ButtonsIdle(*form));
     }
@@ -128,13 +129,13 @@ private Q_SLOTS:
         auto form =
             Window(withSite ? QList<QPair<QString, bool>>{{Site("/plain"), false}} : QList<QPair<QString, bool>>{});
         if (withSite) {
-            DeepSearch(*form, QStringLiteral("pears"), 0);
+            DeepSearch(form, QStringLiteral("pears"), 0);
             QCOMPARE(ResultColumn(*form, Qt::DisplayRole), QStringList{"Pears"});
         }
         const QStringList before = ResultColumn(*form, Qt::DisplayRole);
         const QString status = form->StatusText();
         m_server.ClearRequests();
-        DeepSearch(*form, query, withSite ? 0 : -1);
+        DeepSearch(form, query, withSite ? 0 : -1);
         QCOMPARE(ResultColumn(*form, Qt::DisplayRole), before);
         QCOMPARE(form->StatusText(), status);
         QVERIFY(ButtonsIdle(*form));

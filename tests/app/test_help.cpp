@@ -1,8 +1,9 @@
 #include "app/help.h"
 #include "app/main_window.h"
-#include "common/system_opener.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
+#include "tests/support/test_session.h"
+#include "ui/system_opener.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -111,7 +112,8 @@ private Q_SLOTS:
         QFETCH(bool, opensHelp);
         QVERIFY2(QFile::exists(BuiltHelpFile()), qPrintable(BuiltHelpFile()));
 
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -141,7 +143,8 @@ private Q_SLOTS:
 
     void otherKeysDoNotOpenHelp()
     {
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -153,7 +156,8 @@ private Q_SLOTS:
 
     void helpMenu()
     {
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));

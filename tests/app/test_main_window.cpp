@@ -1,10 +1,11 @@
 #include "app/main_window.h"
 #include "branding/brand_slots.h"
-#include "common/error_report.h"
 #include "config/site_table.h"
 #include "tests/support/child.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
+#include "tests/support/test_session.h"
+#include "ui/error_report.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,7 +32,8 @@ private:
 private Q_SLOTS:
     void initialState()
     {
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -80,7 +82,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, object);
         QFETCH(QString, name);
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         QCOMPARE(form.findChild<QWidget *>(object)->accessibleName(), name);
     }
 
@@ -89,7 +92,8 @@ private Q_SLOTS:
     {
         SettingsStore store = NewStore();
         store.WriteString(QStringLiteral("URL1"), QStringLiteral("http://a.example/"));
-        MainWindow form(store);
+        TestSession session(store.Location());
+        MainWindow form(*session);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QApplication::setActiveWindow(&form);
@@ -111,19 +115,21 @@ private Q_SLOTS:
     {
         SettingsStore store = NewStore();
         // A row that is not searched: the run ends at once.
-        store.WriteString(UrlValueName(1), QStringLiteral("http://a.example/"));
-        store.WriteString(MenuValueName(1), QString(FlagChar(false)));
+        store.WriteString(SettingName(SettingKey::SiteAddress, 1), QStringLiteral("http://a.example/"));
+        store.WriteString(SettingName(SettingKey::SiteSearched, 1), QString(FlagChar(false)));
         {
-            MainWindow form(store);
+            TestSession session(store.Location());
+            MainWindow form(*session);
             QCOMPARE(Child<QLineEdit>(form, "keywordsEdit")->text(), QString());
             Child<QLineEdit>(form, "keywordsEdit")->setText(QStringLiteral("apple, pie"));
             Child<QComboBox>(form, "combinatorBox")->setCurrentIndex(1);
             QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
         }
-        MainWindow again(store);
+        TestSession againSession(store.Location());
+        MainWindow again(*againSession);
         QCOMPARE(Child<QLineEdit>(again, "keywordsEdit")->text(), QStringLiteral("apple, pie"));
         QCOMPARE(Child<QComboBox>(again, "combinatorBox")->currentText(), QStringLiteral("AND"));
-        QCOMPARE(again.Sites().Row(1).address, QStringLiteral("http://a.example/"));
+        QCOMPARE(againSession->Controller().Sites().Row(1).address, QStringLiteral("http://a.example/"));
         QSettings file(store.Location(), QSettings::IniFormat);
         QCOMPARE(file.value(QStringLiteral("LastQuery/Keywords")).toString(), QStringLiteral("apple, pie"));
         QCOMPARE(file.value(QStringLiteral("LastQuery/Combinator")).toString(), QStringLiteral("AND"));
@@ -131,7 +137,8 @@ private Q_SLOTS:
 
     void bannerLayoutFollowsTheWidestLabel()
     {
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         auto *third = Child<QLabel>(form, "sponsorLink3");
         third->setText(QString(80, QLatin1Char('W'))); // wider than any other caption
         third->adjustSize();
@@ -170,7 +177,8 @@ private Q_SLOTS:
     void resultColumnFollowsTheList()
     {
         QFETCH(int, width);
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.resize(width, 400);
@@ -184,7 +192,8 @@ private Q_SLOTS:
         SettingsStore store = NewStore();
         store.WriteString(QStringLiteral("URL2"), QStringLiteral("http://b.example/"));
         store.WriteString(QStringLiteral("Forum2"), QStringLiteral("*"));
-        MainWindow form(store);
+        TestSession session(store.Location());
+        MainWindow form(*session);
         auto *deep = Child<QComboBox>(form, "deepSiteBox");
         QCOMPARE(deep->count(), 1);
         QCOMPARE(deep->currentText(), QStringLiteral("http://b.example/"));
@@ -202,7 +211,8 @@ private Q_SLOTS:
 
         QStringList reports;
         SetErrorReportHook([&reports](const QString &message) { reports << message; });
-        MainWindow form{SettingsStore(path)};
+        TestSession session(path);
+        MainWindow form(*session);
         SetErrorReportHook({});
         QCOMPARE(reports, QStringList{"Invalid data type for 'Forum1'"});
         QCOMPARE(Child<QComboBox>(form, "deepSiteBox")->count(), 1);
@@ -211,7 +221,8 @@ private Q_SLOTS:
 
     void closingTheWindowIsAllowed()
     {
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.close());

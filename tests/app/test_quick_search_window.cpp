@@ -1,10 +1,11 @@
 #include "app/main_window.h"
-#include "common/system_opener.h"
 #include "tests/app/search_fixture_sites.h"
 #include "tests/app/search_window_support.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
+#include "tests/support/test_session.h"
+#include "ui/system_opener.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -32,16 +33,13 @@ private:
 
     QString Site(const QString &path) const { return m_server.Address(path); }
 
-    std::unique_ptr<MainWindow> Window(const QList<StoredSite> &rows)
-    {
-        return ShowWindowWithSites(m_stores.NewPath(), rows);
-    }
+    WindowOnSites Window(const QList<StoredSite> &rows) { return ShowWindowWithSites(m_stores.NewPath(), rows); }
 
-    // Clicks Search; the run happens inside the click, so this returns when it has ended.
-    static void Search(MainWindow &form, const QString &query)
+    // Clicks Search and returns when the run has ended.
+    static void Search(WindowOnSites &form, const QString &query)
     {
-        Child<QLineEdit>(form, "keywordsEdit")->setText(query);
-        QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
+        Child<QLineEdit>(*form, "keywordsEdit")->setText(query);
+        QVERIFY2(form.ClickAndWait("searchButton"), "the run did not end");
     }
 
     // Clicks a button once the status text satisfies the condition, checking every 50 ms.
@@ -94,7 +92,7 @@ private Q_SLOTS:
         // The busy page never completes: Next is the remedy.
         ClickWhen(
             *form, "nextButton", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 300);
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
 
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QVERIFY(ButtonsIdle(*form));
@@ -122,7 +120,7 @@ private Q_SLOTS:
         auto form = Window({{Site("/plain")}, {Site("/busy")}, {Site("/fastthread")}});
         ClickWhen(
             *form, "stopButton", [&](const QString &status) { return status.endsWith(QLatin1String("/busy")); }, 200);
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
         QCOMPARE(form->StatusText(), QString());
         QVERIFY(ButtonsIdle(*form));
         QCOMPARE(ResultColumn(*form, Qt::UserRole), QStringList{Site("/t?id=1")});
@@ -133,7 +131,7 @@ private Q_SLOTS:
         auto form = Window({{Site("/slowforum"), true, true}, {Site("/plain")}});
         ClickWhen(*form, "nextButton",
                   [&](const QString &status) { return status.endsWith(QLatin1String("->") + Site("/slowthread")); });
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QCOMPARE(ResultColumn(*form, Qt::UserRole), (QStringList{Site("/slowthread"), Site("/t?id=1")}));
     }
@@ -151,11 +149,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         auto form = Window({{Site("/plain")}});
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
         const QStringList before = ResultColumn(*form, Qt::UserRole);
         const Combinator combinator = form->Combinator();
         m_server.ClearRequests();
-        Search(*form, query);
+        Search(form, query);
         QCOMPARE(ResultColumn(*form, Qt::UserRole), before);
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QCOMPARE(form->Combinator(), combinator);
@@ -171,6 +169,7 @@ private Q_SLOTS:
         auto *keywords = Child<QLineEdit>(*form, "keywordsEdit");
         keywords->setText(QStringLiteral("apple"));
         QTest::keyClick(keywords, Qt::Key_Return);
+        QVERIFY(WaitForRunEnd(form.Controller(), 60000));
         QCOMPARE(form->StatusText(), QStringLiteral("Done."));
         QVERIFY(!ResultColumn(*form, Qt::DisplayRole).isEmpty());
         QCOMPARE(m_server.RequestCount(QStringLiteral("/plain")), 1);
@@ -180,7 +179,7 @@ private Q_SLOTS:
     {
         auto form = Window({{Site("/plain")}});
         Child<QComboBox>(*form, "combinatorBox")->setCurrentText(QStringLiteral("AND"));
-        Search(*form, QStringLiteral("apple, recipe"));
+        Search(form, QStringLiteral("apple, recipe"));
         QCOMPARE(form->Combinator(), Combinator::And);
         QCOMPARE(ResultColumn(*form, Qt::DisplayRole), QStringList{"Apple pie recipe"});
     }
@@ -199,7 +198,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(bool, opened);
         auto form = Window({{Site("/unsafe")}});
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
         QList<QUrl> handed;
         SetOpenerHook([&handed](const QUrl &url) { handed << url; });
         auto *list = Child<QTreeView>(*form, "resultList");
@@ -222,7 +221,7 @@ private Q_SLOTS:
     void clickWithNoSelectedRowDoesNothing()
     {
         auto form = Window({{Site("/plain")}});
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
         auto *list = Child<QTreeView>(*form, "resultList");
         list->clearSelection();
         QList<QUrl> handed;
@@ -237,7 +236,7 @@ private Q_SLOTS:
     void doubleClickAndEnterOpenOnce()
     {
         auto form = Window({{Site("/malformed")}});
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
         auto *list = Child<QTreeView>(*form, "resultList");
         QVERIFY(list->model()->rowCount() >= 2);
         const QModelIndex first = list->model()->index(0, 0);
@@ -262,7 +261,7 @@ private Q_SLOTS:
     void resultsAreCopiedAsLines()
     {
         auto form = Window({{Site("/malformed")}});
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
         auto *list = Child<QTreeView>(*form, "resultList");
         const QStringList captions = ResultColumn(*form, Qt::DisplayRole);
         const QStringList addresses = ResultColumn(*form, Qt::UserRole);
@@ -301,14 +300,14 @@ private Q_SLOTS:
             return marked;
         };
 
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
         const QStringList all = ResultColumn(*form, Qt::DisplayRole);
         QVERIFY(!all.isEmpty());
         QCOMPARE(newRows(), all);
         QCOMPARE(newCount->text(), QStringLiteral("%1 new of %1").arg(all.size()));
         QVERIFY(!Child<QProgressBar>(*form, "searchProgress")->isVisible());
 
-        Search(*form, QStringLiteral("Apple "));
+        Search(form, QStringLiteral("Apple "));
         QCOMPARE(ResultColumn(*form, Qt::DisplayRole), all);
         QCOMPARE(newRows(), QStringList{});
         QCOMPARE(newCount->text(), QStringLiteral("0 new of %1").arg(all.size()));
@@ -319,7 +318,7 @@ private Q_SLOTS:
     {
         auto form = Window({{Site("/busy")}, {Site("/plain")}});
         QTimer::singleShot(800, form.get(), [&form] { form->close(); });
-        Search(*form, QStringLiteral("apple"));
+        Search(form, QStringLiteral("apple"));
         QVERIFY(!form->isVisible());
         QCOMPARE(form->StatusText(), QStringLiteral("Searching ") + Site("/busy"));
         QVERIFY(ResultColumn(*form, Qt::UserRole).isEmpty());

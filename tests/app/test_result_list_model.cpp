@@ -24,7 +24,8 @@ private Q_SLOTS:
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.first().at(1).toInt(), 0);
         QCOMPARE(inserted.first().at(2).toInt(), 999);
-        QCOMPARE(model.NewRowCount(), 250);
+        const QModelIndexList marked = model.match(model.index(0, 0), ResultListModel::IsNewRole, true, -1);
+        QCOMPARE(marked.size(), 250);
 
         model.Append({QStringLiteral("apple last"), QStringLiteral("http://a.example/last"), false, {}});
         model.TakeWaitingRows();
@@ -43,7 +44,7 @@ private Q_SLOTS:
         model.TakeWaitingRows();
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("new"));
-        QCOMPARE(model.NewRowCount(), 0);
+        QCOMPARE(model.index(0, 0).data(ResultListModel::IsNewRole).toBool(), false);
     }
 
     // A new row is bold, says "new" in its tooltip and to screen readers; the others do not.

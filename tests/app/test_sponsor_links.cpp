@@ -3,9 +3,10 @@
 #include "branding/brand_slots.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
-#include "common/system_opener.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
+#include "tests/support/test_session.h"
+#include "ui/system_opener.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -47,7 +48,8 @@ private Q_SLOTS:
 
     void captionsComeFromTheSlots()
     {
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -90,7 +92,8 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QVERIFY(!address.isEmpty());
 
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         Click(form, control);
@@ -113,7 +116,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, control);
         QFETCH(QString, address);
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *link = form.findChild<LinkLabel *>(control);
@@ -138,7 +142,8 @@ private Q_SLOTS:
 
     void aboutLinkOpensTheHomeLink()
     {
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         AboutDialog about(&form);
         form.SetDialogs(&about, nullptr);
         about.show();
@@ -175,7 +180,8 @@ private Q_SLOTS:
             return;
         }
 
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         AboutDialog about(&form);
         form.SetDialogs(&about, nullptr);
         form.show();

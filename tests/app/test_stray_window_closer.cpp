@@ -1,9 +1,10 @@
+#include "app/input_urls_dialog.h"
 #include "app/main_window.h"
 #include "app/stray_window_closer.h"
 #include "branding/about_dialog.h"
-#include "config/input_urls_dialog.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
+#include "tests/support/test_session.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -261,7 +262,8 @@ private Q_SLOTS:
         QFETCH(bool, detached);
         QFETCH(bool, closed);
 
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         QVERIFY(ShowActive(form));
         WindowHelper helper(detached);
         QVERIFY(helper.Start(arguments));
@@ -276,7 +278,8 @@ private Q_SLOTS:
     // A window of the test process itself, as Qt makes it, with the title.
     void ownWindowInThisProcess()
     {
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         QVERIFY(ShowActive(form));
         QWidget stray;
         stray.setWindowTitle(QStringLiteral("Internet Explorer - Wikipedia - Mozilla Firefox"));
@@ -300,9 +303,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, dialog);
 
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         AboutDialog about(&form);
-        InputUrlsDialog inputUrls(form.Store(), &form);
+        InputUrlsDialog inputUrls(session->Store(), &form);
         QDialog *shown = dialog == QLatin1String("About") ? static_cast<QDialog *>(&about) : &inputUrls;
         QVERIFY(ShowActive(form));
         WindowHelper helper;
@@ -321,7 +325,8 @@ private Q_SLOTS:
     // up, and its window closes once it runs again.
     void hungProgram()
     {
-        MainWindow form(NewStore());
+        TestSession session;
+        MainWindow form(*session);
         QVERIFY(ShowActive(form));
         WindowHelper helper;
         QVERIFY(helper.Start({"--net-title", "Start page - Internet Explorer", "--stop"}));

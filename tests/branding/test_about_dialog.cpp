@@ -1,9 +1,9 @@
 #include "branding/about_dialog.h"
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
-#include "common/design_scale.h"
 #include "tests/support/child.h"
 #include "tests/support/test_main.h"
+#include "ui/design_scale.h"
 
 #include <QLabel>
 #include <QPushButton>

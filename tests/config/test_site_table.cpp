@@ -93,9 +93,9 @@ private Q_SLOTS:
         QCOMPARE(listed, entries);
         QCOMPARE(forums, deepForum.mid(0, entries.size()));
         for (int i = 1; i <= SiteRowCount; ++i) {
-            QCOMPARE(table.Row(i).address, stored.value(UrlValueName(i)));
-            QCOMPARE(table.Row(i).search, stored.value(MenuValueName(i)) == QLatin1String("*"));
-            QCOMPARE(table.Row(i).forum, stored.value(ForumValueName(i)) == QLatin1String("*"));
+            QCOMPARE(table.Row(i).address, stored.value(SettingName(SettingKey::SiteAddress, i)));
+            QCOMPARE(table.Row(i).search, stored.value(SettingName(SettingKey::SiteSearched, i)) == QLatin1String("*"));
+            QCOMPARE(table.Row(i).forum, stored.value(SettingName(SettingKey::SiteForum, i)) == QLatin1String("*"));
         }
     }
 

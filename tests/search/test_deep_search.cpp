@@ -1,10 +1,10 @@
-#include "common/text_rules.h"
 #include "search/deep_search.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/recording_view.h"
 
+#include <QCoroTask>
 #include <QTest>
 #include <QTimer>
 
@@ -12,7 +12,7 @@ namespace {
 
 SearchQuery Query(const QString &text, const QString &combinator = QStringLiteral("OR"))
 {
-    SearchQuery query = SplitKeywords(LowerCased(text));
+    SearchQuery query = SplitKeywords(text);
     query.combinator = combinator == QLatin1String("AND") ? Combinator::And : Combinator::Or;
     return query;
 }
@@ -39,7 +39,7 @@ private:
     DeepSearch::Outcome Run(DeepSearch &search, const SearchQuery &query, const QString &site, bool forum)
     {
         search.Clear();
-        return search.Run(query, site, forum);
+        return QCoro::waitFor(search.Run(query, site, forum));
     }
 
 private Q_SLOTS:

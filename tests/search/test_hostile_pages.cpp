@@ -1,7 +1,7 @@
+#include "common/query.h"
 #include "config/site_table.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
-#include "search/query.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
 #include "search/search_browsers.h"
@@ -10,6 +10,7 @@
 #include "tests/support/recording_view.h"
 #include "tests/support/test_main.h"
 
+#include <QCoroTask>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -65,7 +66,7 @@ private:
 
     Run Quick(int poolPages, const QString &site, bool forum, const QString &keywords)
     {
-        SearchBrowsers browsers(m_profile, poolPages, TestLimits());
+        HiddenBrowsers browsers(m_profile, poolPages, TestLimits());
         RunControl control;
         RecordingView view;
         QuickSearch search(browsers.First(), browsers.Second(), control, view);
@@ -78,13 +79,13 @@ private:
         QObject context;
         Guard(control, run.stoppedByTest, &context);
         SearchQuery query = SplitKeywords(keywords);
-        search.Run(query, table);
+        QCoro::waitFor(search.Run(query, table));
         return Collect(run, view);
     }
 
     Run Deep(int poolPages, const QString &site, const QString &keywords)
     {
-        SearchBrowsers browsers(m_profile, poolPages, TestLimits());
+        HiddenBrowsers browsers(m_profile, poolPages, TestLimits());
         RunControl control;
         RecordingView view;
         DeepSearch search(browsers.First(), control, view);
@@ -93,7 +94,7 @@ private:
         QObject context;
         Guard(control, run.stoppedByTest, &context);
         SearchQuery query = SplitKeywords(keywords);
-        search.Run(query, site, false);
+        QCoro::waitFor(search.Run(query, site, false));
         return Collect(run, view);
     }
 

@@ -1,7 +1,7 @@
+#include "common/query.h"
 #include "config/site_table.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
-#include "search/query.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
 #include "search/search_browsers.h"
@@ -11,6 +11,7 @@
 #include "tests/support/recording_view.h"
 #include "tests/support/test_main.h"
 
+#include <QCoroTask>
 #include <QWebEngineProfile>
 
 #include <functional>
@@ -54,7 +55,7 @@ struct Rig final : RecordingView
         }
     }
 
-    SearchBrowsers browsers;
+    HiddenBrowsers browsers;
     Browser *first;
     Browser *second;
     PagePool *pool;
@@ -107,7 +108,7 @@ private:
         QuickSearch search(*rig.first, *rig.second, rig.run, rig);
         search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-        search.Run(query, table);
+        QCoro::waitFor(search.Run(query, table));
         return {rig.statuses, rig.results, search.RecordedLinks()};
     }
 
@@ -119,7 +120,7 @@ private:
         DeepSearch search(*rig.first, rig.run, rig);
         search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-        search.Run(query, Site(site), true);
+        QCoro::waitFor(search.Run(query, Site(site), true));
         QList<ResultEntry> lists = search.PagesToScan() + search.PagesToRead();
         return {rig.statuses, rig.results, lists};
     }
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QuickSearch search(*rig.first, *rig.second, rig.run, rig);
         search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-        QCOMPARE(search.Run(query, table), QuickSearch::Outcome::Stopped);
+        QCOMPARE(QCoro::waitFor(search.Run(query, table)), QuickSearch::Outcome::Stopped);
         QTest::qWait(300);
         const qsizetype afterGrace = m_server.Requests().size();
         QTest::qWait(1500);

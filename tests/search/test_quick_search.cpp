@@ -6,6 +6,7 @@
 #include "tests/support/recording_view.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QTest>
 #include <QTimer>
 
@@ -46,7 +47,7 @@ private:
     QuickSearch::Outcome Run(QuickSearch &search, const SearchQuery &query)
     {
         search.Clear();
-        return search.Run(query, m_sites);
+        return QCoro::waitFor(search.Run(query, m_sites));
     }
 
 private Q_SLOTS:

@@ -1,7 +1,7 @@
+#include "common/query.h"
 #include "common/site_table.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
-#include "search/query.h"
 #include "search/quick_search.h"
 #include "search/read_record.h"
 #include "search/run_control.h"
@@ -11,6 +11,7 @@
 #include "tests/support/recording_view.h"
 #include "tests/support/test_main.h"
 
+#include <QCoroTask>
 #include <QWebEngineProfile>
 
 #include <functional>
@@ -59,7 +60,7 @@ private:
     Outcome Run(const QString &kind, int poolPages, bool record)
     {
         m_server.ClearRequests();
-        SearchBrowsers browsers(m_profile, poolPages);
+        HiddenBrowsers browsers(m_profile, poolPages);
         RunControl control;
         ReloadingView view;
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
@@ -67,7 +68,7 @@ private:
             DeepSearch search(browsers.First(), control, view);
             search.SetPrefetcher(browsers.Pool());
             search.SetReadRecordEnabled(record);
-            search.Run(query, Site(QStringLiteral("/rr/start")), kind == QLatin1String("deep forum"));
+            QCoro::waitFor(search.Run(query, Site(QStringLiteral("/rr/start")), kind == QLatin1String("deep forum")));
         } else {
             SiteTable sites;
             sites.Row(1) = {Site(QStringLiteral("/rr/start")), true, true};
@@ -81,7 +82,7 @@ private:
             QuickSearch search(browsers.First(), browsers.Second(), control, view);
             search.SetPrefetcher(browsers.Pool());
             search.SetReadRecordEnabled(record);
-            search.Run(query, sites);
+            QCoro::waitFor(search.Run(query, sites));
         }
         Outcome outcome{view.statuses, view.results, {}};
         for (const QString &target : m_server.Requests())

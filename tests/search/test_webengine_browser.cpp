@@ -7,6 +7,7 @@
 // The fixture pages live apart: moc misreads some raw string literals.
 void AddBrowserFixturePages(FixtureServer &server);
 
+#include <QCoroTask>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -27,10 +28,13 @@ private:
     WaitEnd Load(const QString &address)
     {
         m_browser->Navigate(address);
-        return WaitForPage(*m_browser, m_run, Interrupts::StopOrNext);
+        return QCoro::waitFor(WaitForPage(*m_browser, m_run, Interrupts::StopOrNext));
     }
 
-    PageRead Read() { return ReadPage(*m_browser, m_run, Interrupts::StopOrNext, Browser::Read::LinksAndText); }
+    PageRead Read()
+    {
+        return QCoro::waitFor(ReadPage(*m_browser, m_run, Interrupts::StopOrNext, Browser::Read::LinksAndText));
+    }
 
     // Stop when a wait that should have ended by itself has not; gone with the test.
     std::unique_ptr<QTimer> StopAfter(int ms)
@@ -182,7 +186,7 @@ private Q_SLOTS:
         m_browser->Navigate(m_server.Address(QStringLiteral("/never")));
         QTimer::singleShot(100, this, [&] { m_run.SetNextRequested(true); });
         QTimer::singleShot(400, this, [&] { m_run.SetStopRequested(true); });
-        QCOMPARE(WaitForPage(*m_browser, m_run, Interrupts::Stop), WaitEnd::Stop);
+        QCOMPARE(QCoro::waitFor(WaitForPage(*m_browser, m_run, Interrupts::Stop)), WaitEnd::Stop);
     }
 
     void stoppedLoadDoesNotEndTheNextWait()
@@ -220,7 +224,7 @@ private Q_SLOTS:
         m_server.ClearRequests();
         m_browser->Navigate(m_server.Address(QStringLiteral("/links#post123")));
         QVERIFY(m_browser->IsComplete());
-        QCOMPARE(WaitForPage(*m_browser, m_run, Interrupts::StopOrNext), WaitEnd::Complete);
+        QCOMPARE(QCoro::waitFor(WaitForPage(*m_browser, m_run, Interrupts::StopOrNext)), WaitEnd::Complete);
         QCOMPARE(Read().content.links.size(), 4);
         QCOMPARE(m_server.RequestCount(QStringLiteral("/links")), 0);
     }
@@ -263,7 +267,7 @@ private Q_SLOTS:
         m_server.ClearRequests();
         m_browser->Navigate(address);
         QVERIFY(!m_browser->IsComplete());
-        QCOMPARE(WaitForPage(*m_browser, m_run, Interrupts::StopOrNext), WaitEnd::Complete);
+        QCOMPARE(QCoro::waitFor(WaitForPage(*m_browser, m_run, Interrupts::StopOrNext)), WaitEnd::Complete);
         const PageRead read = Read();
         QCOMPARE(read.end, WaitEnd::Complete);
         QVERIFY(read.content.links.isEmpty());

@@ -37,6 +37,10 @@ void FakeBrowser::Stop()
 quint64 FakeBrowser::RequestContent(Read what)
 {
     const quint64 ticket = ++m_ticket;
+    if (onRead)
+        onRead(m_current);
+    if (m_mute.contains(m_current))
+        return ticket;
     PageContent content = m_pages.value(m_current);
     if (what == Read::Links)
         content.bodyText.clear();

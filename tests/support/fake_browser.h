@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/browser.h"
+#include "search/search_browsers.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,7 +10,8 @@
 #include <functional>
 
 // A browser that serves canned documents. Addresses it has no page for complete as empty
-// documents; "hanging" addresses never complete until stopped.
+// documents; "hanging" addresses never complete until stopped, and the reads of "mute" ones are
+// never answered.
 class FakeBrowser final : public Browser
 {
     Q_OBJECT
@@ -20,9 +22,12 @@ public:
     void AddPage(const QString &address, QList<PageLink> links, QString text = {});
     void Hang(const QString &address) { m_hanging.insert(address); }
     void StopHanging(const QString &address) { m_hanging.remove(address); }
+    void Mute(const QString &address) { m_mute.insert(address); }
 
     // Runs when a navigation starts, before it completes: lets a test act "during the wait".
     std::function<void(const QString &address)> onNavigate;
+    // Runs when a read is asked for, before it is answered.
+    std::function<void(const QString &address)> onRead;
 
     void Navigate(const QString &address) override;
     void Stop() override;
@@ -35,8 +40,21 @@ public:
 private:
     QHash<QString, PageContent> m_pages;
     QSet<QString> m_hanging;
+    QSet<QString> m_mute;
     QString m_current;
     bool m_complete = true;
     quint64 m_ticket = 0;
     quint64 m_navigation = 0;
+};
+
+// Two fake browsers that load one page at a time, for a session or a controller without Chromium.
+class FakeBrowsers final : public SearchBrowsers
+{
+public:
+    FakeBrowser first;
+    FakeBrowser second;
+
+    Browser &First() override { return first; }
+    Browser &Second() override { return second; }
+    Prefetcher *Pool() override { return nullptr; }
 };

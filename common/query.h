@@ -1,9 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 // How the two keywords of a search combine: either of them, or both.
 enum class Combinator { Or, And };
+
+// The choice's name as the AND/OR list shows it and the settings store keeps it: "OR" or "AND".
+QString CombinatorName(Combinator combinator);
+// The choice of a stored name; none for any other text.
+std::optional<Combinator> CombinatorNamed(QStringView name);
 
 // The combination of whether each keyword occurs.
 inline bool Combine(Combinator combinator, bool first, bool second)
@@ -17,17 +25,18 @@ struct SearchQuery
     QString keyword1;
     QString keyword2;
     Combinator combinator = Combinator::Or;
+
+    friend bool operator==(const SearchQuery &, const SearchQuery &) = default;
 };
 
 // The first keyword is the first comma-separated field, the second keyword the second, both trimmed; from the second
 // comma on everything is ignored. Letter case is kept.
 SearchQuery SplitKeywords(const QString &text);
 
-bool HasKeyword(const SearchQuery &query);
+// The keywords of the text with the AND/OR choice: AND holds only with two keywords.
+SearchQuery ParseQuery(const QString &text, Combinator choice);
 
-// The combinator for the choice in the AND/OR list: "AND" only with two keywords. A text that is
-// neither "OR" nor "AND" keeps the current combinator.
-Combinator ChooseCombinator(const QString &andOrText, const SearchQuery &query, Combinator current);
+bool HasKeyword(const SearchQuery &query);
 
 // True when the keywords occur in the text as the combinator asks, ignoring letter case. A keyword
 // may stand inside a longer word; an empty keyword never occurs.

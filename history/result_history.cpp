@@ -1,4 +1,4 @@
-#include "search/result_history.h"
+#include "history/result_history.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -342,10 +342,13 @@ ResultHistory::~ResultHistory()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-QString ResultHistory::QueryKey(const QString &keywords, Combinator combinator)
+QString ResultHistory::QueryKey(const SearchQuery &query)
 {
-    const QString choice = combinator == Combinator::And ? QStringLiteral("AND") : QStringLiteral("OR");
-    return choice + QLatin1Char(' ') + keywords.simplified().toCaseFolded();
+    // Stored keys spell the keywords as the search field did, "first, second": histories kept by
+    // earlier versions go on marking their results.
+    const QString keywords =
+        query.keyword2.isEmpty() ? query.keyword1 : query.keyword1 + QStringLiteral(", ") + query.keyword2;
+    return CombinatorName(query.combinator) + QLatin1Char(' ') + keywords.simplified().toCaseFolded();
 }
 
 void ResultHistory::Fail(const QString &what, const QString &cause)

@@ -1,13 +1,14 @@
+#include "app/input_urls_dialog.h"
 #include "app/main_window.h"
-#include "common/design_scale.h"
-#include "common/error_report.h"
-#include "config/input_urls_dialog.h"
 #include "config/settings_store.h"
 #include "config/site_table.h"
 #include "tests/support/child.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
+#include "tests/support/test_session.h"
+#include "ui/design_scale.h"
+#include "ui/error_report.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,15 +34,15 @@ namespace {
 
 QString Url(int n)
 {
-    return UrlValueName(n);
+    return SettingName(SettingKey::SiteAddress, n);
 }
 QString Menu(int n)
 {
-    return MenuValueName(n);
+    return SettingName(SettingKey::SiteSearched, n);
 }
 QString Forum(int n)
 {
-    return ForumValueName(n);
+    return SettingName(SettingKey::SiteForum, n);
 }
 
 // The 45 value names in the order the dialog writes them.
@@ -688,7 +689,8 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         Reports reports;
-        MainWindow main{SettingsStore(path)};
+        TestSession session(path);
+        MainWindow main(*session);
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(reports.Messages().size(), 1);
         const QString message = reports.Messages().first();
@@ -696,9 +698,9 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QString::number(SettingsStore::MaxStoreFileBytes)), qPrintable(message));
         QCOMPARE(Child<QComboBox>(main, "deepSiteBox")->count(), 0);
         for (int n = 1; n <= SiteRowCount; ++n) {
-            QCOMPARE(main.Sites().Row(n).address, QString());
-            QVERIFY(!main.Sites().Row(n).search);
-            QVERIFY(!main.Sites().Row(n).forum);
+            QCOMPARE(session->Controller().Sites().Row(n).address, QString());
+            QVERIFY(!session->Controller().Sites().Row(n).search);
+            QVERIFY(!session->Controller().Sites().Row(n).forum);
         }
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -714,7 +716,8 @@ private Q_SLOTS:
         QVERIFY(folder.mkpath(QStringLiteral("Quorlin.conf.unsaved-Ab12Cd")));
         WriteFile(folder.filePath(QStringLiteral("Quorlin.conf.unsaved-Ab12Cd/Quorlin.conf")), TableFile());
         WriteFile(folder.filePath(QStringLiteral("Quorlin.conf.before-2024")), TableFile());
-        MainWindow main{SettingsStore(path)};
+        TestSession session(path);
+        MainWindow main(*session);
         QCOMPARE(FolderEntries(path), QStringList({"Quorlin.conf", "Quorlin.conf.before-2024"}));
         QCOMPARE(Child<QComboBox>(main, "deepSiteBox")->count(), SiteRowCount);
     }
@@ -724,8 +727,9 @@ private Q_SLOTS:
         const QString path = NewPath();
         const SettingsStore store(path);
         store.WriteString(Url(1), QStringLiteral("http://old.example/"));
-        MainWindow main(store);
-        InputUrlsDialog dialog(main.Store(), &main);
+        TestSession session(store.Location());
+        MainWindow main(*session);
+        InputUrlsDialog dialog(session->Store(), &main);
         main.SetDialogs(nullptr, &dialog);
         auto *deep = Child<QComboBox>(main, "deepSiteBox");
         QCOMPARE(deep->count(), 1);
@@ -747,10 +751,10 @@ private Q_SLOTS:
         QCOMPARE(deep->currentIndex(), 0);
         QCOMPARE(deep->itemData(0).toBool(), false);
         QCOMPARE(deep->itemData(1).toBool(), true);
-        QCOMPARE(main.Sites().Row(1).address, QString());
-        QVERIFY(main.Sites().Row(5).forum);
-        QVERIFY(main.Sites().Row(12).search);
-        QVERIFY(!main.Sites().Row(3).search);
+        QCOMPARE(session->Controller().Sites().Row(1).address, QString());
+        QVERIFY(session->Controller().Sites().Row(5).forum);
+        QVERIFY(session->Controller().Sites().Row(12).search);
+        QVERIFY(!session->Controller().Sites().Row(3).search);
     }
 
     void mainWindowReloadsAfterCancel_data()
@@ -767,8 +771,9 @@ private Q_SLOTS:
         const SettingsStore store(path);
         store.WriteString(Url(1), QStringLiteral("http://a.example/"));
         store.WriteString(Url(2), QStringLiteral("http://b.example/"));
-        MainWindow main(store);
-        InputUrlsDialog dialog(main.Store(), &main);
+        TestSession session(store.Location());
+        MainWindow main(*session);
+        InputUrlsDialog dialog(session->Store(), &main);
         main.SetDialogs(nullptr, &dialog);
         auto *deep = Child<QComboBox>(main, "deepSiteBox");
         deep->setCurrentIndex(1);

@@ -1,4 +1,4 @@
-#include "app/result_export.h"
+#include "engine/result_export.h"
 
 #include "tests/support/file_size_limit.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/listed_result.h"
+#include "engine/listed_result.h"
 
 #include <QByteArray>
 #include <QList>

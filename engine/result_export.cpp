@@ -1,4 +1,4 @@
-#include "app/result_export.h"
+#include "engine/result_export.h"
 
 #include <QDir>
 #include <QSaveFile>

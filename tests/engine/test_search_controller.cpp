@@ -1,6 +1,7 @@
-#include "app/search_controller.h"
-#include "search/result_history.h"
+#include "engine/search_controller.h"
+#include "history/result_history.h"
 #include "tests/support/fake_browser.h"
+#include "tests/support/test_session.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -19,11 +20,20 @@ const QString SiteC = QStringLiteral("http://c.example/");
 const QString Thread = QStringLiteral("http://f.example/thread");
 const QString Unmatched = QStringLiteral("http://a.example/t2");
 
-enum class Action { None, Next, Stop, Reload, Close };
+// What the user, or a timer, does during a run.
+enum class Action { None, Next, Stop, Reload, Close, Start };
+// When: while a page loads, or while it is read.
+enum class Moment { Loading, Reading };
+
+SearchQuery Query(const QString &text, Combinator choice = Combinator::Or)
+{
+    return ParseQuery(text, choice);
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Moment)
 
 // The controller over fake browsers: what the user sees of a run, in order, whatever ends it.
 class TestSearchController : public QObject
@@ -33,12 +43,17 @@ class TestSearchController : public QObject
 private:
     struct Rig
     {
-        FakeBrowser first;
-        FakeBrowser second;
-        SearchController controller{first, second, nullptr};
+        QTemporaryDir folder;
+        ResultHistory history{folder.filePath(QStringLiteral("history.sqlite"))};
+        FakeBrowsers browsers;
+        FakeBrowser &first = browsers.first;
+        FakeBrowser &second = browsers.second;
+        SearchController controller{browsers, &history};
         QStringList statuses;
         QStringList results;
         int clears = 0;
+        QList<RunOutcome> outcomes;
+        QList<SearchController::Start> laterStarts; // of starts made during the run
 
         Rig()
         {
@@ -59,35 +74,63 @@ private:
             QObject::connect(&controller, &SearchController::resultAdded,
                              [this](const ListedResult &result) { results << result.caption; });
             QObject::connect(&controller, &SearchController::resultsCleared, [this] { ++clears; });
+            QObject::connect(&controller, &SearchController::finished,
+                             [this](const RunOutcome &outcome) { outcomes << outcome; });
         }
 
-        // Acts as the user would while the page at `at` is loading.
-        void ActAt(const QString &at, Action action)
+        // Acts as the user, or a timer, would while the page at `at` loads or is read: the page
+        // waits for it (but for a reload or a start, which let the run go on), and the action
+        // comes from the event loop, as a click would.
+        void ActAt(const QString &at, Action action, Moment moment = Moment::Loading)
         {
             if (action == Action::None)
                 return;
             FakeBrowser &browser = at == Thread ? second : first;
-            if (action != Action::Reload)
+            const bool holds = action != Action::Reload && action != Action::Start;
+            if (holds && moment == Moment::Loading)
                 browser.Hang(at);
+            if (holds && moment == Moment::Reading)
+                browser.Mute(at);
             const auto act = [this, action] {
-                if (action == Action::Next)
+                if (action == Action::Next) {
                     controller.Next();
-                else if (action == Action::Stop)
+                } else if (action == Action::Stop) {
                     controller.Stop();
-                else if (action == Action::Close)
+                } else if (action == Action::Close) {
                     controller.Shutdown();
-                else {
+                } else if (action == Action::Start) {
+                    laterStarts << controller.StartQuickSearch(Query(QStringLiteral("pear")));
+                    laterStarts << controller.StartDeepSearch(Query(QStringLiteral("pear")), SiteA, false);
+                } else {
                     SiteTable sites = controller.Sites();
                     sites.Row(3).address = SiteC;
                     controller.SetSites(sites);
                 }
             };
-            browser.onNavigate = [at, act](const QString &address) {
+            auto &hook = moment == Moment::Loading ? browser.onNavigate : browser.onRead;
+            hook = [at, act](const QString &address) {
                 if (address == at)
                     QTimer::singleShot(0, act);
             };
         }
+
+        // The run has ended, or has been waiting 5 s.
+        bool Ended() { return WaitForRunEnd(controller); }
     };
+
+    // What the history file holds for the query: the addresses it would not mark new.
+    static QStringList Seen(const QString &path, const SearchQuery &query, const QStringList &addresses)
+    {
+        ResultHistory history(path);
+        if (!history.BeginRun(ResultHistory::QueryKey(query)))
+            return {QStringLiteral("history unavailable")};
+        QStringList seen;
+        for (const QString &address : addresses) {
+            if (!history.IsNew(address))
+                seen << address;
+        }
+        return seen;
+    }
 
 private Q_SLOTS:
     void quickSearch_data()
@@ -110,7 +153,6 @@ private Q_SLOTS:
 
         QTest::newRow("every row") << "apple" << QString() << Action::None << QStringList{a, f, t, b, "Done."} << all
                                    << idle;
-        QTest::newRow("no keyword") << " , " << QString() << Action::None << QStringList{} << QStringList{} << idle;
         QTest::newRow("next leaves a row") << "apple" << SiteA << Action::Next << QStringList{a, f, t, b, "Done."}
                                            << QStringList{"apple post", "apple three"} << idle;
         QTest::newRow("next leaves a forum thread")
@@ -138,14 +180,17 @@ private Q_SLOTS:
         Rig rig;
         rig.ActAt(at, action);
         QSignalSpy states(&rig.controller, &SearchController::stateChanged);
-        rig.controller.StartQuickSearch(keywords, QStringLiteral("OR"));
+        QCOMPARE(rig.controller.StartQuickSearch(Query(keywords)), SearchController::Start::Started);
+        // The start returns at once; the run goes on from the event loop.
+        QCOMPARE(rig.controller.CurrentState(), SearchController::State::QuickSearching);
+        QVERIFY(rig.Ended());
 
         QCOMPARE(rig.statuses, statuses);
         QCOMPARE(rig.results, results);
         QCOMPARE(int(rig.controller.CurrentState()), state);
         QCOMPARE(states.first().first().value<SearchController::State>(), SearchController::State::QuickSearching);
-        QCOMPARE(rig.clears, statuses.isEmpty() ? 0 : 1);
-        QCOMPARE(rig.controller.StatusText(), statuses.value(statuses.size() - 1));
+        QCOMPARE(rig.clears, 1);
+        QCOMPARE(rig.controller.StatusText(), statuses.last());
     }
 
     void deepSearch_data()
@@ -158,14 +203,12 @@ private Q_SLOTS:
 
         const QString start = QStringLiteral("Searching ") + SiteA;
         const QString read = QStringLiteral("Deep searching ") + Unmatched;
+        // The keywords as typed: whole words are matched in any letter case.
         QTest::newRow("whole site") << "Apple" << SiteA << Action::None << QStringList{start, start, read, "Done."}
                                     << QStringList{"apple one", "pear"};
         QTest::newRow("site trimmed") << "apple"
                                       << "  " + SiteA << Action::None << QStringList{start, start, read, "Done."}
                                       << QStringList{"apple one", "pear"};
-        QTest::newRow("no keyword") << "," << SiteA << Action::None << QStringList{} << QStringList{};
-        QTest::newRow("no site") << "apple"
-                                 << "  " << Action::None << QStringList{} << QStringList{};
         // Stop clears the status; the deep search then says it is done.
         QTest::newRow("stop") << "apple" << SiteA << Action::Stop << QStringList{start, start, read, "", "Done."}
                               << QStringList{"apple one"};
@@ -183,13 +226,118 @@ private Q_SLOTS:
 
         Rig rig;
         rig.ActAt(Unmatched, action);
-        rig.controller.StartDeepSearch(keywords, QStringLiteral("OR"), site, false);
+        QCOMPARE(rig.controller.StartDeepSearch(Query(keywords), site, false), SearchController::Start::Started);
+        QVERIFY(rig.Ended());
 
         QCOMPARE(rig.statuses, statuses);
         QCOMPARE(rig.results, results);
         const bool ranToTheEnd = action != Action::Close;
         QCOMPARE(rig.controller.CurrentState() == SearchController::State::Idle, ranToTheEnd);
         QCOMPARE(rig.first.navigations.contains(Thread), false);
+    }
+
+    // A start that cannot run changes nothing: no state, no status, no cleared list, no request.
+    void refusedStarts_data()
+    {
+        QTest::addColumn<QString>("keywords");
+        QTest::addColumn<bool>("deep");
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<int>("answer");
+
+        QTest::newRow("no keyword") << " , " << false << QString() << int(SearchController::Start::NoKeyword);
+        QTest::newRow("keyword in the third field")
+            << ",,apple" << true << SiteA << int(SearchController::Start::NoKeyword);
+        QTest::newRow("no site") << "apple" << true << "  " << int(SearchController::Start::NoSite);
+    }
+
+    void refusedStarts()
+    {
+        QFETCH(QString, keywords);
+        QFETCH(bool, deep);
+        QFETCH(QString, site);
+        QFETCH(int, answer);
+
+        Rig rig;
+        QSignalSpy states(&rig.controller, &SearchController::stateChanged);
+        const auto start = deep ? rig.controller.StartDeepSearch(Query(keywords), site, false)
+                                : rig.controller.StartQuickSearch(Query(keywords));
+        QCOMPARE(int(start), answer);
+        QVERIFY(!SearchController::Explain(start).isEmpty());
+        QVERIFY(!rig.controller.IsRunning());
+        QCOMPARE(states.size(), 0);
+        QCOMPARE(rig.statuses, QStringList{});
+        QCOMPARE(rig.clears, 0);
+        QCOMPARE(rig.outcomes.size(), 0);
+        QCOMPARE(rig.first.navigations, QStringList{});
+    }
+
+    // Whatever ends a run, and whoever asks for another meanwhile, it ends once, says how, and
+    // the history keeps what it listed.
+    void runEndsOnceWithItsOutcome_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QStringList>("results");
+
+        const int done = int(RunOutcome::End::Done);
+        const int stopped = int(RunOutcome::End::Stopped);
+        const QStringList all{"apple one", "apple post", "apple three"};
+        const QStringList secondAndThird{"apple post", "apple three"};
+        const QStringList firstAndThird{"apple one", "apple three"};
+        const QStringList first{"apple one"};
+
+        for (const Moment moment : {Moment::Loading, Moment::Reading}) {
+            const char *when = moment == Moment::Loading ? "while a page loads" : "while a page is read";
+            const auto row = [when](const char *what) -> QTestData & { return QTest::addRow("%s %s", what, when); };
+            row("start from a timer") << Forum << moment << Action::Start << done << all;
+            row("next") << SiteA << moment << Action::Next << done << secondAndThird;
+            row("next in a thread") << Thread << moment << Action::Next << done << firstAndThird;
+            row("stop") << Forum << moment << Action::Stop << stopped << first;
+            row("close") << Forum << moment << Action::Close << stopped << first;
+            // A page that never answers holds the run until the user ends it.
+            row("stop at a first page that never answers")
+                << SiteA << moment << Action::Stop << stopped << QStringList{};
+        }
+    }
+
+    void runEndsOnceWithItsOutcome()
+    {
+        QFETCH(QString, at);
+        QFETCH(Moment, moment);
+        QFETCH(Action, action);
+        QFETCH(int, end);
+        QFETCH(QStringList, results);
+
+        Rig rig;
+        rig.ActAt(at, action, moment);
+        const SearchQuery query = Query(QStringLiteral("apple"));
+        QCOMPARE(rig.controller.StartQuickSearch(query), SearchController::Start::Started);
+        QVERIFY(rig.Ended());
+        QTest::qWait(50); // anything late would come now
+
+        QCOMPARE(rig.outcomes.size(), 1);
+        const RunOutcome &outcome = rig.outcomes.first();
+        QCOMPARE(int(outcome.end), end);
+        QStringList captions;
+        QStringList addresses;
+        for (const ListedResult &result : outcome.results) {
+            captions << result.caption;
+            addresses << result.address;
+        }
+        QCOMPARE(captions, results);
+        QCOMPARE(rig.results, results);
+        QVERIFY(outcome.marksNew);
+        QCOMPARE(outcome.newResults, int(results.size()));
+        if (action == Action::Start) {
+            QCOMPARE(rig.laterStarts, (QList<SearchController::Start>{SearchController::Start::RunGoing,
+                                                                      SearchController::Start::RunGoing}));
+        }
+        // What the run listed is in the history, and nothing of the refused starts.
+        const QString path = rig.folder.filePath(QStringLiteral("history.sqlite"));
+        QCOMPARE(Seen(path, query, addresses + QStringList{Unmatched}), addresses);
+        QCOMPARE(Seen(path, Query(QStringLiteral("pear")), {Unmatched}), QStringList{});
     }
 
     // Each address is listed once per run, with the caption of whichever level or phase found it
@@ -214,9 +362,9 @@ private Q_SLOTS:
         QFETCH(QStringList, results);
         QFETCH(QStringList, addresses);
 
-        FakeBrowser first;
-        FakeBrowser second;
-        SearchController controller(first, second, nullptr);
+        FakeBrowsers browsers;
+        FakeBrowser &first = browsers.first;
+        SearchController controller(browsers);
         QList<ListedResult> listed;
         connect(&controller, &SearchController::resultAdded, [&](const ListedResult &result) { listed << result; });
         const QString t1 = QStringLiteral("http://f.example/t1");
@@ -227,20 +375,21 @@ private Q_SLOTS:
         first.AddPage(Forum, {{t1, QStringLiteral("Tom &amp; <b>apple</b>")},
                               {t2, QStringLiteral("Two")},
                               {icon, QStringLiteral("&nbsp;<i title=\"apple\"></i>")}});
-        for (FakeBrowser *browser : {&first, &second}) {
+        for (FakeBrowser *browser : {&browsers.first, &browsers.second}) {
             browser->AddPage(t1, {{post, QStringLiteral("apple  pie")}, {t1, QStringLiteral("apple again")}});
             browser->AddPage(t2, {{post, QStringLiteral("apple pie, later")}, {pear, QStringLiteral("Pear")}});
         }
         first.AddPage(pear, {}, QStringLiteral("an apple"));
         first.AddPage(post, {}, QStringLiteral("an apple"));
         if (deep) {
-            controller.StartDeepSearch(QStringLiteral("apple"), QStringLiteral("OR"), Forum, true);
+            controller.StartDeepSearch(Query(QStringLiteral("apple")), Forum, true);
         } else {
             SiteTable sites;
             sites.Row(1) = {Forum, true, true};
             controller.SetSites(sites);
-            controller.StartQuickSearch(QStringLiteral("apple"), QStringLiteral("OR"));
+            controller.StartQuickSearch(Query(QStringLiteral("apple")));
         }
+        QVERIFY(WaitForRunEnd(controller));
 
         QStringList captions;
         QStringList listedAddresses;
@@ -253,15 +402,15 @@ private Q_SLOTS:
         QCOMPARE(listedAddresses, addresses);
     }
 
-    // Results that no earlier run of the same query listed are marked new; a stopped run records
-    // what it listed.
+    // Results that no earlier run of the same query listed are marked new, and counted; a
+    // stopped run records what it listed.
     void newResultsAcrossRuns()
     {
         QTemporaryDir folder;
         ResultHistory history(folder.filePath(QStringLiteral("history.sqlite")));
-        FakeBrowser first;
-        FakeBrowser second;
-        SearchController controller(first, second, nullptr, &history);
+        FakeBrowsers browsers;
+        FakeBrowser &first = browsers.first;
+        SearchController controller(browsers, &history);
         QStringList marked;
         QStringList listed;
         connect(&controller, &SearchController::resultAdded, [&](const ListedResult &result) {
@@ -275,11 +424,14 @@ private Q_SLOTS:
         controller.SetSites(sites);
         first.AddPage(SiteA, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")}});
         first.AddPage(SiteB, {{QStringLiteral("http://b.example/2"), QStringLiteral("apple two")}});
-        const auto run = [&](const QString &keywords, const QString &choice = QStringLiteral("OR")) {
+        const auto run = [&](const QString &keywords, Combinator choice = Combinator::Or) {
             marked.clear();
             listed.clear();
-            controller.StartQuickSearch(keywords, choice);
+            QCOMPARE(controller.StartQuickSearch(Query(keywords, choice)), SearchController::Start::Started);
+            QVERIFY(WaitForRunEnd(controller));
             QVERIFY(controller.MarksNewResults());
+            QCOMPARE(controller.NewResultCount(), marked.size());
+            QCOMPARE(controller.ResultCount(), listed.size());
         };
 
         run(QStringLiteral("apple"));
@@ -296,7 +448,7 @@ private Q_SLOTS:
         // Another query, and the same keywords under AND, keep their own history.
         run(QStringLiteral("apple, two"));
         QCOMPARE(marked, (QStringList{"apple one", "apple two", "apple three"}));
-        run(QStringLiteral("apple, two"), QStringLiteral("AND"));
+        run(QStringLiteral("apple, two"), Combinator::And);
         QCOMPARE(marked, QStringList{"apple two"});
 
         // Stopped at the second row: the first row's result is recorded, the second's is not.
@@ -326,35 +478,71 @@ private Q_SLOTS:
         file.close();
         ResultHistory history(notAFolder + QStringLiteral("/history.sqlite"));
         Rig rig;
-        SearchController controller(rig.first, rig.second, nullptr, &history);
+        SearchController controller(rig.browsers, &history);
         controller.SetSites(rig.controller.Sites());
         QSignalSpy problems(&controller, &SearchController::historyProblem);
-        QList<ListedResult> listed;
-        connect(&controller, &SearchController::resultAdded, [&](const ListedResult &result) { listed << result; });
+        QList<RunOutcome> outcomes;
+        connect(&controller, &SearchController::finished, [&](const RunOutcome &outcome) { outcomes << outcome; });
 
-        for (int run = 0; run < 2; ++run)
-            controller.StartQuickSearch(QStringLiteral("apple"), QStringLiteral("OR"));
-        QCOMPARE(listed.size(), 6);
-        QVERIFY(std::none_of(listed.cbegin(), listed.cend(), [](const ListedResult &r) { return r.isNew; }));
+        for (int run = 0; run < 2; ++run) {
+            controller.StartQuickSearch(Query(QStringLiteral("apple")));
+            QVERIFY(WaitForRunEnd(controller));
+        }
+        QCOMPARE(outcomes.size(), 2);
+        for (const RunOutcome &outcome : std::as_const(outcomes)) {
+            QCOMPARE(outcome.end, RunOutcome::End::Done);
+            QCOMPARE(outcome.results.size(), 3);
+            QVERIFY(!outcome.marksNew);
+            QCOMPARE(outcome.newResults, 0);
+        }
         QVERIFY(!controller.MarksNewResults());
         QCOMPARE(problems.size(), 1);
         QVERIFY(problems.first().first().toString().contains(notAFolder));
     }
 
-    // The AND/OR choice holds for the run that makes it and is remembered for the next.
-    void combinatorMemory()
+    // The AND/OR choice holds for the run that makes it; a start without keywords changes nothing.
+    void combinatorOfTheLastRun()
     {
         Rig rig;
-        rig.controller.StartQuickSearch(QStringLiteral("apple, one"), QStringLiteral("AND"));
+        rig.controller.StartQuickSearch(Query(QStringLiteral("apple, one"), Combinator::And));
         QCOMPARE(rig.controller.Combinator(), Combinator::And);
+        QVERIFY(rig.Ended());
         QCOMPARE(rig.results, QStringList{"apple one"});
 
-        rig.controller.StartQuickSearch(QStringLiteral("apple"), QStringLiteral("AND"));
+        rig.controller.StartQuickSearch(Query(QStringLiteral("apple"), Combinator::And));
         QCOMPARE(rig.controller.Combinator(), Combinator::Or); // AND needs two keywords
+        QVERIFY(rig.Ended());
 
-        rig.controller.StartQuickSearch(QStringLiteral("apple, one"), QStringLiteral("AND"));
-        rig.controller.StartQuickSearch(QStringLiteral(" "), QStringLiteral("OR"));
-        QCOMPARE(rig.controller.Combinator(), Combinator::And); // a run without keywords changes nothing
+        rig.controller.StartQuickSearch(Query(QStringLiteral("apple, one"), Combinator::And));
+        QVERIFY(rig.Ended());
+        rig.controller.StartQuickSearch(Query(QStringLiteral(" ")));
+        QCOMPARE(rig.controller.Combinator(), Combinator::And);
+    }
+
+    // Going away mid-run ends the run first, with its history written.
+    void destroyedMidRun()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+        const SearchQuery query = Query(QStringLiteral("apple"));
+        QList<RunOutcome> outcomes;
+        {
+            ResultHistory history(path);
+            FakeBrowsers browsers;
+            SearchController controller(browsers, &history);
+            connect(&controller, &SearchController::finished, [&](const RunOutcome &outcome) { outcomes << outcome; });
+            browsers.first.AddPage(SiteA, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")}});
+            browsers.first.Hang(SiteB);
+            SiteTable sites;
+            sites.Row(1) = {SiteA, true, false};
+            sites.Row(2) = {SiteB, true, false};
+            controller.SetSites(sites);
+            controller.StartQuickSearch(query);
+            QTRY_COMPARE(browsers.first.navigations.size(), 2);
+        }
+        QCOMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.first().end, RunOutcome::End::Stopped);
+        QCOMPARE(Seen(path, query, {QStringLiteral("http://a.example/1")}), QStringList{"http://a.example/1"});
     }
 };
 

@@ -1,4 +1,4 @@
-#include "branding/brand_slot_format.h"
+#include "files/brand_slot_format.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "app/sponsor_banner.h"
+#include "branding/sponsor_banner.h"
 
 #include "branding/brand_slots.h"
 #include "branding/link_label.h"
-#include "common/design_scale.h"
-#include "common/system_opener.h"
 #include "common/web_address.h"
+#include "ui/design_scale.h"
+#include "ui/system_opener.h"
 
 #include <QHBoxLayout>
 #include <QPixmap>

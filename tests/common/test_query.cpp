@@ -1,4 +1,4 @@
-#include "search/query.h"
+#include "common/query.h"
 
 #include <QTest>
 
@@ -44,7 +44,7 @@ private Q_SLOTS:
     }
 
     // clang-format off
-    void combinator_data()
+    void parse_data()
     {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("text");
@@ -53,18 +53,32 @@ private Q_SLOTS:
         QTest::newRow("AND with two") << "AND" << "apple, pie" << "AND";
         QTest::newRow("AND with one") << "AND" << "apple" << "OR";
         QTest::newRow("AND with only the second") << "AND" << ",pie" << "OR";
-        QTest::newRow("other text keeps the current") << "and" << "apple" << "AND";
+        QTest::newRow("AND with a blank second") << "AND" << "apple, \t" << "OR";
     }
     // clang-format on
 
-    void combinator()
+    void parse()
     {
         QFETCH(QString, choice);
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        // The current combinator is AND: only a text that is neither choice keeps it.
-        const Combinator chosen = ChooseCombinator(choice, SplitKeywords(text), Combinator::And);
-        QCOMPARE(chosen == Combinator::And ? QStringLiteral("AND") : QStringLiteral("OR"), expected);
+        const auto combinator = CombinatorNamed(choice);
+        QVERIFY(combinator);
+        const SearchQuery query = ParseQuery(text, *combinator);
+        QCOMPARE(CombinatorName(query.combinator), expected);
+        QCOMPARE(query.keyword1, SplitKeywords(text).keyword1);
+        QCOMPARE(query.keyword2, SplitKeywords(text).keyword2);
+    }
+
+    // The names are the AND/OR list's texts and what the settings store keeps.
+    void combinatorNames()
+    {
+        QCOMPARE(CombinatorName(Combinator::Or), QStringLiteral("OR"));
+        QCOMPARE(CombinatorName(Combinator::And), QStringLiteral("AND"));
+        QCOMPARE(CombinatorNamed(u"AND"), std::optional(Combinator::And));
+        QCOMPARE(CombinatorNamed(u"OR"), std::optional(Combinator::Or));
+        QCOMPARE(CombinatorNamed(u"and"), std::nullopt);
+        QCOMPARE(CombinatorNamed(u""), std::nullopt);
     }
 
     // clang-format off
@@ -100,7 +114,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, matches);
         SearchQuery parsed = SplitKeywords(query);
-        parsed.combinator = combinator == QLatin1String("AND") ? Combinator::And : Combinator::Or;
+        parsed.combinator = CombinatorNamed(combinator).value();
         QCOMPARE(MatchesQuery(text, parsed), matches);
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/query.h"
+#include "common/query.h"
 
 #include <QSet>
 #include <QString>
@@ -27,7 +27,7 @@ public:
 
     // The key of a query: its keywords trimmed, blanks collapsed, case folded, and the AND/OR
     // choice in force. "Apple  pie" OR and "apple pie" OR share a key; AND and OR do not.
-    static QString QueryKey(const QString &keywords, Combinator combinator);
+    static QString QueryKey(const SearchQuery &query);
 
     // Starts a run of a query: loads what earlier runs of it listed (the most recently seen, at
     // most addressesPerQuery of them) and counts it as a use of the query. Opens the database on

@@ -1,4 +1,4 @@
-#include "search/query.h"
+#include "common/query.h"
 
 #include "common/text_rules.h"
 
@@ -25,15 +25,26 @@ bool HasKeyword(const SearchQuery &query)
     return !IsBlank(query.keyword1) || !IsBlank(query.keyword2);
 }
 
-Combinator ChooseCombinator(const QString &andOrText, const SearchQuery &query, Combinator current)
+SearchQuery ParseQuery(const QString &text, Combinator choice)
 {
-    if (andOrText == QLatin1String("OR"))
+    SearchQuery query = SplitKeywords(text);
+    const bool both = !IsBlank(query.keyword1) && !IsBlank(query.keyword2);
+    query.combinator = choice == Combinator::And && both ? Combinator::And : Combinator::Or;
+    return query;
+}
+
+QString CombinatorName(Combinator combinator)
+{
+    return combinator == Combinator::And ? QStringLiteral("AND") : QStringLiteral("OR");
+}
+
+std::optional<Combinator> CombinatorNamed(QStringView name)
+{
+    if (name == u"OR")
         return Combinator::Or;
-    if (andOrText == QLatin1String("AND")) {
-        const bool both = !IsBlank(query.keyword1) && !IsBlank(query.keyword2);
-        return both ? Combinator::And : Combinator::Or;
-    }
-    return current;
+    if (name == u"AND")
+        return Combinator::And;
+    return std::nullopt;
 }
 
 namespace {

@@ -1,8 +1,8 @@
-#include "config/input_urls_dialog.h"
+#include "app/input_urls_dialog.h"
 
-#include "common/design_scale.h"
-#include "common/error_report.h"
 #include "config/settings_store.h"
+#include "ui/design_scale.h"
+#include "ui/error_report.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -125,7 +125,7 @@ void InputUrlsDialog::BuildRows()
         connect(m_urlEdits[n], &QLineEdit::textChanged, this, [this, n] {
             m_urlEdits[n]->setPlaceholderText(QString());
             m_urlEdits[n]->setToolTip(QString());
-            ForgetUnread(UrlValueName(n));
+            ForgetUnread(SettingName(SettingKey::SiteAddress, n));
         });
         const auto watchFlag = [this](QCheckBox *box, const QString &name) {
             connect(box, &QCheckBox::stateChanged, this, [this, box, name](int state) {
@@ -136,8 +136,8 @@ void InputUrlsDialog::BuildRows()
                 ForgetUnread(name);
             });
         };
-        watchFlag(m_searchBoxes[n], MenuValueName(n));
-        watchFlag(m_forumBoxes[n], ForumValueName(n));
+        watchFlag(m_searchBoxes[n], SettingName(SettingKey::SiteSearched, n));
+        watchFlag(m_forumBoxes[n], SettingName(SettingKey::SiteForum, n));
     }
 }
 
@@ -190,9 +190,9 @@ void InputUrlsDialog::ShowFlag(QCheckBox *box, const StoredString &stored)
 void InputUrlsDialog::ReadStore()
 {
     QStringList names;
-    for (const auto valueName : {&UrlValueName, &ForumValueName, &MenuValueName})
+    for (const SettingKey key : {SettingKey::SiteAddress, SettingKey::SiteForum, SettingKey::SiteSearched})
         for (int n = 1; n <= SiteRowCount; ++n)
-            names << valueName(n);
+            names << SettingName(key, n);
 
     StoredStrings stored;
     QString message;
@@ -206,11 +206,11 @@ void InputUrlsDialog::ReadStore()
     }
 
     for (int n = 1; n <= SiteRowCount; ++n)
-        ShowAddress(n, stored.value(UrlValueName(n)));
+        ShowAddress(n, stored.value(SettingName(SettingKey::SiteAddress, n)));
     for (int n = 1; n <= SiteRowCount; ++n)
-        ShowFlag(m_forumBoxes[n], stored.value(ForumValueName(n)));
+        ShowFlag(m_forumBoxes[n], stored.value(SettingName(SettingKey::SiteForum, n)));
     for (int n = 1; n <= SiteRowCount; ++n)
-        ShowFlag(m_searchBoxes[n], stored.value(MenuValueName(n)));
+        ShowFlag(m_searchBoxes[n], stored.value(SettingName(SettingKey::SiteSearched, n)));
 
     // After the controls are set: setting them is no change of the user's.
     m_unread.clear();
@@ -239,11 +239,11 @@ void InputUrlsDialog::WriteRows() const
             values.append({name, text});
     };
     for (int n = 1; n <= SiteRowCount; ++n)
-        add(UrlValueName(n), m_urlEdits[n]->text());
+        add(SettingName(SettingKey::SiteAddress, n), m_urlEdits[n]->text());
     for (int n = 1; n <= SiteRowCount; ++n)
-        add(ForumValueName(n), QString(FlagChar(m_forumBoxes[n]->isChecked())));
+        add(SettingName(SettingKey::SiteForum, n), QString(FlagChar(m_forumBoxes[n]->isChecked())));
     for (int n = 1; n <= SiteRowCount; ++n)
-        add(MenuValueName(n), QString(FlagChar(m_searchBoxes[n]->isChecked())));
+        add(SettingName(SettingKey::SiteSearched, n), QString(FlagChar(m_searchBoxes[n]->isChecked())));
     m_store.WriteStrings(values);
 }
 

@@ -6,7 +6,8 @@
 
 class QWidget;
 
-// The program's one error report: a message box captioned "Quorlin" with the error's text.
+// The program's one error report: a message box captioned "Quorlin" with the error's text, modal to
+// its window and returning at once.
 void ReportError(QWidget *parent, const QString &message);
 
 // Tests answer the report themselves; an empty function restores the message box.

@@ -1,4 +1,4 @@
-#include "common/system_opener.h"
+#include "ui/system_opener.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "common/design_scale.h"
+#include "ui/design_scale.h"
 
 #include <QGuiApplication>
 #include <QScreen>

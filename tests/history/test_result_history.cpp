@@ -1,4 +1,4 @@
-#include "search/result_history.h"
+#include "history/result_history.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QDateTime>
@@ -113,7 +113,7 @@ private:
 
     static QString Key(const char *keywords)
     {
-        return ResultHistory::QueryKey(QString::fromUtf8(keywords), Combinator::Or);
+        return ResultHistory::QueryKey(ParseQuery(QString::fromUtf8(keywords), Combinator::Or));
     }
 
     // A run that lists the addresses; which of them it found new.
@@ -205,9 +205,30 @@ private Q_SLOTS:
         QFETCH(QString, keywords2);
         QFETCH(bool, and2);
         QFETCH(bool, shared);
-        const QString key1 = ResultHistory::QueryKey(keywords1, and1 ? Combinator::And : Combinator::Or);
-        const QString key2 = ResultHistory::QueryKey(keywords2, and2 ? Combinator::And : Combinator::Or);
+        const QString key1 = ResultHistory::QueryKey(ParseQuery(keywords1, and1 ? Combinator::And : Combinator::Or));
+        const QString key2 = ResultHistory::QueryKey(ParseQuery(keywords2, and2 ? Combinator::And : Combinator::Or));
         QCOMPARE(key1 == key2, shared);
+    }
+
+    // The keys that histories already hold: a query typed as before finds its earlier results.
+    void queryKeyStoredForm_data()
+    {
+        QTest::addColumn<QString>("keywords");
+        QTest::addColumn<bool>("conjunction");
+        QTest::addColumn<QString>("key");
+
+        QTest::newRow("one keyword") << " Apple " << false << "OR apple";
+        QTest::newRow("two keywords") << "Apple Pie,  Crumble " << true << "AND apple pie, crumble";
+        QTest::newRow("only the second") << ", pie" << false << "OR , pie";
+        QTest::newRow("blank that is not trimmed") << QStringLiteral(u"apple\u00a0, pie") << false << "OR apple , pie";
+    }
+
+    void queryKeyStoredForm()
+    {
+        QFETCH(QString, keywords);
+        QFETCH(bool, conjunction);
+        QFETCH(QString, key);
+        QCOMPARE(ResultHistory::QueryKey(ParseQuery(keywords, conjunction ? Combinator::And : Combinator::Or)), key);
     }
 
     // Runs one after another on one file. They alternate between one history object kept for the
@@ -278,7 +299,8 @@ private Q_SLOTS:
             const HistoryRun &run = runs[i];
             ResultHistory fresh(path, limits);
             ResultHistory &history = i % 2 == 0 ? kept : fresh;
-            const QStringList found = Run(history, ResultHistory::QueryKey(run.keywords, run.combinator), run.listed);
+            const QStringList found =
+                Run(history, ResultHistory::QueryKey(ParseQuery(run.keywords, run.combinator)), run.listed);
             QVERIFY2(
                 found == run.expectedNew,
                 qPrintable(

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Every value the settings store keeps. Their names, groups and defaults live in one table
+// (settings_keys.cpp); the names already in users' stores never change.
+enum class SettingKey {
+    SiteAddress,  // per site row: the address as typed
+    SiteSearched, // per site row: "*" when the quick search takes the row
+    SiteForum,    // per site row: "*" for a Type 2 forum
+    LastKeywords, // the keywords of the last search
+    LastCombinator,
+};
+
+// The name the store keeps the value under: "URL7" for a site row's value (rows count from 1),
+// "LastQuery/Keywords" for a value of a group.
+QString SettingName(SettingKey key, int row = 0);
+
+// What a missing value stands for.
+QString SettingDefault(SettingKey key);
+
+// Whether the key has a value for each site row.
+bool IsPerRow(SettingKey key);

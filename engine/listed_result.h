@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A row of the result list as the user sees it.
+struct ListedResult
+{
+    QString caption; // as a reader sees it
+    QString address;
+    bool isNew = false; // not listed by an earlier run of the same query
+    QString site;       // the site row, or the deep-searched site, it came from
+
+    friend bool operator==(const ListedResult &, const ListedResult &) = default;
+};
+
+// How a run ended, for whoever started it, with a window or without.
+struct RunOutcome
+{
+    enum class End { Done, Stopped, Failed };
+
+    End end = End::Done;
+    QString error;               // why it failed
+    QList<ListedResult> results; // in the order listed
+    int newResults = 0;          // of those, the ones no earlier run of the query listed
+    bool marksNew = false;       // whether the history could tell new results at all
+};

@@ -1,0 +1,230 @@
+#include "engine/search_controller.h"
+
+#include "common/caption_text.h"
+#include "common/text_rules.h"
+#include "history/result_history.h"
+#include "search/browser.h"
+#include "search/deep_search.h"
+#include "search/prefetcher.h"
+#include "search/quick_search.h"
+#include "search/search_browsers.h"
+
+SearchController::SearchController(SearchBrowsers &browsers, ResultHistory *history, QObject *parent)
+    : QObject(parent)
+    , m_browsers(browsers)
+    , m_history(history)
+    , m_quickSearch(
+          std::make_unique<QuickSearch>(browsers.First(), browsers.Second(), m_run, static_cast<SearchView &>(*this)))
+    , m_deepSearch(std::make_unique<DeepSearch>(browsers.First(), m_run, static_cast<SearchView &>(*this)))
+{
+    m_quickSearch->SetPrefetcher(browsers.Pool());
+    m_deepSearch->SetPrefetcher(browsers.Pool());
+}
+
+SearchController::~SearchController()
+{
+    if (m_running)
+        Shutdown();
+}
+
+QString SearchController::Explain(Start start)
+{
+    switch (start) {
+    case Start::Started:
+        return {};
+    case Start::RunGoing:
+        return QStringLiteral("A search is running; it must end or be stopped before another starts.");
+    case Start::NoKeyword:
+        return QStringLiteral("There is no keyword to search for.");
+    case Start::NoSite:
+        return QStringLiteral("There is no site to search.");
+    case Start::Closing:
+        return QStringLiteral("Quorlin is closing.");
+    }
+    return {};
+}
+
+std::optional<SearchController::Start> SearchController::Refusal(const SearchQuery &query) const
+{
+    if (m_run.ShutdownRequested())
+        return Start::Closing;
+    // A run that ended by an error stays searching until Stop, as the window shows it.
+    if (m_running || m_state != State::Idle)
+        return Start::RunGoing;
+    if (!HasKeyword(query))
+        return Start::NoKeyword;
+    return std::nullopt;
+}
+
+SearchController::Start SearchController::StartQuickSearch(const SearchQuery &query)
+{
+    if (const auto refused = Refusal(query))
+        return *refused;
+    Begin(State::QuickSearching, query);
+    RunQuickSearch(query); // runs on by itself; Finish reports its end
+    return Start::Started;
+}
+
+SearchController::Start SearchController::StartDeepSearch(const SearchQuery &query, const QString &site, bool forum)
+{
+    if (const auto refused = Refusal(query))
+        return *refused;
+    const QString address = Trimmed(site);
+    if (address.isEmpty())
+        return Start::NoSite;
+    Begin(State::DeepSearching, query);
+    RunDeepSearch(query, address, forum);
+    return Start::Started;
+}
+
+void SearchController::Begin(State state, const SearchQuery &query)
+{
+    m_running = true;
+    SetState(state);
+    m_run.SetStopRequested(false);
+    m_run.SetNextRequested(false);
+    m_combinator = query.combinator;
+    m_listed.clear();
+    m_outcome = {};
+    BeginHistory(query);
+    Q_EMIT resultsCleared();
+}
+
+// An error ends the run where it is; the run stays searching until Stop. A stopped run, and one
+// that ended by an error, records what it listed too.
+QCoro::Task<> SearchController::RunQuickSearch(SearchQuery query)
+{
+    try {
+        m_quickSearch->Clear();
+        if (co_await m_quickSearch->Run(query, m_sites) == QuickSearch::Outcome::Stopped) {
+            Finish(RunOutcome::End::Stopped);
+            co_return;
+        }
+    } catch (const std::exception &error) {
+        Finish(RunOutcome::End::Failed, QString::fromUtf8(error.what()));
+        co_return;
+    }
+    SetStatusText(QStringLiteral("Done."));
+    SetState(State::Idle);
+    Finish(RunOutcome::End::Done);
+}
+
+QCoro::Task<> SearchController::RunDeepSearch(SearchQuery query, QString site, bool forum)
+{
+    try {
+        m_deepSearch->Clear();
+        SetStatusText(QStringLiteral("Searching ") + site);
+        if (co_await m_deepSearch->Run(query, site, forum) == DeepSearch::Outcome::Stopped) {
+            Finish(RunOutcome::End::Stopped);
+            co_return;
+        }
+    } catch (const std::exception &error) {
+        Finish(RunOutcome::End::Failed, QString::fromUtf8(error.what()));
+        co_return;
+    }
+    SetState(State::Idle);
+    SetStatusText(QStringLiteral("Done."));
+    Finish(RunOutcome::End::Done);
+}
+
+void SearchController::Finish(RunOutcome::End end, const QString &error)
+{
+    if (end == RunOutcome::End::Failed)
+        Q_EMIT errorOccurred(error);
+    EndHistory();
+    m_running = false;
+    m_outcome.end = end;
+    m_outcome.error = error;
+    m_outcome.marksNew = m_marksNew;
+    Q_EMIT finished(m_outcome);
+}
+
+void SearchController::BeginHistory(const SearchQuery &query)
+{
+    m_marksNew = false;
+    if (!m_history)
+        return;
+    m_marksNew = m_history->BeginRun(ResultHistory::QueryKey(query));
+    ReportHistory();
+}
+
+void SearchController::EndHistory()
+{
+    if (!m_marksNew)
+        return;
+    m_history->EndRun();
+    ReportHistory();
+}
+
+void SearchController::ReportHistory()
+{
+    for (const QString &message : {m_history->Notice(), m_history->Error()}) {
+        if (message.isEmpty() || m_reportedProblems.contains(message))
+            continue;
+        m_reportedProblems.insert(message);
+        Q_EMIT historyProblem(message);
+    }
+}
+
+void SearchController::Stop()
+{
+    SetState(State::Idle);
+    StopBrowsers();
+    m_run.SetStopRequested(true);
+    SetStatusText(QString());
+}
+
+void SearchController::Next()
+{
+    m_browsers.First().Stop();
+    m_run.SetNextRequested(true);
+}
+
+void SearchController::Shutdown()
+{
+    StopBrowsers();
+    m_run.RequestShutdown();
+}
+
+void SearchController::StopBrowsers()
+{
+    m_browsers.First().Stop();
+    m_browsers.Second().Stop();
+    if (Prefetcher *pool = m_browsers.Pool())
+        pool->AbandonAll(); // every load ahead ends with them
+}
+
+void SearchController::SetState(State state)
+{
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void SearchController::SetStatusText(const QString &text)
+{
+    m_statusText = text;
+    Q_EMIT statusTextChanged(text);
+}
+
+void SearchController::AppendResult(const ResultEntry &entry)
+{
+    if (m_listed.contains(entry.address))
+        return;
+    m_listed.insert(entry.address);
+    const bool isNew = m_marksNew && m_history->IsNew(entry.address);
+    if (m_marksNew)
+        m_history->Listed(entry.address);
+    // A caption that shows nothing (its keyword only in markup) would be a blank row: the address stands in.
+    QString caption = DisplayCaption(entry.caption);
+    if (caption.isEmpty())
+        caption = entry.address;
+    const ListedResult result{caption, entry.address, isNew, entry.site};
+    m_outcome.results.append(result);
+    m_outcome.newResults += isNew ? 1 : 0;
+    Q_EMIT resultAdded(result);
+}
+
+void SearchController::SetProgress(const SearchProgress &progress)
+{
+    Q_EMIT progressChanged(progress);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "common/query.h"
+#include "common/site_table.h"
+#include "engine/listed_result.h"
+#include "search/result_entry.h"
+#include "search/run_control.h"
+#include "search/search_view.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+class DeepSearch;
+class QuickSearch;
+class ResultHistory;
+class SearchBrowsers;
+
+// A search run's life, without widgets: the quick search over the site table and the deep search
+// of one site, Stop, Next and closing, the idle and searching states, every status text, the
+// results with what is new among them, and how the run ended. A start returns at once; the run
+// goes on from the event loop and reports as it goes. One run at a time: a start while a run is
+// going is refused. Windows show what it reports and pass on what the user does.
+class SearchController final : public QObject, private SearchView
+{
+    Q_OBJECT
+
+public:
+    enum class State { Idle, QuickSearching, DeepSearching };
+    Q_ENUM(State)
+
+    // What a start did.
+    enum class Start { Started, RunGoing, NoKeyword, NoSite, Closing };
+
+    // The browsers' prefetcher, when there is one, loads ahead for both. With a history, results
+    // that no earlier run of the same query listed are marked new.
+    explicit SearchController(SearchBrowsers &browsers, ResultHistory *history = nullptr, QObject *parent = nullptr);
+    // A run still going ends first, as on closing the program.
+    ~SearchController() override;
+
+    // The table a quick search reads, row by row: a change during a run reaches the rows not yet
+    // searched.
+    void SetSites(const SiteTable &sites) { m_sites = sites; }
+    const SiteTable &Sites() const { return m_sites; }
+
+    Start StartQuickSearch(const SearchQuery &query);
+    // The site as chosen; blanks around it do not count.
+    Start StartDeepSearch(const SearchQuery &query, const QString &site, bool forum);
+
+    void Stop();
+    void Next();
+    // Closing the program: a run still going ends before this returns, and no other starts.
+    void Shutdown();
+
+    State CurrentState() const { return m_state; }
+    // A run is under way; after Stop it still ends its step, at the next turn of the event loop.
+    bool IsRunning() const { return m_running; }
+    // The AND/OR choice in force for the current or last run.
+    ::Combinator Combinator() const { return m_combinator; }
+    const QString &StatusText() const { return m_statusText; }
+    // Whether the results of the current or last run are marked new or not, and how many are.
+    bool MarksNewResults() const { return m_marksNew; }
+    int NewResultCount() const { return m_outcome.newResults; }
+    qsizetype ResultCount() const { return m_outcome.results.size(); }
+
+    // A sentence for a start that was refused; empty for one that started.
+    static QString Explain(Start start);
+
+Q_SIGNALS:
+    void stateChanged(SearchController::State state);
+    void statusTextChanged(const QString &text);
+    void resultsCleared();
+    // Each address once per run, whichever level or phase found it first.
+    void resultAdded(const ListedResult &result);
+    void progressChanged(const SearchProgress &progress);
+    // A run ended by an error; it stays searching until Stop.
+    void errorOccurred(const QString &message);
+    // The history could not be used, or was mended: said once per program run and cause.
+    void historyProblem(const QString &message);
+    // A run has ended, once per run, after everything else it reports.
+    void finished(const RunOutcome &outcome);
+
+private:
+    void SetStatusText(const QString &text) override;
+    void AppendResult(const ResultEntry &entry) override;
+    void SetProgress(const SearchProgress &progress) override;
+    void SetState(State state);
+    std::optional<Start> Refusal(const SearchQuery &query) const;
+    // A run starts searching, with neither Stop nor Next pending, on a cleared list.
+    void Begin(State state, const SearchQuery &query);
+    QCoro::Task<> RunQuickSearch(SearchQuery query);
+    QCoro::Task<> RunDeepSearch(SearchQuery query, QString site, bool forum);
+    // Writes the history and reports how the run ended.
+    void Finish(RunOutcome::End end, const QString &error = {});
+    void StopBrowsers();
+    void BeginHistory(const SearchQuery &query);
+    void EndHistory();
+    void ReportHistory();
+
+    SearchBrowsers &m_browsers;
+    ResultHistory *m_history;
+    RunControl m_run;
+    std::unique_ptr<QuickSearch> m_quickSearch;
+    std::unique_ptr<DeepSearch> m_deepSearch;
+    SiteTable m_sites;
+    ::Combinator m_combinator = ::Combinator::Or;
+    State m_state = State::Idle;
+    bool m_running = false;
+    QString m_statusText;
+    QSet<QString> m_listed; // the addresses this run has listed
+    RunOutcome m_outcome;   // of the current or last run
+    bool m_marksNew = false;
+    QSet<QString> m_reportedProblems;
+};

@@ -1,0 +1,64 @@
+#include "engine/session.h"
+
+#include "config/settings_keys.h"
+#include "config/site_table.h"
+#include "engine/search_controller.h"
+#include "history/result_history.h"
+#include "search/search_browsers.h"
+
+Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, const QString &historyPath,
+                 QObject *parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_history(std::make_unique<ResultHistory>(historyPath))
+    , m_browsers(std::move(browsers))
+    , m_controller(std::make_unique<SearchController>(*m_browsers, m_history.get()))
+{
+    m_store.RemoveInterruptedSaves();
+    ReloadSites();
+}
+
+Session::~Session() = default;
+
+const Session::SiteLoad &Session::ReloadSites()
+{
+    SiteTable sites = m_controller->Sites();
+    m_sites = {};
+    try {
+        LoadSiteTable(m_store, sites, m_sites.deepSites);
+        m_sites.complete = true;
+    } catch (const StoreTooLarge &tooLarge) {
+        // Refused whole, before any value: the searches go on with an empty table.
+        sites = SiteTable();
+        m_sites.error = QString::fromUtf8(tooLarge.what());
+    } catch (const StoreError &storeError) {
+        m_sites.error = QString::fromUtf8(storeError.what());
+    }
+    m_controller->SetSites(sites);
+    return m_sites;
+}
+
+Session::Query Session::LastQuery() const
+{
+    const QString keywordsName = SettingName(SettingKey::LastKeywords);
+    const QString choiceName = SettingName(SettingKey::LastCombinator);
+    Query query;
+    try {
+        const StoredStrings last = m_store.ReadStrings({keywordsName, choiceName});
+        query.keywords = last.value(keywordsName).text;
+        const QString choice = last.value(choiceName).text;
+        query.choice = CombinatorNamed(choice.isEmpty() ? SettingDefault(SettingKey::LastCombinator) : choice)
+                           .value_or(Combinator::Or);
+    } catch (const StoreError &) {
+    }
+    return query;
+}
+
+void Session::RememberQuery(const Query &query)
+{
+    try {
+        m_store.WriteStrings({{SettingName(SettingKey::LastKeywords), query.keywords},
+                              {SettingName(SettingKey::LastCombinator), CombinatorName(query.choice)}});
+    } catch (const StoreError &) {
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/query.h"
+#include "common/site_table.h"
+#include "config/settings_store.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class ResultHistory;
+class SearchBrowsers;
+class SearchController;
+
+// The engine of one program run, built at start before any window: it owns the settings store,
+// the hidden browsers, the result history, the site table the searches read and the controller of
+// the runs. Windows get it by reference and show it; nothing of it needs a window.
+class Session final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The site table is loaded from the store at once.
+    Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, const QString &historyPath,
+            QObject *parent = nullptr);
+    // A run still going ends first.
+    ~Session() override;
+
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    const SettingsStore &Store() const { return m_store; }
+    SearchController &Controller() { return *m_controller; }
+    ResultHistory &History() { return *m_history; }
+
+    // What the latest load of the site table gave: the sites a deep search can take, in row
+    // order, whether every value was read, and what went wrong otherwise.
+    struct SiteLoad
+    {
+        QList<SiteRow> deepSites;
+        bool complete = false;
+        QString error;
+    };
+    const SiteLoad &Sites() const { return m_sites; }
+    // Loads the site table from the store again: a store too large leaves the table empty, a
+    // value that is not text ends the load at that value. A run going on meets the new rows.
+    const SiteLoad &ReloadSites();
+
+    // The keywords and AND/OR choice of the last search, kept in the store for the next start.
+    struct Query
+    {
+        QString keywords;
+        Combinator choice = Combinator::Or;
+    };
+    Query LastQuery() const;
+    // It is no loss when the store refuses it.
+    void RememberQuery(const Query &query);
+
+private:
+    SettingsStore m_store;
+    std::unique_ptr<ResultHistory> m_history;
+    std::unique_ptr<SearchBrowsers> m_browsers;
+    std::unique_ptr<SearchController> m_controller; // uses the two above: declared after them
+    SiteLoad m_sites;
+};
