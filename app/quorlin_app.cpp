@@ -5,9 +5,6 @@
 #include "branding/about_dialog.h"
 #include "desktop/app_icon.h"
 #include "engine/session.h"
-#include "history/result_history.h"
-#include "search/pool_limits.h"
-#include "search/search_browsers.h"
 
 #include <QApplication>
 
@@ -20,11 +17,10 @@ int RunQuorlin(QApplication &app)
     QGuiApplication::setDesktopFileName(QuorlinDesktopEntryName());
 
     // The engine first; the windows show it and go before it.
-    Session session(SettingsStore::UserStore(), std::make_unique<HiddenBrowsers>(PoolLimits::DefaultPoolPages()),
-                    DefaultHistoryPath());
-    MainWindow mainWindow(session);
+    const std::unique_ptr<Session> session = OpenUserSession();
+    MainWindow mainWindow(*session);
     AboutDialog aboutDialog(&mainWindow);
-    InputUrlsDialog inputUrlsDialog(session.Store(), &mainWindow);
+    InputUrlsDialog inputUrlsDialog(session->Store(), &mainWindow);
     mainWindow.SetDialogs(&aboutDialog, &inputUrlsDialog);
     mainWindow.show();
     return app.exec();

@@ -3,16 +3,13 @@
 #include "bench/process_tree.h"
 #include "common/query.h"
 #include "search/deep_search.h"
-#include "search/page_pool.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
 #include "search/search_browsers.h"
-#include "search/webengine_browser.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QWebEngineProfile>
 
 #include <memory>
 

@@ -4,6 +4,7 @@
 #include "config/site_table.h"
 #include "engine/search_controller.h"
 #include "history/result_history.h"
+#include "search/pool_limits.h"
 #include "search/search_browsers.h"
 
 Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, const QString &historyPath,
@@ -61,4 +62,11 @@ void Session::RememberQuery(const Query &query)
                               {SettingName(SettingKey::LastCombinator), CombinatorName(query.choice)}});
     } catch (const StoreError &) {
     }
+}
+
+std::unique_ptr<Session> OpenUserSession()
+{
+    return std::make_unique<Session>(SettingsStore::UserStore(),
+                                     std::make_unique<HiddenBrowsers>(PoolLimits::DefaultPoolPages()),
+                                     DefaultHistoryPath());
 }

@@ -65,3 +65,7 @@ private:
     std::unique_ptr<SearchController> m_controller; // uses the two above: declared after them
     SiteLoad m_sites;
 };
+
+// The user's own session: the user's settings store, hidden browsers on Qt WebEngine with a pool
+// sized for this machine, and the history in the user's data folder.
+std::unique_ptr<Session> OpenUserSession();

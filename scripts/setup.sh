@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin qt6-qpa-plugins
   libgl1-mesa-dri fonts-dejavu-core fonts-liberation
   xvfb xauth
-  libqt6sql6-sqlite
+  libqt6sql6-sqlite qcoro-qt6-dev
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   libxcb1-dev fp-utils libchm-dev
   librsvg2-bin desktop-file-utils appstream xdotool file dpkg-dev

@@ -219,6 +219,70 @@ private Q_SLOTS:
         QCOMPARE(Child<QComboBox>(form, "deepSiteBox")->currentIndex(), -1);
     }
 
+    // One run at a time, whoever asks: a second window on the same session shows the run, and
+    // neither its Search, Enter in its keywords nor its Deep search starts another inside it.
+    void secondWindowCannotStartARunInsideTheFirst()
+    {
+        SettingsStore store = NewStore();
+        const QString a = QStringLiteral("http://a.example/");
+        const QString b = QStringLiteral("http://b.example/");
+        for (const auto &[row, address] : {std::pair{1, a}, std::pair{2, b}}) {
+            store.WriteString(SettingName(SettingKey::SiteAddress, row), address);
+            store.WriteString(SettingName(SettingKey::SiteSearched, row), QString(FlagChar(true)));
+        }
+        TestSession session(store.Location());
+        session.First().AddPage(a, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")},
+                                    {QStringLiteral("http://a.example/2"), QStringLiteral("pear two")}});
+        session.First().AddPage(b, {{QStringLiteral("http://b.example/3"), QStringLiteral("apple three")}});
+        session.First().Hang(b);
+        MainWindow first(*session);
+        MainWindow second(*session);
+        const auto keywords = [](MainWindow &form) { return Child<QLineEdit>(form, "keywordsEdit"); };
+        const auto button = [](MainWindow &form, const char *name) { return Child<QPushButton>(form, name); };
+        const auto listed = [](MainWindow &form) {
+            QStringList captions;
+            const QAbstractItemModel *results = Child<QTreeView>(form, "resultList")->model();
+            for (int row = 0; row < results->rowCount(); ++row)
+                captions << results->index(row, 0).data().toString();
+            return captions;
+        };
+
+        keywords(first)->setText(QStringLiteral("apple"));
+        QTest::mouseClick(button(first, "searchButton"), Qt::LeftButton);
+        QTRY_COMPARE(session.First().navigations, (QStringList{a, b}));
+        QCOMPARE(session->Controller().Sites().Row(2).address, b);
+        for (MainWindow *form : {&first, &second}) {
+            QVERIFY(!button(*form, "searchButton")->isEnabled());
+            QVERIFY(!button(*form, "deepSearchButton")->isEnabled());
+            QVERIFY(button(*form, "stopButton")->isEnabled());
+        }
+        keywords(second)->setText(QStringLiteral("pear"));
+        QTest::keyClick(keywords(second), Qt::Key_Return);
+        QTest::mouseClick(button(second, "searchButton"), Qt::LeftButton);
+        QTest::mouseClick(button(second, "deepSearchButton"), Qt::LeftButton);
+        QCOMPARE(session.First().navigations, (QStringList{a, b}));
+
+        // Next from the other window: the run goes on past the page that never answers.
+        QTest::mouseClick(button(second, "nextButton"), Qt::LeftButton);
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        QCOMPARE(first.StatusText(), QStringLiteral("Done."));
+        QCOMPARE(second.StatusText(), QStringLiteral("Done."));
+        QCOMPARE(listed(first), QStringList{"apple one"});
+        QCOMPARE(listed(second), QStringList{"apple one"});
+        QCOMPARE(Child<QLabel>(second, "newResultCount")->text(), QStringLiteral("1 new of 1"));
+
+        // The history holds the run: the same search again finds nothing new.
+        session.First().StopHanging(b);
+        QTest::mouseClick(button(second, "searchButton"), Qt::LeftButton);
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        QCOMPARE(listed(second), QStringList{"pear two"});
+        keywords(first)->setText(QStringLiteral("apple"));
+        QTest::mouseClick(button(first, "searchButton"), Qt::LeftButton);
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        QCOMPARE(listed(first), (QStringList{"apple one", "apple three"}));
+        QCOMPARE(Child<QLabel>(first, "newResultCount")->text(), QStringLiteral("1 new of 2"));
+    }
+
     void closingTheWindowIsAllowed()
     {
         TestSession session;
