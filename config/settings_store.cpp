@@ -1,27 +1,23 @@
 #include "config/settings_store.h"
 
-#include <QDateTime>
+#include "config/ini_text.h"
+#include "files/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstring>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 StoreError::StoreError(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -131,180 +127,6 @@ QString SettingsStore::ReadString(const QString &name) const
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// The INI text as QSettings reads it.
-//
-// A logical line starts at its first byte that is not white space and ends at a line break or a
-// ';' outside double quotes, or at the end of the data; a quoted part, or a backslash before the
-// break, carries it over several physical lines. A line that starts with ';' is a comment up to
-// the next line break. A line that starts with '[' opens a section; "[General]" (in any case) is
-// the root section, as is everything before the first section. A key line is one with an '='
-// outside quotes: the key is the text before it, trimmed. A later line of a key wins over an
-// earlier one. Nothing else ('#' lines included) means anything to QSettings: such lines are kept.
-
-struct IniLine
-{
-    qsizetype start = 0;   // its first byte
-    qsizetype end = 0;     // one past its last byte (not counting a ';' comment after it)
-    qsizetype equals = -1; // its first '=' outside quotes, or -1
-};
-
-bool IsIniSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool NextIniLine(QByteArrayView data, qsizetype &pos, IniLine &line)
-{
-    const qsizetype size = data.size();
-    for (;;) {
-        while (pos < size && IsIniSpace(data[pos]))
-            ++pos;
-        if (pos == size)
-            return false;
-        if (data[pos] != ';')
-            break;
-        while (pos < size && data[pos] != '\n' && data[pos] != '\r')
-            ++pos;
-    }
-    line.start = pos;
-    line.equals = -1;
-    bool quoted = false;
-    qsizetype i = pos;
-    while (i < size) {
-        const char c = data[i];
-        if (c == '\\') {
-            // The next byte is taken as it is; a backslash before a two-byte line break takes both.
-            if (++i < size) {
-                const char next = data[i++];
-                if (i < size && ((next == '\n' && data[i] == '\r') || (next == '\r' && data[i] == '\n')))
-                    ++i;
-            }
-            continue;
-        }
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (!quoted) {
-            if (c == '=' && line.equals < 0)
-                line.equals = i;
-            else if (c == '\n' || c == '\r' || c == ';')
-                break;
-        }
-        ++i;
-    }
-    line.end = i;
-    pos = i;
-    return true;
-}
-
-// Past the end of the physical line that holds `pos`, its line break included.
-qsizetype AfterPhysicalLine(QByteArrayView data, qsizetype pos)
-{
-    while (pos < data.size() && data[pos] != '\n' && data[pos] != '\r')
-        ++pos;
-    if (pos < data.size() && data[pos] == '\r')
-        ++pos;
-    if (pos < data.size() && data[pos] == '\n')
-        ++pos;
-    return pos;
-}
-
-struct IniLayout
-{
-    // The last line of each key, by its name as QSettings gives it: "key" in the root section,
-    // "section/key" in another.
-    QHash<QByteArray, IniLine> keys;
-    // Where a new key of a section goes, by section ("" for the root).
-    QHash<QByteArray, qsizetype> sectionEnds;
-};
-
-IniLayout ScanIni(QByteArrayView data)
-{
-    IniLayout layout;
-    QByteArray section; // empty: the root section
-    qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    IniLine line;
-    while (NextIniLine(data, pos, line)) {
-        const QByteArrayView text = data.sliced(line.start, line.end - line.start);
-        if (text.startsWith('[')) {
-            const qsizetype close = text.indexOf(']');
-            section = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed().toByteArray();
-            if (section.compare("general", Qt::CaseInsensitive) == 0)
-                section.clear();
-            layout.sectionEnds.insert(section, AfterPhysicalLine(data, line.end));
-        } else if (line.equals >= 0) {
-            const QByteArray key = data.sliced(line.start, line.equals - line.start).trimmed().toByteArray();
-            layout.keys.insert(section.isEmpty() ? key : section + '/' + key, line);
-            layout.sectionEnds.insert(section, AfterPhysicalLine(data, line.end));
-        }
-    }
-    return layout;
-}
-
-QByteArray LineBreakOf(const QByteArray &text)
-{
-    const qsizetype newline = text.indexOf('\n');
-    return newline > 0 && text[newline - 1] == '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-}
-
-// The text with the values of the given keys ("key" or "section/key") replaced, and keys it lacks
-// added to the end of their section, or in a new section at the end. Only the value part of a
-// replaced line changes; every other byte is kept.
-QByteArray Splice(const QByteArray &text, const QList<std::pair<QByteArray, QByteArray>> &keyValues)
-{
-    const IniLayout layout = ScanIni(text);
-    const QByteArray lineBreak = LineBreakOf(text);
-    struct Change
-    {
-        qsizetype from;
-        qsizetype to;
-        QByteArray bytes;
-    };
-    QList<Change> changes;
-    QMap<qsizetype, QByteArray> addedAt;   // lines for sections the text has
-    QMap<QByteArray, QByteArray> newLines; // lines for sections it lacks, in a new section each
-    for (const auto &[name, value] : keyValues) {
-        const auto found = layout.keys.constFind(name);
-        if (found == layout.keys.cend()) {
-            const qsizetype slash = name.indexOf('/');
-            const QByteArray section = slash < 0 ? QByteArray() : name.first(slash);
-            const QByteArray line = name.sliced(slash + 1) + '=' + value + lineBreak;
-            const auto end = layout.sectionEnds.constFind(section);
-            if (end != layout.sectionEnds.cend())
-                addedAt[*end] += line;
-            else
-                newLines[section] += line;
-            continue;
-        }
-        qsizetype from = found->equals + 1;
-        while (from < found->end && (text[from] == ' ' || text[from] == '\t'))
-            ++from;
-        changes.append({from, found->end, value});
-    }
-    if (!newLines.isEmpty()) {
-        QByteArray sections;
-        if (!text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
-            sections += lineBreak;
-        for (auto section = newLines.cbegin(); section != newLines.cend(); ++section)
-            sections += '[' + (section.key().isEmpty() ? QByteArray("General") : section.key()) + ']' + lineBreak
-                        + section.value();
-        addedAt[text.size()] += sections;
-    }
-    for (auto added = addedAt.cbegin(); added != addedAt.cend(); ++added) {
-        QByteArray bytes = added.value();
-        // A section that ends the text without a line break gets one before the new lines.
-        if (added.key() == text.size() && !text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r')
-            && !bytes.startsWith(lineBreak))
-            bytes.prepend(lineBreak);
-        changes.append({added.key(), added.key(), bytes});
-    }
-    std::sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) { return a.from > b.from; });
-    QByteArray result = text;
-    for (const Change &change : changes)
-        result.replace(change.from, change.to - change.from, change.bytes);
-    return result;
-}
-
 QVariantMap AllValues(const QString &iniPath)
 {
     QSettings settings(iniPath, QSettings::IniFormat);
@@ -315,11 +137,19 @@ QVariantMap AllValues(const QString &iniPath)
     return values;
 }
 
-// Only names like URL7 or LastQuery/Keywords: they are their own spelling in the file.
-bool IsPlainName(const QString &name)
+std::string Encoded(const QString &path)
 {
-    static const QRegularExpression plain(QStringLiteral("^([A-Za-z][A-Za-z0-9_]*/)?[A-Za-z][A-Za-z0-9_]*$"));
-    return plain.match(name).hasMatch();
+    return QFile::encodeName(path).toStdString();
+}
+
+std::string_view BytesOf(const QByteArray &bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -343,17 +173,6 @@ bool IsWorkFolderName(const QString &name, const QString &fileName)
                        [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
-QString SystemError(int error)
-{
-#ifdef Q_OS_UNIX
-    return QString::fromLocal8Bit(std::strerror(error));
-#else
-    Q_UNUSED(error);
-    return QStringLiteral("system error");
-#endif
-}
-
-#ifdef Q_OS_UNIX
 // A file or folder, opened to hold a lock while it lives.
 class LockHolder
 {
@@ -395,7 +214,6 @@ public:
 private:
     int m_fd = -1;
 };
-#endif
 
 void RemoveLeftovers(const QString &targetPath)
 {
@@ -409,15 +227,9 @@ void RemoveLeftovers(const QString &targetPath)
         if (!IsWorkFolderName(name, fileName))
             continue;
         const QString path = folder.filePath(name);
-#ifdef Q_OS_UNIX
         LockHolder lock;
         if (lock.TryLock(path))
             QDir(path).removeRecursively();
-#else
-        // Without a lock to ask, only a folder left for an hour is taken as abandoned.
-        if (QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
-            QDir(path).removeRecursively();
-#endif
     }
 }
 
@@ -437,168 +249,34 @@ QString ResolvedTarget(const QString &path)
     return resolved;
 }
 
+std::optional<struct stat> StatusOf(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
 // What identifies one version of a file: it is not replaced under a save unseen.
-struct FileStamp
+bool SameVersion(const struct stat &a, const struct stat &b)
 {
-    bool exists = false;
-    bool isFile = false;
-    bool isFolder = false;
-    qint64 size = 0;
-#ifdef Q_OS_UNIX
-    struct stat st
-    {
-    };
-#else
-    QDateTime modified;
-#endif
-    bool operator==(const FileStamp &other) const
-    {
-#ifdef Q_OS_UNIX
-        return exists == other.exists && size == other.size && st.st_dev == other.st.st_dev
-               && st.st_ino == other.st.st_ino && st.st_mtim.tv_sec == other.st.st_mtim.tv_sec
-               && st.st_mtim.tv_nsec == other.st.st_mtim.tv_nsec;
-#else
-        return exists == other.exists && size == other.size && modified == other.modified;
-#endif
-    }
-};
-
-FileStamp StampOf(const QString &path)
-{
-    FileStamp stamp;
-#ifdef Q_OS_UNIX
-    if (::stat(QFile::encodeName(path).constData(), &stamp.st) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.isFile = S_ISREG(stamp.st.st_mode);
-    stamp.isFolder = S_ISDIR(stamp.st.st_mode);
-    stamp.size = stamp.st.st_size;
-#else
-    const QFileInfo info(path);
-    stamp.exists = info.exists();
-    stamp.isFile = info.isFile();
-    stamp.isFolder = info.isDir();
-    stamp.size = info.size();
-    stamp.modified = info.lastModified();
-#endif
-    return stamp;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+           && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-#ifdef Q_OS_UNIX
-// Writes all the bytes; 0, or the error that stopped it.
-int WriteAllBytes(int fd, const QByteArray &bytes)
+// QSettings takes a file of unchanged size and time for the one it read before: the new file's
+// time must differ, to the millisecond it looks at.
+void MakeNewerThan(const QString &path, const struct stat &old)
 {
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return EIO;
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-#endif
-
-// Makes a new file of exactly these bytes; why not, when it cannot.
-std::optional<QString> WriteWholeFile(const QString &path, const QByteArray &bytes)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return SystemError(errno);
-    int error = WriteAllBytes(fd, bytes);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        return SystemError(error);
-    return std::nullopt;
-#else
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return std::nullopt;
-#endif
-}
-
-// Writes the new store text into `path` (a new file), to the disk, with the old file's mode.
-std::optional<QString> WriteNewFile(const QString &path, const QByteArray &bytes, const FileStamp &old)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return QStringLiteral("cannot create the new file beside it: %1").arg(SystemError(errno));
-    std::optional<QString> failure;
-    const auto fail = [&failure](const QString &what, int error) {
-        if (!failure)
-            failure = QStringLiteral("%1: %2").arg(what, SystemError(error));
-    };
-    if (const int error = WriteAllBytes(fd, bytes))
-        fail(QStringLiteral("cannot write the new file"), error);
-    if (!failure && ::fchmod(fd, old.st.st_mode & 07777) != 0)
-        fail(QStringLiteral("cannot give the new file the mode of the old one"), errno);
-    if (!failure && (old.st.st_uid != ::geteuid() || old.st.st_gid != ::getegid()))
-        (void)::fchown(fd, old.st.st_uid, old.st.st_gid); // as far as allowed: the mode matters more
-    if (!failure && old.size == bytes.size()) {
-        // QSettings takes a file of unchanged size and time for the one it read before: make the
-        // time differ, to the millisecond it looks at.
-        struct stat made
-        {
-        };
-        const auto millis = [](const timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
-        if (::fstat(fd, &made) == 0 && millis(made.st_mtim) <= millis(old.st.st_mtim)) {
-            const qint64 later = millis(old.st.st_mtim) + 1;
-            timespec times[2];
-            times[0].tv_sec = 0;
-            times[0].tv_nsec = UTIME_OMIT;
-            times[1].tv_sec = later / 1000;
-            times[1].tv_nsec = (later % 1000) * 1000000;
-            (void)::futimens(fd, times);
-        }
-    }
-    if (!failure && ::fsync(fd) != 0)
-        fail(QStringLiteral("cannot write the new file to the disk"), errno);
-    if (::close(fd) != 0)
-        fail(QStringLiteral("cannot write the new file"), errno);
-    return failure;
-#else
-    Q_UNUSED(old);
-    if (const auto failure = WriteWholeFile(path, bytes))
-        return QStringLiteral("cannot write the new file: %1").arg(*failure);
-    return std::nullopt;
-#endif
-}
-
-std::optional<QString> ReplaceFile(const QString &from, const QString &to)
-{
-#ifdef Q_OS_UNIX
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return QStringLiteral("cannot put the new file in its place: %1").arg(SystemError(errno));
-    // The rename itself to the disk, as far as the folder lets itself be synced.
-    const int folder =
-        ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
-    return std::nullopt;
-#else
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    if (error)
-        return QStringLiteral("cannot put the new file in its place: %1").arg(QString::fromStdString(error.message()));
-    return std::nullopt;
-#endif
+    const auto millis = [](const timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+    const auto made = StatusOf(path);
+    if (!made || millis(made->st_mtim) > millis(old.st_mtim))
+        return;
+    const qint64 later = millis(old.st_mtim) + 1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {later / 1000, (later % 1000) * 1000000}};
+    (void)::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
 // The folder a save works in (see WorkFolderPrefix), locked for as long as it lives.
@@ -616,36 +294,22 @@ public:
                 m_dir.reset();
                 return;
             }
-#ifdef Q_OS_UNIX
             // A save starting elsewhere may have taken the new folder for a leftover in the moment
             // before the lock: then take another.
             if (m_lock.TryLock(m_dir->path()))
                 return;
             m_dir.reset();
-#else
-            return;
-#endif
         }
         m_error = QStringLiteral("no folder of its own could be locked");
     }
 
-    bool IsValid() const
-    {
-        return m_dir.has_value();
-    }
-    QString ErrorString() const
-    {
-        return m_error;
-    }
-    QString FilePath(const QString &name) const
-    {
-        return m_dir->filePath(name);
-    }
+    bool IsValid() const { return m_dir.has_value(); }
+    QString ErrorString() const { return m_error; }
+    QString Path() const { return m_dir->path(); }
+    QString FilePath(const QString &name) const { return m_dir->filePath(name); }
 
 private:
-#ifdef Q_OS_UNIX
-    LockHolder m_lock; // released only once the folder is gone: declared before it
-#endif
+    LockHolder m_lock;                  // released only once the folder is gone: declared before it
     std::optional<QTemporaryDir> m_dir; // removed with everything in it when the save ends
     QString m_error;
 };
@@ -669,10 +333,10 @@ QByteArray ReadWholeFile(const QString &path, QString &error)
 QString NoTemporaryFile(const WorkFolder &work, qint64 size)
 {
     const QString probe = work.FilePath(QStringLiteral("probe"));
-    const auto failure = WriteWholeFile(probe, QByteArray(size, ' '));
+    const int error = WriteNewFile(Encoded(probe), BytesOf(QByteArray(size, ' ')));
     QFile::remove(probe);
     return QStringLiteral("cannot write a temporary file beside it: %1")
-        .arg(failure ? *failure : QStringLiteral("QSettings could not write it"));
+        .arg(error ? SystemError(error) : QStringLiteral("QSettings could not write it"));
 }
 
 // The store file for a message; a symbolic link with the file it names.
@@ -684,13 +348,29 @@ QString StoreFileName(const QString &iniPath)
     return QStringLiteral("'%1' (a link to '%2')").arg(iniPath, target);
 }
 
-// Saves the values into the INI file at iniPath in one replacement; the reason when it cannot.
-std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues &values)
+// Why the values read back from the new file are not those intended; none when they are.
+std::optional<QString> ReadBackMismatch(const QString &newFile, const QVariantMap &expected)
 {
-    // The last of a name counts, in the place of its first.
-    StringValues unique;
+    const QVariantMap reread = AllValues(newFile);
+    if (reread == expected)
+        return std::nullopt;
+    QString first;
+    for (auto it = expected.cbegin(); it != expected.cend() && first.isEmpty(); ++it)
+        if (reread.value(it.key()) != it.value())
+            first = it.key();
+    for (auto it = reread.cbegin(); it != reread.cend() && first.isEmpty(); ++it)
+        if (!expected.contains(it.key()))
+            first = it.key();
+    return QStringLiteral("the new text did not read back with the values intended (first at '%1'), so the "
+                          "old file was kept")
+        .arg(first);
+}
+
+// The last of each name, in the place of its first; the reason when a name is not one the store keeps.
+std::optional<QString> Deduplicated(const StringValues &values, StringValues &unique)
+{
     for (const auto &[name, value] : values) {
-        if (!IsPlainName(name))
+        if (!IsPlainIniName(name))
             return QStringLiteral("'%1' is not a value name this store keeps").arg(name);
         const auto same =
             std::find_if(unique.begin(), unique.end(), [&](const auto &kept) { return kept.first == name; });
@@ -699,6 +379,15 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
         else
             unique.append({name, value});
     }
+    return std::nullopt;
+}
+
+// Saves the values into the INI file at iniPath in one replacement; the reason when it cannot.
+std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues &values)
+{
+    StringValues unique;
+    if (const auto refused = Deduplicated(values, unique))
+        return refused;
     qint64 textSize = 0;
     for (const auto &nameValue : unique)
         textSize += nameValue.second.size();
@@ -708,13 +397,13 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
             .arg(SettingsStore::MaxStoreFileBytes);
 
     const QString target = ResolvedTarget(iniPath);
-    const FileStamp before = StampOf(target);
-    if (before.isFolder)
+    const std::optional<struct stat> before = StatusOf(target);
+    if (before && S_ISDIR(before->st_mode))
         return QStringLiteral("it is a folder, not a file");
-    if (!before.isFile)
+    if (!before || !S_ISREG(before->st_mode))
         return QStringLiteral("it is not a file that can be read");
-    if (before.size > SettingsStore::MaxStoreFileBytes)
-        return TooLargeMessage(iniPath, before.size);
+    if (before->st_size > SettingsStore::MaxStoreFileBytes)
+        return TooLargeMessage(iniPath, before->st_size);
 
     RemoveLeftovers(target);
     const WorkFolder work(target);
@@ -731,8 +420,8 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
     // The values as QSettings reads them from exactly these bytes, read from a copy: QSettings may
     // answer for the file itself from what it read before.
     const QString copy = work.FilePath(QStringLiteral("old.ini"));
-    if (const auto failure = WriteWholeFile(copy, old))
-        return QStringLiteral("cannot write a temporary copy beside it: %1").arg(*failure);
+    if (const int error = WriteNewFile(Encoded(copy), BytesOf(old)))
+        return QStringLiteral("cannot write a temporary copy beside it: %1").arg(SystemError(error));
     QVariantMap expected = AllValues(copy);
 
     StringValues changed;
@@ -756,45 +445,47 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
             return NoTemporaryFile(work, textSize + 1024);
     }
     const QByteArray spelt = ReadWholeFile(spellings, readError);
-    const IniLayout spelling = ScanIni(spelt);
-    QList<std::pair<QByteArray, QByteArray>> lines;
+    const QHash<QByteArray, QByteArray> spelling = RawIniValues(spelt);
+    IniKeyValues lines;
     for (const auto &[name, value] : changed) {
         const QByteArray key = name.toLatin1();
-        const auto line = spelling.keys.constFind(key);
-        if (!readError.isEmpty() || !spelt.endsWith('\n') || line == spelling.keys.cend())
+        if (!readError.isEmpty() || !spelt.endsWith('\n') || !spelling.contains(key))
             return NoTemporaryFile(work, textSize + 1024);
-        lines.append({key, spelt.mid(line->equals + 1, line->end - line->equals - 1)});
+        lines.append({key, spelling.value(key)});
         expected.insert(name, value);
     }
 
-    const QByteArray made = Splice(old, lines);
+    const QByteArray made = SpliceIniValues(old, lines);
     if (made.size() > SettingsStore::MaxStoreFileBytes)
         return QStringLiteral("the new values would make the file %1 bytes, more than the limit of %2 bytes")
             .arg(made.size())
             .arg(SettingsStore::MaxStoreFileBytes);
 
-    const QString newFile = work.FilePath(QFileInfo(target).fileName());
-    if (const auto failure = WriteNewFile(newFile, made, before))
-        return failure;
-
-    // Read back whole: every value as it was, and the new ones as given.
-    const QVariantMap reread = AllValues(newFile);
-    if (reread != expected) {
-        QString first;
-        for (auto it = expected.cbegin(); it != expected.cend() && first.isEmpty(); ++it)
-            if (reread.value(it.key()) != it.value())
-                first = it.key();
-        for (auto it = reread.cbegin(); it != reread.cend() && first.isEmpty(); ++it)
-            if (!expected.contains(it.key()))
-                first = it.key();
-        return QStringLiteral("the new text did not read back with the values intended (first at '%1'), so the "
-                              "old file was kept")
-            .arg(first);
-    }
-
-    if (!(StampOf(target) == before))
-        return QStringLiteral("it was changed by another program during the save; nothing was saved, try again");
-    return ReplaceFile(newFile, target);
+    ReplaceOptions options;
+    options.folder = Encoded(work.Path());
+    options.mode = before->st_mode & 07777;
+    // As far as allowed: the mode matters more.
+    options.owner = before->st_uid;
+    options.group = before->st_gid;
+    options.ownerAsAllowed = true;
+    options.check = [&](const std::string &written) -> std::optional<std::string> {
+        const QString newFile = QFile::decodeName(written.c_str());
+        if (made.size() == before->st_size)
+            MakeNewerThan(newFile, *before);
+        // Read back whole: every value as it was, and the new ones as given.
+        if (const auto mismatch = ReadBackMismatch(newFile, expected))
+            return mismatch->toStdString();
+        const auto now = StatusOf(target);
+        if (!now || !SameVersion(*now, *before))
+            return "it was changed by another program during the save; nothing was saved, try again";
+        return std::nullopt;
+    };
+    const auto failure = ReplaceFileAtomically(Encoded(target), BytesOf(made), options);
+    if (!failure)
+        return std::nullopt;
+    if (failure->step == ReplaceFailure::Step::Mode)
+        return QStringLiteral("cannot give the new file the mode of the old one: %1").arg(SystemError(failure->error));
+    return QString::fromStdString(failure->reason);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "engine/result_export.h"
 
+#include "files/atomic_file.h"
+
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
 
 namespace {
 
@@ -52,19 +57,6 @@ QString CsvField(const QString &value)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// A write may stop short without an error, as on a disk that fills up part way; writing the rest
-// then fails and says why.
-bool WriteAll(QSaveFile &file, const QByteArray &bytes)
-{
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
-}
-
 } // namespace
 
 QString ResultsAsText(const QList<ListedResult> &rows)
@@ -88,13 +80,18 @@ QByteArray ResultsAsCsv(const QList<ListedResult> &rows)
 
 bool SaveResultsCsv(const QString &path, const QList<ListedResult> &rows, QString *error)
 {
-    QSaveFile file(path);
-    // QSaveFile writes a temporary file beside the target and renames it over the target on commit;
-    // any failure before that leaves the target as it was and removes the temporary file.
-    const bool saved = file.open(QIODevice::WriteOnly) && WriteAll(file, ResultsAsCsv(rows)) && file.commit();
-    if (!saved && error) {
+    // A link is followed to the file it names, made or not yet, so the link stays a link.
+    QFileInfo file(path);
+    for (int hop = 0; hop < 128 && file.isSymLink(); ++hop)
+        file.setFile(file.symLinkTarget());
+    const QString target = file.isSymLink() ? path : file.filePath();
+    // A replaced file keeps its permissions; a new one gets those of any new file.
+    const QByteArray csv = ResultsAsCsv(rows);
+    const auto failure = ReplaceFileAtomically(QFile::encodeName(target).toStdString(),
+                                               std::string_view(csv.constData(), std::size_t(csv.size())));
+    if (failure && error) {
         *error = QStringLiteral("The results could not be saved to '%1': %2.")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
+                     .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(failure->error)));
     }
-    return saved;
+    return !failure;
 }

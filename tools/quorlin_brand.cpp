@@ -1,6 +1,7 @@
 // quorlin-brand: lists and sets the brand slots of a Quorlin executable, so that a branded copy
 // never has to be made by editing the file by hand.
 
+#include "files/atomic_file.h"
 #include "files/brand_slot_format.h"
 
 #include <array>
@@ -182,20 +183,6 @@ int List(const std::string &path)
     return 0;
 }
 
-std::string FolderOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file a set writes: for a symbolic link the file it names, so the link stays a link.
 struct Target
 {
@@ -241,54 +228,37 @@ Target CheckTarget(const std::string &path, bool force)
     return target;
 }
 
+// The tool's words for what a replacement could not do.
+std::string WhatFailed(const ReplaceFailure &failure, std::optional<gid_t> group)
+{
+    switch (failure.step) {
+    case ReplaceFailure::Step::Create:
+        return "cannot create a temporary file beside it";
+    case ReplaceFailure::Step::Owner:
+        return "cannot keep its group " + std::to_string(group.value_or(0));
+    case ReplaceFailure::Step::Mode:
+        return "cannot set permissions";
+    case ReplaceFailure::Step::Sync:
+        return "cannot flush";
+    case ReplaceFailure::Step::Rename:
+        return "cannot replace";
+    case ReplaceFailure::Step::Write:
+    case ReplaceFailure::Step::Check:
+        break;
+    }
+    return "cannot write";
+}
+
 // Writes beside the target and renames over it, so a reader never sees a half-written executable.
 // An existing target keeps its group.
 void WriteReplacing(const std::string &target, const std::string &data, mode_t mode, std::optional<gid_t> group)
 {
-    std::string pattern = FolderOf(target) + "/." + BaseNameOf(target) + ".quorlin-brand-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
-        Refuse(target + ": cannot create a temporary file beside it: " + std::strerror(errno));
-    const std::string temp(name.data());
-    auto fail = [&](const std::string &what) {
-        const int saved = errno;
-        close(fd);
-        unlink(temp.c_str());
-        Refuse(target + ": " + what + ": " + std::strerror(saved));
-    };
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = write(fd, data.data() + written, data.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("cannot write");
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    struct stat temp_info
-    {
-    };
-    if (fstat(fd, &temp_info) != 0)
-        fail("cannot write");
-    if (group && temp_info.st_gid != *group && fchown(fd, static_cast<uid_t>(-1), *group) != 0)
-        fail("cannot keep its group " + std::to_string(*group));
-    if (fchmod(fd, mode) != 0)
-        fail("cannot set permissions");
-    if (fsync(fd) != 0)
-        fail("cannot flush");
-    if (close(fd) != 0) {
-        const int saved = errno;
-        unlink(temp.c_str());
-        Refuse(target + ": cannot write: " + std::strerror(saved));
-    }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        const int saved = errno;
-        unlink(temp.c_str());
-        Refuse(target + ": cannot replace: " + std::strerror(saved));
-    }
+    ReplaceOptions options;
+    options.mark = "quorlin-brand";
+    options.mode = mode;
+    options.group = group;
+    if (const auto failure = ReplaceFileAtomically(target, data, options))
+        Refuse(target + ": " + WhatFailed(*failure, group) + ": " + std::strerror(failure->error));
 }
 
 int Set(const std::string &path, const std::vector<std::string> &arguments)

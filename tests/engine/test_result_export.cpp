@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(ListedResult)
 
 namespace {
@@ -203,6 +205,60 @@ private Q_SLOTS:
         QVERIFY2(SaveResultsCsv(path, rows, &error), qPrintable(error));
         QCOMPARE(ReadBytes(path), ResultsAsCsv(rows));
         QCOMPARE(FolderEntries(dir.path()), QStringList{QStringLiteral("results.csv")});
+    }
+
+    // What QSaveFile did before: a new file gets the mode any new file gets, a replaced one keeps its
+    // permissions, and a link stays a link to the file that gets the rows.
+    // clang-format off
+    void savedFileMode_data()
+    {
+        QTest::addColumn<QString>("before"); // "none", "file", "link" to a file or "dangling link"
+        QTest::addColumn<int>("oldMode");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+
+        QTest::newRow("new file") << "none" << 0 << 022 << 0644;
+        QTest::newRow("new file under a strict umask") << "none" << 0 << 077 << 0600;
+        QTest::newRow("replaced file keeps its mode") << "file" << 0640 << 022 << 0640;
+        QTest::newRow("setuid bit not kept") << "file" << 04755 << 022 << 0755;
+        QTest::newRow("file named by a link keeps its mode") << "link" << 0600 << 022 << 0600;
+        QTest::newRow("file named by a dangling link made") << "dangling link" << 0 << 022 << 0644;
+    }
+    // clang-format on
+
+    void savedFileMode()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, oldMode);
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        const QString named = dir.filePath(QStringLiteral("named.csv"));
+        if (before == QLatin1String("file") || before == QLatin1String("link")) {
+            const QString file = before == QLatin1String("file") ? path : named;
+            QVERIFY(WriteBytes(file, "old\r\n"));
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(oldMode)), 0);
+        }
+        if (before.endsWith(QLatin1String("link")))
+            QVERIFY(QFile::link(QStringLiteral("named.csv"), path));
+
+        const Rows rows{{"new", "https://a.example/", true, "Forum"}};
+        QString error;
+        const mode_t savedMask = ::umask(mode_t(mask));
+        const bool saved = SaveResultsCsv(path, rows, &error);
+        ::umask(savedMask);
+        QVERIFY2(saved, qPrintable(error));
+
+        const QString written = before.endsWith(QLatin1String("link")) ? named : path;
+        QCOMPARE(QFileInfo(path).isSymLink(), written != path);
+        QCOMPARE(ReadBytes(written), ResultsAsCsv(rows));
+        struct stat status
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(written).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), mode);
     }
 
     // A write that fails half way, here on a full disk, leaves the old file as it was.
