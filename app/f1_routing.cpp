@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+namespace quorlin {
+
 namespace {
 
 // The widget that a key press in watched's window is delivered to first.
@@ -40,3 +42,5 @@ bool F1Routing::eventFilter(QObject *watched, QEvent *event)
     // The handler only looks: the key goes on to the object as before.
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace quorlin

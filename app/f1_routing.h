@@ -8,6 +8,8 @@
 
 class QKeyEvent;
 
+namespace quorlin {
+
 // Gives several objects one shared key-down handler. Each object answers only the keys sent to it:
 // a key that a control ignores travels on to its parents, and a parent that also carries the
 // handler must not answer it a second time (or at all, when the control is not one of the set).
@@ -29,3 +31,5 @@ private:
     KeyDownHandler m_handler;
     QList<QPointer<QObject>> m_targets;
 };
+
+} // namespace quorlin

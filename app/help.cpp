@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace quorlin {
+
 QString FindHelpFile(const QString &directory)
 {
     if (directory.isEmpty())
@@ -31,3 +33,5 @@ void OpenHelpFile(const QString &directory)
         return;
     OpenWithSystem(QUrl::fromLocalFile(path));
 }
+
+} // namespace quorlin

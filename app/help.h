@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quorlin {
+
 // The help file that ships beside the executable.
 inline constexpr char16_t HelpFileName[] = u"Quorlin.chm";
 
@@ -11,3 +13,5 @@ QString FindHelpFile(const QString &directory);
 
 // Hands the help file in directory to the desktop opener; does nothing when there is none.
 void OpenHelpFile(const QString &directory);
+
+} // namespace quorlin

@@ -14,6 +14,8 @@
 
 #include <limits>
 
+namespace quorlin {
+
 namespace {
 
 constexpr int RowPitch = 24;
@@ -263,3 +265,5 @@ void InputUrlsDialog::CancelClicked()
 {
     close();
 }
+
+} // namespace quorlin

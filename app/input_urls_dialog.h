@@ -11,6 +11,9 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace quorlin {
+
 class SettingsStore;
 struct StoredString;
 
@@ -60,3 +63,5 @@ private:
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
 };
+
+} // namespace quorlin

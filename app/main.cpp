@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+using namespace quorlin;
+
 namespace {
 
 bool HasDisplay()

@@ -36,6 +36,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace quorlin {
+
 namespace {
 
 const QColor LinkBlue(0, 0, 255);
@@ -551,7 +553,7 @@ void MainWindow::SaveResults()
 // The query of a search comes back at the next start.
 void MainWindow::StartSearch(bool deep)
 {
-    const Session::Query query{m_keywordsEdit->text(), m_combinatorBox->currentData().value<::Combinator>()};
+    const Session::Query query{m_keywordsEdit->text(), m_combinatorBox->currentData().value<quorlin::Combinator>()};
     m_session.RememberQuery(query);
     const SearchQuery parsed = ParseQuery(query.keywords, query.choice);
     if (deep)
@@ -592,3 +594,5 @@ void MainWindow::ShowInputUrlsDialog()
     m_session.ReloadSites();
     ShowSites();
 }
+
+} // namespace quorlin

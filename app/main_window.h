@@ -6,8 +6,6 @@
 #include <QMainWindow>
 #include <QModelIndexList>
 
-class AboutDialog;
-class InputUrlsDialog;
 class QAction;
 class QComboBox;
 class QKeyEvent;
@@ -16,6 +14,11 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
+
+namespace quorlin {
+
+class AboutDialog;
+class InputUrlsDialog;
 class ResultListModel;
 class Session;
 class SponsorBanner;
@@ -36,7 +39,7 @@ public:
 
     QString StatusText() const;
     const ResultListModel &Results() const { return *m_results; }
-    ::Combinator Combinator() const { return m_controller.Combinator(); }
+    quorlin::Combinator Combinator() const { return m_controller.Combinator(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -111,3 +114,5 @@ private:
 
     bool m_centred = false;
 };
+
+} // namespace quorlin

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+namespace quorlin {
+
 int RunQuorlin(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("Quorlin"));
@@ -25,3 +27,5 @@ int RunQuorlin(QApplication &app)
     mainWindow.show();
     return app.exec();
 }
+
+} // namespace quorlin

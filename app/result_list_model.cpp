@@ -1,5 +1,7 @@
 #include "app/result_list_model.h"
 
+namespace quorlin {
+
 ResultListModel::ResultListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -74,3 +76,5 @@ void ResultListModel::TakeWaitingRows()
     endInsertRows();
     Q_EMIT rowsTaken();
 }
+
+} // namespace quorlin

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QTimer>
 
+namespace quorlin {
+
 // The rows of the result list. Rows come in one by one while a search runs and are taken into the
 // list in batches: a view, and a screen reader behind it, then hears of a thousand rows once
 // instead of a thousand times.
@@ -48,3 +50,5 @@ private:
     QFont m_newRowFont;
     QTimer m_batch;
 };
+
+} // namespace quorlin

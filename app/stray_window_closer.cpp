@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 
+namespace quorlin {
+
 namespace {
 
 struct FreeReply
@@ -263,3 +265,5 @@ bool StrayWindowCloser::eventFilter(QObject *watched, QEvent *event)
         CloseStrayBrowserWindow();
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace quorlin

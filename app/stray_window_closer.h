@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace quorlin {
+
 // Watches a window and, each time it loses the activation, asks the window that took it to close
 // when both hold:
 //  - the window belongs to this process or to one of its descendants (the browser's helper
@@ -37,3 +39,5 @@ protected:
 private:
     QWidget *m_watched;
 };
+
+} // namespace quorlin

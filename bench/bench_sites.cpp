@@ -4,6 +4,8 @@
 
 #include <QUrlQuery>
 
+namespace quorlin {
+
 namespace {
 
 // A page of about the given size with links to the given addresses and two images; every fifth
@@ -95,3 +97,5 @@ QString AddDeepBenchForum(FixtureServer &server, const BenchShape &shape)
     server.Set(QStringLiteral("/deep/page"), page);
     return server.Address(QStringLiteral("/deep"));
 }
+
+} // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include "config/site_table.h"
 
+namespace quorlin {
+
 class FixtureServer;
 
 // The shape of a generated set of sites: plain sites whose start page links pages, and Type 2
@@ -21,3 +23,5 @@ SiteTable AddBenchSites(FixtureServer &server, const BenchShape &shape);
 // Serves one forum for the deep search: a start page linking thread pages, each linking further
 // pages. Returns the start page's address.
 QString AddDeepBenchForum(FixtureServer &server, const BenchShape &shape);
+
+} // namespace quorlin

@@ -7,6 +7,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+namespace quorlin {
+
 FloorClient::FloorClient(QObject *parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
@@ -61,3 +63,5 @@ void FloorClient::OnFinished(QNetworkReply *reply)
     reply->deleteLater();
     StartMore();
 }
+
+} // namespace quorlin

@@ -8,6 +8,8 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+namespace quorlin {
+
 // Fetches documents with plain HTTP requests and nothing else: no subresources, no scripts, no
 // rendering. Within the same bounds as the page pool, it is the least time those documents can
 // take from their sites.
@@ -39,3 +41,5 @@ private:
     int m_inFlight = 0;
     Figures m_figures;
 };
+
+} // namespace quorlin

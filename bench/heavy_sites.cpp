@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+namespace quorlin {
+
 namespace {
 
 constexpr int DeepForum = 9;
@@ -391,3 +393,5 @@ QMap<QString, int> RequestKinds(const QStringList &targets)
     }
     return kinds;
 }
+
+} // namespace quorlin

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorlin {
+
 class FixtureServer;
 
 // The shape of a generated forum whose pages weigh what real forum pages weigh: about 150 KB of
@@ -44,3 +46,5 @@ QString HeavyDeepStart(const HeavyHosts &hosts);
 // Requests that reached another host, by kind: "frame", "font", "beacon", "script", "stylesheet"
 // (and "other" for anything else).
 QMap<QString, int> RequestKinds(const QStringList &targets);
+
+} // namespace quorlin

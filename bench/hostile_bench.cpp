@@ -28,6 +28,8 @@
 
 #include <cstdio>
 
+using namespace quorlin;
+
 namespace {
 
 bool WriteFile(const QString &path, qint64 bytes, const QByteArray &head)

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace quorlin {
+
 MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, const QString &deepSite)
 {
     MeasuredSearch measured;
@@ -43,3 +45,5 @@ MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, c
     QTest::qWait(1500); // the helper processes of this run end, and late requests arrive
     return measured;
 }
+
+} // namespace quorlin

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace quorlin {
+
 // What one run of a search cost: wall and CPU seconds of the process tree, its peak memory, and
 // what the search showed.
 struct MeasuredSearch
@@ -19,3 +21,5 @@ struct MeasuredSearch
 // quick search over the table, or the deep search of the forum at deepSite. Returns once the
 // browsers' helper processes of the run have ended.
 MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, const QString &deepSite);
+
+} // namespace quorlin

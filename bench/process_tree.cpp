@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+namespace quorlin {
+
 namespace {
 
 struct ProcStat
@@ -97,3 +99,5 @@ void ProcessTreeMeter::StartSampling(int intervalMs)
     m_peak = std::max(m_peak, MemoryMiB());
     m_timer->start(intervalMs);
 }
+
+} // namespace quorlin

@@ -4,6 +4,8 @@
 
 class QTimer;
 
+namespace quorlin {
+
 // CPU time and memory of this process and every process it started (the browser's helpers).
 class ProcessTreeMeter final : public QObject
 {
@@ -25,3 +27,5 @@ private:
     QTimer *m_timer;
     double m_peak = 0;
 };
+
+} // namespace quorlin

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <utility>
 
+using namespace quorlin;
+
 namespace {
 
 struct Figures

@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace quorlin;
+
 namespace {
 
 // The plain fixture, smaller than search_bench's default so that the whole run stays short.

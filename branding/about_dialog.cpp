@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace quorlin {
+
 namespace {
 
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, const QFont &font, QPoint designed)
@@ -120,3 +122,5 @@ void AboutDialog::FitToTexts()
     const QSize frame = frameGeometry().size() - geometry().size();
     setFixedSize(outer - frame);
 }
+
+} // namespace quorlin

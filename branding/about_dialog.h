@@ -2,9 +2,12 @@
 
 #include <QDialog>
 
-class LinkLabel;
 class QLabel;
 class QPushButton;
+
+namespace quorlin {
+
+class LinkLabel;
 
 // The About dialog: product name, copyright and where to get a brandable copy.
 class AboutDialog final : public QDialog
@@ -39,3 +42,5 @@ private:
     QLabel *m_developer = nullptr;
     QLabel *m_website = nullptr;
 };
+
+} // namespace quorlin

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace quorlin {
+
 namespace {
 
 struct SlotText
@@ -60,3 +62,5 @@ QString ReadBrandSlot(BrandSlot slot)
         copy[i] = text[i];
     return BrandSlotValue(QByteArrayView(copy, BrandSlotLength));
 }
+
+} // namespace quorlin

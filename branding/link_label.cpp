@@ -7,6 +7,8 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+namespace quorlin {
+
 namespace {
 
 // A link label as assistive technology sees it: the role of a link, named by its text (or by its
@@ -38,10 +40,10 @@ public:
     }
 };
 
-QAccessibleInterface *LinkLabelAccessibility(const QString &className, QObject *object)
+QAccessibleInterface *LinkLabelAccessibility(const QString &, QObject *object)
 {
-    if (className == QLatin1String("LinkLabel") && object && object->isWidgetType())
-        return new AccessibleLinkLabel(static_cast<LinkLabel *>(object));
+    if (auto *label = qobject_cast<LinkLabel *>(object))
+        return new AccessibleLinkLabel(label);
     return nullptr;
 }
 
@@ -93,3 +95,5 @@ void LinkLabel::paintEvent(QPaintEvent *event)
     focus.backgroundColor = palette().color(backgroundRole());
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
+
+} // namespace quorlin

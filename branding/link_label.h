@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace quorlin {
+
 // A label that acts as a link: hand cursor and clicked() on a left click, or on Enter or Space
 // when it has the keyboard focus (Tab reaches it). Screen readers hear it as a link they can press.
 class LinkLabel final : public QLabel
@@ -22,3 +24,5 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace quorlin

@@ -1,5 +1,7 @@
 #include "branding/product_addresses.h"
 
+namespace quorlin {
+
 QString ProductHomeURL()
 {
     return QStringLiteral(QUORLIN_PRODUCT_HOME_URL);
@@ -9,3 +11,5 @@ QString AlertsSignupURL()
 {
     return QStringLiteral(QUORLIN_ALERTS_SIGNUP_URL);
 }
+
+} // namespace quorlin

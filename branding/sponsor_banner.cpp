@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace quorlin {
+
 namespace {
 
 constexpr int BannerHeight = 92;
@@ -113,3 +115,5 @@ QList<QWidget *> SponsorBanner::Links() const
 {
     return {m_logo, m_lines[0], m_lines[1], m_lines[2], m_lines[3]};
 }
+
+} // namespace quorlin

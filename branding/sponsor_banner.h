@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace quorlin {
+
 class LinkLabel;
 
 // The white banner across the top of the main window: the logo, which opens the home link, and
@@ -43,3 +45,5 @@ private:
 
 // Hands a brand address to the desktop opener when it is a web address; anything else opens nothing.
 void OpenBrandAddress(const QString &address);
+
+} // namespace quorlin

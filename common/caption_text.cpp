@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace quorlin {
+
 namespace {
 
 constexpr char16_t ReplacementCharacter = 0xFFFD;
@@ -307,3 +309,5 @@ QString DisplayCaption(const QString &linkHtml)
     }
     return caption.Take();
 }
+
+} // namespace quorlin

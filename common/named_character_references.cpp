@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace quorlin {
+
 namespace {
 
 struct NamedReference
@@ -88,3 +90,5 @@ char16_t NamedReferenceCharacter(QStringView name)
     const auto found = std::ranges::lower_bound(NamedReferences, key, {}, &NamedReference::name);
     return found != std::end(NamedReferences) && found->name == key ? found->character : 0;
 }
+
+} // namespace quorlin

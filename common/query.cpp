@@ -2,6 +2,8 @@
 
 #include "common/text_rules.h"
 
+namespace quorlin {
+
 SearchQuery SplitKeywords(const QString &text)
 {
     SearchQuery query;
@@ -61,3 +63,5 @@ bool MatchesQuery(const QString &text, const SearchQuery &query)
     const QString lower = LowerCased(text);
     return Combine(query.combinator, Occurs(lower, query.keyword1), Occurs(lower, query.keyword2));
 }
+
+} // namespace quorlin

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace quorlin {
+
 // How the two keywords of a search combine: either of them, or both.
 enum class Combinator { Or, And };
 
@@ -41,3 +43,5 @@ bool HasKeyword(const SearchQuery &query);
 // True when the keywords occur in the text as the combinator asks, ignoring letter case. A keyword
 // may stand inside a longer word; an empty keyword never occurs.
 bool MatchesQuery(const QString &text, const SearchQuery &query);
+
+} // namespace quorlin

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace quorlin {
+
 inline constexpr int SiteRowCount = 15;
 
 // One row of the site table: the address as stored, whether the quick search takes the row, and
@@ -23,3 +25,5 @@ struct SiteTable
     const SiteRow &Row(int number) const { return rows.at(number - 1); }
     SiteRow &Row(int number) { return rows.at(number - 1); }
 };
+
+} // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quorlin {
+
 // The two text rules every search shares.
 
 // Removes every leading and trailing character whose code is 32 or less (blanks and control characters).
@@ -33,3 +35,5 @@ inline QString LowerCased(const QString &text)
         c = c.toLower();
     return lower;
 }
+
+} // namespace quorlin

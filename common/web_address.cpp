@@ -1,5 +1,7 @@
 #include "common/web_address.h"
 
+namespace quorlin {
+
 bool IsWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme();
@@ -12,3 +14,5 @@ QUrl WebLinkTarget(const QString &value)
     const QUrl url(value, QUrl::StrictMode);
     return IsWebAddress(url) ? url : QUrl();
 }
+
+} // namespace quorlin

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace quorlin {
+
 namespace {
 
 struct IniLine
@@ -189,3 +191,5 @@ bool IsPlainIniName(const QString &name)
     static const QRegularExpression plain(QStringLiteral("^([A-Za-z][A-Za-z0-9_]*/)?[A-Za-z][A-Za-z0-9_]*$"));
     return plain.match(name).hasMatch();
 }
+
+} // namespace quorlin

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace quorlin {
+
 // The text of an INI file as QSettings reads it, for changing values without rewriting the rest.
 //
 // A logical line starts at its first byte that is not white space and ends at a line break or a
@@ -34,3 +36,5 @@ QByteArray SpliceIniValues(const QByteArray &text, const IniKeyValues &keyValues
 
 // Only names like URL7 or LastQuery/Keywords: they are their own spelling in the file.
 bool IsPlainIniName(const QString &name);
+
+} // namespace quorlin

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace quorlin {
+
 namespace {
 
 struct SettingSpec
@@ -53,3 +55,5 @@ QString SettingDefault(SettingKey key)
 {
     return QString::fromLatin1(Spec(key).fallback);
 }
+
+} // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quorlin {
+
 // Every value the settings store keeps. Their names, groups and defaults live in one table
 // (settings_keys.cpp); the names already in users' stores never change.
 enum class SettingKey {
@@ -21,3 +23,5 @@ QString SettingDefault(SettingKey key);
 
 // Whether the key has a value for each site row.
 bool IsPerRow(SettingKey key);
+
+} // namespace quorlin

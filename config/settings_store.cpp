@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quorlin {
+
 StoreError::StoreError(const QString &message)
     : std::runtime_error(message.toStdString())
 {
@@ -536,3 +538,5 @@ void SettingsStore::WriteString(const QString &name, const QString &value) const
     }
     throw StoreError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
+
+} // namespace quorlin

@@ -11,6 +11,8 @@
 
 class QSettings;
 
+namespace quorlin {
+
 // An error of the settings store; what() is the text shown to the user.
 class StoreError : public std::runtime_error
 {
@@ -93,3 +95,5 @@ private:
 
     QString m_iniPath; // empty: the native store
 };
+
+} // namespace quorlin

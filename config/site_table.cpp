@@ -3,6 +3,8 @@
 #include "common/text_rules.h"
 #include "config/settings_store.h"
 
+namespace quorlin {
+
 bool IsFlagSet(const QString &stored)
 {
     return stored == QLatin1String("*");
@@ -35,3 +37,5 @@ void LoadSiteTable(const SettingsStore &store, SiteTable &table, QList<SiteRow> 
             deepSites.last().forum = row.forum;
     }
 }
+
+} // namespace quorlin

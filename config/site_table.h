@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace quorlin {
+
 class SettingsStore;
 
 // Only the exact text "*" means set.
@@ -16,3 +18,5 @@ QChar FlagChar(bool set);
 // not blank, in row order: the sites a deep search can take. A StoreError stops the load at the
 // failing value and propagates; the rows and sites before it are loaded.
 void LoadSiteTable(const SettingsStore &store, SiteTable &table, QList<SiteRow> &deepSites);
+
+} // namespace quorlin

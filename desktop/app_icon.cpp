@@ -2,6 +2,8 @@
 
 #include <QDirIterator>
 
+namespace quorlin {
+
 QIcon QuorlinIcon()
 {
     QIcon icon;
@@ -16,3 +18,5 @@ QString QuorlinDesktopEntryName()
 {
     return QStringLiteral(QUORLIN_APP_ID);
 }
+
+} // namespace quorlin

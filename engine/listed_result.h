@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace quorlin {
+
 // A row of the result list as the user sees it.
 struct ListedResult
 {
@@ -25,3 +27,5 @@ struct RunOutcome
     int newResults = 0;          // of those, the ones no earlier run of the query listed
     bool marksNew = false;       // whether the history could tell new results at all
 };
+
+} // namespace quorlin

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace quorlin {
+
 namespace {
 
 bool BreaksTextRow(QChar c)
@@ -95,3 +97,5 @@ bool SaveResultsCsv(const QString &path, const QList<ListedResult> &rows, QStrin
     }
     return !failure;
 }
+
+} // namespace quorlin

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace quorlin {
+
 // The rows as text for the clipboard: "caption<TAB>address" on a line each, every line ended by
 // "\n". Tabs and line breaks inside a field become spaces, so a row stays one line of two columns.
 QString ResultsAsText(const QList<ListedResult> &rows);
@@ -18,3 +20,5 @@ QByteArray ResultsAsCsv(const QList<ListedResult> &rows);
 // Writes ResultsAsCsv(rows) to `path`, replacing an existing file whole or leaving it untouched.
 // On failure returns false with a sentence naming the file and the cause in *error.
 bool SaveResultsCsv(const QString &path, const QList<ListedResult> &rows, QString *error);
+
+} // namespace quorlin

@@ -9,6 +9,8 @@
 #include "search/quick_search.h"
 #include "search/search_browsers.h"
 
+namespace quorlin {
+
 SearchController::SearchController(SearchBrowsers &browsers, ResultHistory *history, QObject *parent)
     : QObject(parent)
     , m_browsers(browsers)
@@ -228,3 +230,5 @@ void SearchController::SetProgress(const SearchProgress &progress)
 {
     Q_EMIT progressChanged(progress);
 }
+
+} // namespace quorlin

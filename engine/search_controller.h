@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace quorlin {
+
 class DeepSearch;
 class QuickSearch;
 class ResultHistory;
@@ -59,7 +61,7 @@ public:
     // A run is under way; after Stop it still ends its step, at the next turn of the event loop.
     bool IsRunning() const { return m_running; }
     // The AND/OR choice in force for the current or last run.
-    ::Combinator Combinator() const { return m_combinator; }
+    quorlin::Combinator Combinator() const { return m_combinator; }
     const QString &StatusText() const { return m_statusText; }
     // Whether the results of the current or last run are marked new or not, and how many are.
     bool MarksNewResults() const { return m_marksNew; }
@@ -106,7 +108,7 @@ private:
     std::unique_ptr<QuickSearch> m_quickSearch;
     std::unique_ptr<DeepSearch> m_deepSearch;
     SiteTable m_sites;
-    ::Combinator m_combinator = ::Combinator::Or;
+    quorlin::Combinator m_combinator = quorlin::Combinator::Or;
     State m_state = State::Idle;
     bool m_running = false;
     QString m_statusText;
@@ -115,3 +117,5 @@ private:
     bool m_marksNew = false;
     QSet<QString> m_reportedProblems;
 };
+
+} // namespace quorlin

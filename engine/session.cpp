@@ -7,6 +7,8 @@
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
 
+namespace quorlin {
+
 Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, const QString &historyPath,
                  QObject *parent)
     : QObject(parent)
@@ -70,3 +72,5 @@ std::unique_ptr<Session> OpenUserSession()
                                      std::make_unique<HiddenBrowsers>(PoolLimits::DefaultPoolPages()),
                                      DefaultHistoryPath());
 }
+
+} // namespace quorlin

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace quorlin {
+
 class ResultHistory;
 class SearchBrowsers;
 class SearchController;
@@ -69,3 +71,5 @@ private:
 // The user's own session: the user's settings store, hidden browsers on Qt WebEngine with a pool
 // sized for this machine, and the history in the user's data folder.
 std::unique_ptr<Session> OpenUserSession();
+
+} // namespace quorlin

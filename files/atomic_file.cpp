@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quorlin {
+
 namespace {
 
 // Writes all the bytes, however few each write takes; 0, or the error that stopped it.
@@ -197,3 +199,5 @@ int WriteNewFile(const std::string &path, std::string_view content)
         ::unlink(path.c_str());
     return error;
 }
+
+} // namespace quorlin

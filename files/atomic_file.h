@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+namespace quorlin {
+
 // How ReplaceFileAtomically makes the new file. Every field may be left as it is.
 struct ReplaceOptions
 {
@@ -50,3 +52,5 @@ std::optional<ReplaceFailure> ReplaceFileAtomically(const std::string &target, s
 // Makes a file that is not there yet, mode 0600, of exactly `content`, without syncing it: for
 // scratch files. 0, or the errno that stopped it.
 int WriteNewFile(const std::string &path, std::string_view content);
+
+} // namespace quorlin

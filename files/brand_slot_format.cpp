@@ -1,5 +1,7 @@
 #include "files/brand_slot_format.h"
 
+namespace quorlin {
+
 namespace {
 
 bool IsBlank(char c)
@@ -20,3 +22,5 @@ std::string_view TrimmedBrandValue(std::string_view slot)
         value.remove_suffix(1);
     return value;
 }
+
+} // namespace quorlin

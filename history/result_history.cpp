@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <atomic>
 
+namespace quorlin {
+
 namespace {
 
 // Result codes of SQLite, as the QSQLITE driver reports them.
@@ -562,3 +564,5 @@ QString DefaultHistoryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/history.sqlite");
 }
+
+} // namespace quorlin

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorlin {
+
 // How much the history keeps: the addresses of one query, and the queries.
 struct HistoryLimits
 {
@@ -84,3 +86,5 @@ private:
 
 // <QStandardPaths::AppDataLocation>/history.sqlite
 QString DefaultHistoryPath();
+
+} // namespace quorlin

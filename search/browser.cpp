@@ -1,1 +1,5 @@
 #include "search/browser.h"
+
+namespace quorlin {
+
+} // namespace quorlin

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+namespace quorlin {
+
 // One link of a document: its absolute address and its inner markup.
 struct PageLink
 {
@@ -57,3 +59,5 @@ inline PageContent ContentOf(PageContent content, Browser::Read what)
         content.links.clear();
     return content;
 }
+
+} // namespace quorlin

@@ -8,6 +8,8 @@
 #include "search/run_control.h"
 #include "search/search_view.h"
 
+namespace quorlin {
+
 namespace {
 
 // Pages scanned for links take their text too: a page that is also linked from another is then
@@ -146,3 +148,5 @@ void DeepSearch::AddResult(ResultEntry entry)
     entry.site = m_site;
     m_view.AppendResult(entry);
 }
+
+} // namespace quorlin

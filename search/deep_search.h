@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace quorlin {
+
 class Prefetcher;
 class RunControl;
 class SearchView;
@@ -66,3 +68,5 @@ private:
     ReadRecord m_record; // each document read once per run
     QString m_site;      // the site of the run
 };
+
+} // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace quorlin {
+
 // What one hidden page may cost a search: the time it may hold a run and the memory it may take.
 // Any page may be hostile, so every bound is hard; ordinary pages stay far inside them.
 struct PageLimits
@@ -27,3 +29,5 @@ struct PageLimits
 // Chromium's in-memory HTTP cache keeps responses for the pages that follow; bounded so that a
 // huge response does not stay in memory after its page.
 inline constexpr qint64 HiddenBrowserCacheBytes = qint64(32) * 1024 * 1024;
+
+} // namespace quorlin

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace quorlin {
+
 PageLease::PageLease(PagePool &pool, int page)
     : m_pool(&pool)
     , m_page(page)
@@ -158,3 +160,5 @@ void PagePool::OnContent(int page, quint64 ticket, const PageContent &content)
     m_content.insert(*entry, content);
     Pump();
 }
+
+} // namespace quorlin

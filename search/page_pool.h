@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace quorlin {
+
 class PagePool;
 
 // A page of the pool, its holder's own until the lease ends: then any load or read still under
@@ -90,3 +92,5 @@ private:
     QList<Page> m_pages;
     QHash<quint64, PageContent> m_content; // read ahead, by schedule entry
 };
+
+} // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+namespace quorlin {
+
 QString PageReadScript(Browser::Read what)
 {
     // Links come back as one flat list [href0, html0, href1, html1, ...]: cheaper to carry over
@@ -57,3 +59,5 @@ PageContent ParsePageReadResult(const QVariant &result)
     content.bodyText = map.value(QStringLiteral("text")).toString();
     return content;
 }
+
+} // namespace quorlin

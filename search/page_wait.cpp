@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace quorlin {
+
 namespace {
 
 std::optional<WaitEnd> Interruption(const RunControl &run, Interrupts interrupts)
@@ -126,3 +128,5 @@ QCoro::Task<PageRead> ReadPage(Browser &browser, const RunControl &run, Interrup
     const WaitEnd end = co_await Until(browser, run, interrupts, [&answer] { return answer.has_value(); });
     co_return PageRead{end, end == WaitEnd::Complete ? std::move(*answer) : PageContent{}};
 }
+
+} // namespace quorlin

@@ -4,6 +4,8 @@
 
 #include <QCoroTask>
 
+namespace quorlin {
+
 class RunControl;
 
 // How a wait ended.
@@ -26,3 +28,5 @@ struct PageRead
 // Reads the links (and, if asked, the body text) of the loaded document. A page that keeps its
 // script busy may never answer: the read then ends like a wait, on the flags.
 QCoro::Task<PageRead> ReadPage(Browser &browser, const RunControl &run, Interrupts interrupts, Browser::Read what);
+
+} // namespace quorlin

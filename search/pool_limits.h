@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace quorlin {
+
 // How hard the searches may press on the sites they read.
 namespace PoolLimits {
 // Pages loading at once, in all.
@@ -24,3 +26,5 @@ inline int DefaultPoolPages()
     return std::clamp(2 * QThread::idealThreadCount(), 2, LoadsAtOnce);
 }
 } // namespace PoolLimits
+
+} // namespace quorlin

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace quorlin {
+
 struct PoolSchedule::Entry
 {
     enum class State { Queued, Loading, Reading, Ready, Gone };
@@ -332,3 +334,5 @@ PoolSchedule::Entry *PoolSchedule::LeastUrgentHolding(const QString &host) const
     }
     return victim;
 }
+
+} // namespace quorlin

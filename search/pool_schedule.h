@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace quorlin {
+
 // Decides for a pool of pages, known only by number, which load ahead starts next and which one
 // yields its page to a load needed now, within PoolLimits. It owns no page and drives no browser:
 // PagePool carries out what it decides and tells it what the pages did.
@@ -104,3 +106,5 @@ private:
     quint64 m_nextOrder = 0;
     quint64 m_nextId = 0;
 };
+
+} // namespace quorlin

@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+namespace quorlin {
+
 PooledBrowser::PooledBrowser(PagePool &pool, QObject *parent)
     : Browser(parent)
     , m_pool(pool)
@@ -130,3 +132,5 @@ void PooledBrowser::Answer(quint64 ticket, const PageContent &content)
 {
     QTimer::singleShot(0, this, [this, ticket, content] { Q_EMIT contentReady(ticket, content); });
 }
+
+} // namespace quorlin

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace quorlin {
+
 // A browser whose documents come from a page pool: read already when the pool loaded them ahead,
 // else loaded now on one of the pool's pages. Behaves as a single hidden browser to the search.
 class PooledBrowser final : public Browser
@@ -43,3 +45,5 @@ private:
     quint64 m_pendingTicket = 0;
     bool m_readOnCompletion = false; // a read waits for a load that RequestContent started
 };
+
+} // namespace quorlin

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace quorlin {
+
 // Told by a search which pages it will read next, so that they can load ahead while it works.
 class Prefetcher
 {
@@ -23,3 +25,5 @@ public:
     virtual void Abandon(Group group) = 0;
     virtual void AbandonAll() = 0;
 };
+
+} // namespace quorlin

@@ -9,6 +9,8 @@
 #include "search/run_control.h"
 #include "search/search_view.h"
 
+namespace quorlin {
+
 bool PassesFirstLevelFilter(const QString &address)
 {
     const QString a = LowerCased(address);
@@ -179,3 +181,5 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchSecondLevel(const SearchQuer
     }
     co_return RowEnd::Finished;
 }
+
+} // namespace quorlin

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QSet>
 
+namespace quorlin {
+
 class Prefetcher;
 class RunControl;
 class SearchView;
@@ -67,3 +69,5 @@ private:
 // The first-level address filter: no "/", ".html", ".htm" or ".xhtml" at the end and no "mailto:"
 // anywhere, in any letter case.
 bool PassesFirstLevelFilter(const QString &address);
+
+} // namespace quorlin

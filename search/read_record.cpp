@@ -3,6 +3,8 @@
 #include "search/page_wait.h"
 #include "search/same_document.h"
 
+namespace quorlin {
+
 QString ReadRecord::DocumentOf(const QString &address)
 {
     return DocumentAddress(address);
@@ -80,3 +82,5 @@ QCoro::Task<PageRead> ReadDocument(Browser &browser, ReadRecord &record, QString
         record.Keep(address, what, page.content);
     co_return page;
 }
+
+} // namespace quorlin

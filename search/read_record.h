@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace quorlin {
+
 // What one run has read, by document: a second row for the same document is answered from here
 // instead of loading the page again. Addresses that differ only in their fragment are one document,
 // as a browser shows the same page for them, unless the fragment is a route ("#!..." or "#/...")
@@ -56,3 +58,5 @@ private:
 QCoro::Task<PageRead> ReadDocument(Browser &browser, ReadRecord &record, QString address, Browser::Read what,
                                    const RunControl &run, Interrupts interrupts,
                                    std::function<void()> afterNavigate = {});
+
+} // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quorlin {
+
 // One row of a result list: the caption shown, and the address that travels with it.
 struct ResultEntry
 {
@@ -14,3 +16,5 @@ struct ResultEntry
 
     friend bool operator==(const ResultEntry &, const ResultEntry &) = default;
 };
+
+} // namespace quorlin

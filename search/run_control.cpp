@@ -1,5 +1,7 @@
 #include "search/run_control.h"
 
+namespace quorlin {
+
 void RunControl::SetStopRequested(bool on)
 {
     m_stop = on;
@@ -17,3 +19,5 @@ void RunControl::RequestShutdown()
     m_shutdown = true;
     Q_EMIT changed();
 }
+
+} // namespace quorlin

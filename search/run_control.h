@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace quorlin {
+
 // The flags by which Stop, Next and closing the program reach a running search. The waits
 // wake up on changed().
 class RunControl final : public QObject
@@ -28,3 +30,5 @@ private:
     bool m_next = false;
     bool m_shutdown = false;
 };
+
+} // namespace quorlin

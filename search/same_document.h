@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace quorlin {
+
 // A fragment that a script of the page turns into another view ("#!/..." or "#/..."): the page
 // shows another document for it.
 inline bool IsRouteFragment(QStringView fragment)
@@ -26,3 +28,5 @@ inline bool DiffersOnlyInFragment(const QUrl &target, const QUrl &current)
     return target.hasFragment() && !IsRouteFragment(target.fragment())
            && target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
 }
+
+} // namespace quorlin

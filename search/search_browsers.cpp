@@ -6,6 +6,8 @@
 
 #include <QWebEngineProfile>
 
+namespace quorlin {
+
 HiddenBrowsers::HiddenBrowsers(int poolPages, const PageLimits &limits)
     : m_ownProfile(CreateHiddenBrowserProfile(nullptr))
 {
@@ -39,3 +41,5 @@ HiddenBrowsers::~HiddenBrowsers()
     m_second.reset();
     m_pool.reset();
 }
+
+} // namespace quorlin

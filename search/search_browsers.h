@@ -8,6 +8,8 @@
 
 class QWebEngineProfile;
 
+namespace quorlin {
+
 // The two browsers a run reads pages with, and what loads ahead for both of them (nothing when
 // they load one page at a time).
 class SearchBrowsers
@@ -46,3 +48,5 @@ private:
     std::unique_ptr<Browser> m_first;
     std::unique_ptr<Browser> m_second;
 };
+
+} // namespace quorlin

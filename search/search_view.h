@@ -2,6 +2,8 @@
 
 #include "search/result_entry.h"
 
+namespace quorlin {
+
 // How far a run has come: `done` of `total` steps of phase `phase` of `phases` (no phases: the
 // run is one stage).
 struct SearchProgress
@@ -24,3 +26,5 @@ public:
     virtual void AppendResult(const ResultEntry &entry) = 0;
     virtual void SetProgress(const SearchProgress &progress) = 0;
 };
+
+} // namespace quorlin

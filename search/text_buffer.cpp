@@ -2,6 +2,8 @@
 
 #include "common/text_rules.h"
 
+namespace quorlin {
+
 namespace {
 
 // The code point that ends just before position `at`, or 0 at the start.
@@ -54,3 +56,5 @@ qsizetype TextBuffer::FindText(const QString &word, qsizetype start, qsizetype l
     }
     return -1;
 }
+
+} // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quorlin {
+
 // Holds one page's text at a time and finds keywords in it as whole words, ignoring letter case.
 class TextBuffer final
 {
@@ -19,3 +21,5 @@ private:
     QString m_text;
     QString m_lower; // same length as m_text
 };
+
+} // namespace quorlin

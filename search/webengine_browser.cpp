@@ -19,6 +19,8 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 
+namespace quorlin {
+
 namespace {
 
 class HiddenPage final : public QWebEnginePage
@@ -402,3 +404,5 @@ void WebEngineBrowser::OnProbe(const QVariant &result)
     if (!state.isEmpty() && state != QLatin1String("loading") && !m_sinceParsed.isValid())
         m_sinceParsed.start();
 }
+
+} // namespace quorlin

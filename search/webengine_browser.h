@@ -11,6 +11,8 @@
 class QWebEnginePage;
 class QWebEngineProfile;
 
+namespace quorlin {
+
 // The profile of the hidden browsers: off the record, downloads refused, no images, no popups,
 // no plugins, no error pages, no request to anything but the web. Pages of this profile must be
 // deleted before it.
@@ -68,3 +70,5 @@ private:
     bool m_probePending = false;
     QTimer m_readLimit;
 };
+
+} // namespace quorlin

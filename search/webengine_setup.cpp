@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 
+namespace quorlin {
+
 void PrepareWebEngine()
 {
     // Nothing is drawn, so no GPU; and no traffic of Chromium's own besides the pages.
@@ -21,3 +23,5 @@ void PrepareWebEngine()
 #endif
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
+
+} // namespace quorlin

@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quorlin;
+
 namespace {
 
 constexpr std::array<std::string_view, 10> Tags = {"XLINK1", "XLINK2", "XLINK3", "XLINK4", "XLINK5",

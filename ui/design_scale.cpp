@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace quorlin {
+
 double DesignScale()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -36,3 +38,5 @@ QFont TahomaFont(int designedPixelHeight)
     return DesignFont({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
                       designedPixelHeight);
 }
+
+} // namespace quorlin

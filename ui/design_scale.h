@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QStringList>
 
+namespace quorlin {
+
 // The windows are designed at 120 pixels per inch; designed positions and sizes are scaled to the
 // screen's resolution, while sizes that the code computes stay plain pixels.
 double DesignScale();
@@ -12,3 +14,5 @@ int Scaled(int designed);
 QFont DesignFont(const QStringList &families, int designedPixelHeight);
 QFont SansSerifFont(int designedPixelHeight); // the windows' "MS Sans Serif"
 QFont TahomaFont(int designedPixelHeight);
+
+} // namespace quorlin

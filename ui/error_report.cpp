@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+namespace quorlin {
+
 namespace {
 ErrorReportHook &Hook()
 {
@@ -27,3 +29,5 @@ void SetErrorReportHook(ErrorReportHook hook)
 {
     Hook() = std::move(hook);
 }
+
+} // namespace quorlin

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace quorlin {
+
 // The program's one error report: a message box captioned "Quorlin" with the error's text, modal to
 // its window and returning at once.
 void ReportError(QWidget *parent, const QString &message);
@@ -13,3 +15,5 @@ void ReportError(QWidget *parent, const QString &message);
 // Tests answer the report themselves; an empty function restores the message box.
 using ErrorReportHook = std::function<void(const QString &message)>;
 void SetErrorReportHook(ErrorReportHook hook);
+
+} // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+namespace quorlin {
+
 namespace {
 OpenerHook &Hook()
 {
@@ -23,3 +25,5 @@ void SetOpenerHook(OpenerHook hook)
 {
     Hook() = std::move(hook);
 }
+
+} // namespace quorlin

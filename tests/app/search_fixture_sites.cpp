@@ -2,6 +2,8 @@
 
 #include "tests/support/fixture_server.h"
 
+namespace quorlin {
+
 namespace {
 
 QByteArray Page(const QByteArray &body)
@@ -129,3 +131,5 @@ void AddSearchFixtureSites(FixtureServer &server)
     server.Page(QStringLiteral("/loopb"), Page(R"(<a href="/loopa">To a</a><a href="/loopb">To b</a>)"));
     server.Page(QStringLiteral("/manymatch"), ManyMatchingLinks(20000));
 }
+
+} // namespace quorlin

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTreeView>
 
+namespace quorlin {
+
 bool WindowOnSites::ClickAndWait(const char *button)
 {
     QTest::mouseClick(Child<QPushButton>(*m_window, button), Qt::LeftButton);
@@ -48,3 +50,5 @@ bool ButtonsIdle(MainWindow &form)
            && !Child<QPushButton>(form, "stopButton")->isEnabled()
            && !Child<QPushButton>(form, "nextButton")->isEnabled();
 }
+
+} // namespace quorlin

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace quorlin {
+
 // What the window tests of both searches share: a main window on a session with the real hidden
 // browsers, over a store with given rows, and a look at its controls and result list.
 
@@ -52,3 +54,5 @@ QStringList ResultColumn(MainWindow &form, int role);
 
 // Search and Deep search enabled, Stop and Next disabled.
 bool ButtonsIdle(MainWindow &form);
+
+} // namespace quorlin

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace quorlin;
+
 // The deep search in the real window, with the real browser, on sites served on 127.0.0.1.
 class TestDeepSearchWindow : public QObject
 {

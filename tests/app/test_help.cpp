@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace quorlin;
+
 namespace {
 
 // The help file that the build puts beside the executables, the tests among them.

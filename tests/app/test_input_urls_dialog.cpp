@@ -27,6 +27,8 @@
 
 #include <functional>
 
+using namespace quorlin;
+
 using Values = QMap<QString, QString>;
 using Raw = QMap<QString, QByteArray>; // value name -> its text in the file, as written by hand
 

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace quorlin;
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+using namespace quorlin;
+
 // The program as a whole: the real start path, and the real executable.
 class TestProgram : public QObject
 {

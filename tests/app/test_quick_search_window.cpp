@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+using namespace quorlin;
+
 // The quick search in the real window, with the real browsers, on sites served on 127.0.0.1.
 class TestQuickSearchWindow : public QObject
 {

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace quorlin;
+
 // The result list's rows: they join in batches, and a new row shows as new.
 class TestResultListModel : public QObject
 {

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+using namespace quorlin;
+
 // The sponsor captions and links of the main window, fed by this executable's own brand slots.
 class TestSponsorLinks : public QObject
 {

@@ -22,6 +22,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+using namespace quorlin;
+
 namespace {
 
 // The fields of /proc/<pid>/stat after the process's name, or nothing when there is no such process.

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+using namespace quorlin;
+
 int main()
 {
     // Names in lower case: the slot markers must occur in this file only where the slots are.

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace quorlin;
+
 class TestAboutDialog : public QObject
 {
     Q_OBJECT

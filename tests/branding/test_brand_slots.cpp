@@ -2,6 +2,8 @@
 #include "common/web_address.h"
 #include "tests/support/test_main.h"
 
+using namespace quorlin;
+
 namespace {
 
 // "XITEM1" followed by the value and then `fill` up to 86 bytes.

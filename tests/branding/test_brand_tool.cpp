@@ -15,6 +15,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace quorlin;
+
 namespace {
 
 const QByteArrayList Tags = {"XLINK1", "XLINK2", "XLINK3", "XLINK4", "XLINK5",

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace quorlin;
+
 namespace {
 
 QString Repeated(const QString &part, qsizetype times)

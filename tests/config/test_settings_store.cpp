@@ -19,6 +19,8 @@
 #include <unistd.h>
 #endif
 
+using namespace quorlin;
+
 class TestSettingsStore : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace quorlin;
+
 using Values = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Values)
 

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+using namespace quorlin;
+
 Q_DECLARE_METATYPE(ListedResult)
 
 namespace {

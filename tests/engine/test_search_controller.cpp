@@ -11,6 +11,8 @@
 
 #include <functional>
 
+using namespace quorlin;
+
 namespace {
 
 const QString SiteA = QStringLiteral("http://a.example/");

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace quorlin;
+
 namespace {
 
 constexpr uid_t Nobody = 65534;

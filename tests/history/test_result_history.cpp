@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace quorlin;
+
 namespace {
 
 QString Address(const QString &token)

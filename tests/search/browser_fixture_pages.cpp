@@ -1,5 +1,7 @@
 #include "tests/support/fixture_server.h"
 
+using namespace quorlin;
+
 static const QByteArray LinksPage = R"(<html><body>
 <p>Hello forum</p>
 <a href="/thread?t=AbC">First &amp; thread</a>

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+using namespace quorlin;
+
 // Pages that try what a hostile or careless site might. `web` is the address of the server
 // itself, `slow` that of a second server whose routes never answer or answer slowly, `secret` a
 // local file that no page may reach.

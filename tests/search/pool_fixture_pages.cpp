@@ -1,5 +1,7 @@
 #include "tests/support/fixture_server.h"
 
+using namespace quorlin;
+
 // Forums with threads, one whose threads fail, and plain sites; every page answers after a short
 // delay so that loads overlap.
 void AddPoolFixturePages(FixtureServer &server, quint16 closedPort)

@@ -1,5 +1,7 @@
 #include "tests/support/fixture_server.h"
 
+using namespace quorlin;
+
 // A small forum whose pages name the same documents again and again, as real forums do: fragment
 // links to the page itself (before and after its other links), a thread listed again as
 // "thread#a" and "thread#b", the same navigation links on every page, and a page whose script

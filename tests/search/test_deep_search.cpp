@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace quorlin;
+
 namespace {
 
 SearchQuery Query(const QString &text, const QString &combinator = QStringLiteral("OR"))

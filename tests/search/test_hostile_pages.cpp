@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 
+using namespace quorlin;
+
 void AddHostileFixturePages(FixtureServer &server, const QString &slow, const QString &secretFile);
 void AddNeverAnsweringPages(FixtureServer &server);
 

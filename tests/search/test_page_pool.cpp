@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+using namespace quorlin;
+
 void AddPoolFixturePages(FixtureServer &server, quint16 closedPort);
 
 namespace {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+using namespace quorlin;
+
 namespace {
 
 QString Address(const QString &host, int page)

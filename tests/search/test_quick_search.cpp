@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace quorlin;
+
 namespace {
 
 PageLink Link(const QString &href, const QString &html)

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace quorlin;
+
 void AddReadRecordPages(FixtureServer &server);
 
 namespace {

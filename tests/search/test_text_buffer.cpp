@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace quorlin;
+
 class TestTextBuffer : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include "tests/support/fixture_server.h"
 #include "tests/support/test_main.h"
 
+using namespace quorlin;
+
 // The fixture pages live apart: moc misreads some raw string literals.
 void AddBrowserFixturePages(FixtureServer &server);
 

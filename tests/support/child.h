@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace quorlin {
+
 // A named child of a window; a missing one ends the test at once, naming it, rather than letting
 // it crash on a null pointer later.
 template <typename T = QObject>
@@ -24,3 +26,5 @@ T *Child(const QObject &window, const char *name)
 {
     return Child<T>(window, QString::fromLatin1(name));
 }
+
+} // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+namespace quorlin {
+
 void FakeBrowser::AddPage(const QString &address, QList<PageLink> links, QString text)
 {
     m_pages.insert(address, PageContent{std::move(links), std::move(text)});
@@ -49,3 +51,5 @@ quint64 FakeBrowser::RequestContent(Read what)
     QTimer::singleShot(0, this, [this, ticket, content] { Q_EMIT contentReady(ticket, content); });
     return ticket;
 }
+
+} // namespace quorlin

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace quorlin {
+
 // A browser that serves canned documents. Addresses it has no page for complete as empty
 // documents; "hanging" addresses never complete until stopped, and the reads of "mute" ones are
 // never answered.
@@ -58,3 +60,5 @@ public:
     Browser &Second() override { return second; }
     Prefetcher *Pool() override { return nullptr; }
 };
+
+} // namespace quorlin

@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #endif
 
+namespace quorlin {
+
 // While it lives, no file of this process may grow beyond the given size: a full disk, as far as
 // the writer can tell. It binds root too, unlike file permissions.
 class FileSizeLimit
@@ -47,3 +49,5 @@ private:
     void (*m_handler)(int) = nullptr;
 #endif
 };
+
+} // namespace quorlin

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+namespace quorlin {
+
 FixtureServer::FixtureServer(QObject *parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
@@ -144,3 +146,5 @@ void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const QStri
     socket->write(head + response.body);
     socket->disconnectFromHost();
 }
+
+} // namespace quorlin

@@ -13,6 +13,8 @@
 class QTcpServer;
 class QTcpSocket;
 
+namespace quorlin {
+
 // A small HTTP/1.1 server on 127.0.0.1 for the fixture pages of tests and benchmarks. Routes are
 // set up before it serves; a benchmark may then move it to a thread of its own, as a real site is
 // not served by the program's own event loop.
@@ -72,3 +74,5 @@ private:
     QStringList m_requests;
     int m_delayAll = 0;
 };
+
+} // namespace quorlin

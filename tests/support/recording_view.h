@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace quorlin {
+
 // Records what a search shows: every status text and every result row, in order.
 struct RecordingView : SearchView
 {
@@ -23,3 +25,5 @@ struct RecordingView : SearchView
         return captions;
     }
 };
+
+} // namespace quorlin

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+namespace quorlin {
+
 // Fresh settings stores in a temporary folder, one per call, so no test sees another's values
 // or the user's own.
 class TempStores final
@@ -17,3 +19,5 @@ private:
     QTemporaryDir m_dir;
     int m_count = 0;
 };
+
+} // namespace quorlin

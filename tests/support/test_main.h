@@ -11,7 +11,7 @@
 #define QUORLIN_TEST_MAIN(TestObject)                                                                                  \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
-        PrepareWebEngine();                                                                                            \
+        quorlin::PrepareWebEngine();                                                                                   \
         QStandardPaths::setTestModeEnabled(true);                                                                      \
         QApplication app(argc, argv);                                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \

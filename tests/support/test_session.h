@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace quorlin {
+
 // A session over a store and a history of its own in a temporary folder, on fake browsers: a
 // window that reads no real page needs no Chromium.
 class TestSession final
@@ -44,3 +46,5 @@ private:
     QSignalSpy finished(&controller, &SearchController::finished);
     return finished.wait(timeoutMs);
 }
+
+} // namespace quorlin
