@@ -1,5 +1,6 @@
 #include "config/settings_store.h"
 
+#include "common/linked_file.h"
 #include "config/ini_text.h"
 #include "files/atomic_file.h"
 
@@ -235,22 +236,6 @@ void RemoveLeftovers(const QString &targetPath)
     }
 }
 
-// The store file's own path: a symbolic link is followed, so that the link stays and the file it
-// names gets the new text.
-QString ResolvedTarget(const QString &path)
-{
-    QFileInfo info(path);
-    if (!info.isSymLink())
-        return info.absoluteFilePath();
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    QString resolved = path;
-    for (int hop = 0; hop < 40 && QFileInfo(resolved).isSymLink(); ++hop)
-        resolved = QFileInfo(resolved).symLinkTarget();
-    return resolved;
-}
-
 std::optional<struct stat> StatusOf(const QString &path)
 {
     struct stat status
@@ -344,7 +329,7 @@ QString NoTemporaryFile(const WorkFolder &work, qint64 size)
 // The store file for a message; a symbolic link with the file it names.
 QString StoreFileName(const QString &iniPath)
 {
-    const QString target = ResolvedTarget(iniPath);
+    const QString target = LinkedFile(iniPath);
     if (target == QFileInfo(iniPath).absoluteFilePath())
         return QStringLiteral("'%1'").arg(iniPath);
     return QStringLiteral("'%1' (a link to '%2')").arg(iniPath, target);
@@ -398,7 +383,7 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
         return QStringLiteral("the new values would make the file larger than the limit of %1 bytes")
             .arg(SettingsStore::MaxStoreFileBytes);
 
-    const QString target = ResolvedTarget(iniPath);
+    const QString target = LinkedFile(iniPath);
     const std::optional<struct stat> before = StatusOf(target);
     if (before && S_ISDIR(before->st_mode))
         return QStringLiteral("it is a folder, not a file");
@@ -495,7 +480,7 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
 void SettingsStore::RemoveInterruptedSaves() const
 {
     if (!m_iniPath.isEmpty())
-        RemoveLeftovers(ResolvedTarget(m_iniPath));
+        RemoveLeftovers(LinkedFile(m_iniPath));
 }
 
 void SettingsStore::WriteStrings(const StringValues &values) const

@@ -1,10 +1,10 @@
 #include "engine/result_export.h"
 
+#include "common/linked_file.h"
 #include "files/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
 
@@ -82,14 +82,10 @@ QByteArray ResultsAsCsv(const QList<ListedResult> &rows)
 
 bool SaveResultsCsv(const QString &path, const QList<ListedResult> &rows, QString *error)
 {
-    // A link is followed to the file it names, made or not yet, so the link stays a link.
-    QFileInfo file(path);
-    for (int hop = 0; hop < 128 && file.isSymLink(); ++hop)
-        file.setFile(file.symLinkTarget());
-    const QString target = file.isSymLink() ? path : file.filePath();
-    // A replaced file keeps its permissions; a new one gets those of any new file.
+    // A replaced file keeps its permissions, and a link stays a link; a new file gets the
+    // permissions of any new file.
     const QByteArray csv = ResultsAsCsv(rows);
-    const auto failure = ReplaceFileAtomically(QFile::encodeName(target).toStdString(),
+    const auto failure = ReplaceFileAtomically(QFile::encodeName(LinkedFile(path)).toStdString(),
                                                std::string_view(csv.constData(), std::size_t(csv.size())));
     if (failure && error) {
         *error = QStringLiteral("The results could not be saved to '%1': %2.")

@@ -63,7 +63,7 @@ SearchController::Start SearchController::StartQuickSearch(const SearchQuery &qu
     if (const auto refused = Refusal(query))
         return *refused;
     Begin(State::QuickSearching, query);
-    RunQuickSearch(query); // runs on by itself; Finish reports its end
+    RunRecorded(QuickSearchRuns(query)); // runs on by itself and reports its end
     return Start::Started;
 }
 
@@ -75,7 +75,7 @@ SearchController::Start SearchController::StartDeepSearch(const SearchQuery &que
     if (address.isEmpty())
         return Start::NoSite;
     Begin(State::DeepSearching, query);
-    RunDeepSearch(query, address, forum);
+    RunRecorded(DeepSearchRuns(query, address, forum));
     return Start::Started;
 }
 
@@ -92,67 +92,56 @@ void SearchController::Begin(State state, const SearchQuery &query)
     Q_EMIT resultsCleared();
 }
 
+QCoro::Task<bool> SearchController::QuickSearchRuns(SearchQuery query)
+{
+    m_quickSearch->Clear();
+    co_return co_await m_quickSearch->Run(query, m_sites) == QuickSearch::Outcome::Finished;
+}
+
+QCoro::Task<bool> SearchController::DeepSearchRuns(SearchQuery query, QString site, bool forum)
+{
+    m_deepSearch->Clear();
+    SetStatusText(QStringLiteral("Searching ") + site);
+    co_return co_await m_deepSearch->Run(query, site, forum) == DeepSearch::Outcome::Finished;
+}
+
 // An error ends the run where it is; the run stays searching until Stop. A stopped run, and one
 // that ended by an error, records what it listed too.
-QCoro::Task<> SearchController::RunQuickSearch(SearchQuery query)
+QCoro::Task<> SearchController::RunRecorded(QCoro::Task<bool> search)
 {
+    RunOutcome::End end = RunOutcome::End::Stopped;
+    QString error;
     try {
-        m_quickSearch->Clear();
-        if (co_await m_quickSearch->Run(query, m_sites) == QuickSearch::Outcome::Stopped) {
-            Finish(RunOutcome::End::Stopped);
-            co_return;
-        }
-    } catch (const std::exception &error) {
-        Finish(RunOutcome::End::Failed, QString::fromUtf8(error.what()));
-        co_return;
+        if (co_await search)
+            end = RunOutcome::End::Done;
+    } catch (const std::exception &failure) {
+        end = RunOutcome::End::Failed;
+        error = QString::fromUtf8(failure.what());
     }
-    SetStatusText(QStringLiteral("Done."));
-    SetState(State::Idle);
-    Finish(RunOutcome::End::Done);
-}
-
-QCoro::Task<> SearchController::RunDeepSearch(SearchQuery query, QString site, bool forum)
-{
-    try {
-        m_deepSearch->Clear();
-        SetStatusText(QStringLiteral("Searching ") + site);
-        if (co_await m_deepSearch->Run(query, site, forum) == DeepSearch::Outcome::Stopped) {
-            Finish(RunOutcome::End::Stopped);
-            co_return;
-        }
-    } catch (const std::exception &error) {
-        Finish(RunOutcome::End::Failed, QString::fromUtf8(error.what()));
-        co_return;
-    }
-    SetState(State::Idle);
-    SetStatusText(QStringLiteral("Done."));
-    Finish(RunOutcome::End::Done);
-}
-
-void SearchController::Finish(RunOutcome::End end, const QString &error)
-{
-    if (end == RunOutcome::End::Failed)
+    if (end == RunOutcome::End::Done) {
+        SetStatusText(QStringLiteral("Done."));
+        SetState(State::Idle);
+    } else if (end == RunOutcome::End::Failed) {
         Q_EMIT errorOccurred(error);
+    }
     EndHistory();
     m_running = false;
     m_outcome.end = end;
     m_outcome.error = error;
-    m_outcome.marksNew = m_marksNew;
     Q_EMIT finished(m_outcome);
 }
 
 void SearchController::BeginHistory(const SearchQuery &query)
 {
-    m_marksNew = false;
     if (!m_history)
         return;
-    m_marksNew = m_history->BeginRun(ResultHistory::QueryKey(query));
+    m_outcome.marksNew = m_history->BeginRun(ResultHistory::QueryKey(query));
     ReportHistory();
 }
 
 void SearchController::EndHistory()
 {
-    if (!m_marksNew)
+    if (!m_outcome.marksNew)
         return;
     m_history->EndRun();
     ReportHistory();
@@ -213,8 +202,8 @@ void SearchController::AppendResult(const ResultEntry &entry)
     if (m_listed.contains(entry.address))
         return;
     m_listed.insert(entry.address);
-    const bool isNew = m_marksNew && m_history->IsNew(entry.address);
-    if (m_marksNew)
+    const bool isNew = m_outcome.marksNew && m_history->IsNew(entry.address);
+    if (m_outcome.marksNew)
         m_history->Listed(entry.address);
     // A caption that shows nothing (its keyword only in markup) would be a blank row: the address stands in.
     QString caption = DisplayCaption(entry.caption);

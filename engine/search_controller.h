@@ -64,7 +64,7 @@ public:
     quorlin::Combinator Combinator() const { return m_combinator; }
     const QString &StatusText() const { return m_statusText; }
     // Whether the results of the current or last run are marked new or not, and how many are.
-    bool MarksNewResults() const { return m_marksNew; }
+    bool MarksNewResults() const { return m_outcome.marksNew; }
     int NewResultCount() const { return m_outcome.newResults; }
     qsizetype ResultCount() const { return m_outcome.results.size(); }
 
@@ -93,10 +93,11 @@ private:
     std::optional<Start> Refusal(const SearchQuery &query) const;
     // A run starts searching, with neither Stop nor Next pending, on a cleared list.
     void Begin(State state, const SearchQuery &query);
-    QCoro::Task<> RunQuickSearch(SearchQuery query);
-    QCoro::Task<> RunDeepSearch(SearchQuery query, QString site, bool forum);
-    // Writes the history and reports how the run ended.
-    void Finish(RunOutcome::End end, const QString &error = {});
+    // The searches; true when they ran to their end.
+    QCoro::Task<bool> QuickSearchRuns(SearchQuery query);
+    QCoro::Task<bool> DeepSearchRuns(SearchQuery query, QString site, bool forum);
+    // Awaits the search, then writes the history and reports how the run ended.
+    QCoro::Task<> RunRecorded(QCoro::Task<bool> search);
     void StopBrowsers();
     void BeginHistory(const SearchQuery &query);
     void EndHistory();
@@ -114,7 +115,6 @@ private:
     QString m_statusText;
     QSet<QString> m_listed; // the addresses this run has listed
     RunOutcome m_outcome;   // of the current or last run
-    bool m_marksNew = false;
     QSet<QString> m_reportedProblems;
 };
 
