@@ -1,4 +1,5 @@
 #include "app/quorlin_app.h"
+#include "cli/command_runner.h"
 #include "search/webengine_setup.h"
 
 #include <QApplication>
@@ -15,19 +16,44 @@ bool HasDisplay()
            || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
+QStringList Arguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void NameTheApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quorlin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORLIN_VERSION));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const CommandLine line = ParseCommandLine(Arguments(argc, argv));
+    if (line.IsForTerminal()) {
+        // A terminal's command shows no window and needs no display: the hidden pages render offscreen.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (line.NeedsSearches())
+            PrepareWebEngine();
+        QApplication app(argc, argv);
+        NameTheApplication();
+        return RunCommandLine(line);
+    }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (!HasDisplay()) {
         std::fputs("Quorlin is a desktop program and needs a graphical display, but neither DISPLAY nor "
-                   "WAYLAND_DISPLAY is set.\n",
+                   "WAYLAND_DISPLAY is set. From a terminal, see 'quorlin --help'.\n",
                    stderr);
         return 1;
     }
 #endif
     PrepareWebEngine();
     QApplication app(argc, argv);
-    return RunQuorlin(app);
+    NameTheApplication();
+    return RunQuorlin(app, line.tray);
 }

@@ -5,6 +5,7 @@
 #include "app/input_urls_dialog.h"
 #include "app/result_list_model.h"
 #include "app/stray_window_closer.h"
+#include "app/watches_window.h"
 #include "branding/about_dialog.h"
 #include "branding/branding_resources.h"
 #include "branding/product_addresses.h"
@@ -284,6 +285,12 @@ void MainWindow::BuildMenu()
         return action;
     };
     m_inputUrlsAction = add(QStringLiteral("inputUrlsAction"), QStringLiteral("&Input URLs"));
+    QMenu *watches = bar->addMenu(QStringLiteral("&Watches"));
+    watches->setObjectName(QStringLiteral("watchesMenu"));
+    m_watchSearchAction = watches->addAction(QStringLiteral("Watch this &search..."));
+    m_watchSearchAction->setObjectName(QStringLiteral("watchSearchAction"));
+    m_watchesAction = watches->addAction(QStringLiteral("&Watches..."));
+    m_watchesAction->setObjectName(QStringLiteral("watchesAction"));
     m_helpAction = add(QStringLiteral("helpAction"), QStringLiteral("&Help"));
     m_aboutAction = add(QStringLiteral("aboutAction"), QStringLiteral("&About"));
     // "&&" keeps an ampersand in the sponsor's address visible.
@@ -293,6 +300,8 @@ void MainWindow::BuildMenu()
     m_alertsAction = add(QStringLiteral("alertsAction"), QStringLiteral("Join Quorlin Software Alerts!"));
 
     connect(m_inputUrlsAction, &QAction::triggered, this, &MainWindow::ShowInputUrlsDialog);
+    connect(m_watchSearchAction, &QAction::triggered, this, &MainWindow::WatchThisSearch);
+    connect(m_watchesAction, &QAction::triggered, this, &MainWindow::ShowWatchesWindow);
     connect(m_helpAction, &QAction::triggered, this, [] { OpenHelpFile(QCoreApplication::applicationDirPath()); });
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::ShowAboutDialog);
     connect(m_sponsorAction, &QAction::triggered, m_banner, &SponsorBanner::OpenSponsor);
@@ -345,13 +354,29 @@ void MainWindow::ConnectController()
 {
     SearchController *controller = &m_controller;
     connect(controller, &SearchController::stateChanged, this, &MainWindow::ShowState);
-    connect(controller, &SearchController::statusTextChanged, m_statusText, &QLabel::setText);
-    connect(controller, &SearchController::resultsCleared, m_results, &ResultListModel::Clear);
-    connect(controller, &SearchController::resultAdded, m_results, &ResultListModel::Append);
+    // A watch's run goes on in the background: the list keeps what the user is looking at.
+    const auto userRun = [controller] { return !controller->Origin().IsWatch(); };
+    connect(controller, &SearchController::statusTextChanged, this, [this, controller](const QString &text) {
+        const RunOrigin &origin = controller->Origin();
+        m_statusText->setText(origin.IsWatch() && !text.isEmpty()
+                                  ? QStringLiteral("Watch \u201c%1\u201d: %2").arg(origin.watch, text)
+                                  : text);
+    });
+    connect(controller, &SearchController::resultsCleared, this, [this, userRun] {
+        if (userRun())
+            m_results->Clear();
+    });
+    connect(controller, &SearchController::resultAdded, this, [this, userRun](const ListedResult &result) {
+        if (userRun())
+            m_results->Append(result);
+    });
     connect(controller, &SearchController::progressChanged, this, &MainWindow::ShowProgress);
     connect(m_results, &ResultListModel::rowsTaken, this, &MainWindow::ShowNewCount);
-    connect(controller, &SearchController::errorOccurred, this,
-            [this](const QString &message) { ReportError(this, message); });
+    // A watch's failure is shown on its row in the Watches window.
+    connect(controller, &SearchController::errorOccurred, this, [this, userRun](const QString &message) {
+        if (userRun())
+            ReportError(this, message);
+    });
     // Said without holding the search: it runs on, marking nothing.
     connect(controller, &SearchController::historyProblem, this, [this](const QString &message) {
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorlin"), message, QMessageBox::Ok, this);
@@ -477,6 +502,8 @@ void MainWindow::ShowProgress(const SearchProgress &progress)
 
 void MainWindow::ShowNewCount()
 {
+    if (m_controller.Origin().IsWatch())
+        return; // the count of the list shown stays
     const qsizetype listed = m_controller.ResultCount();
     m_newCount->setText(listed == 0 || !m_controller.MarksNewResults()
                             ? QString()
@@ -556,6 +583,7 @@ void MainWindow::StartSearch(bool deep)
     const Session::Query query{m_keywordsEdit->text(), m_combinatorBox->currentData().value<quorlin::Combinator>()};
     m_session.RememberQuery(query);
     const SearchQuery parsed = ParseQuery(query.keywords, query.choice);
+    m_lastSearchDeep = deep;
     if (deep)
         m_controller.StartDeepSearch(parsed, m_deepSiteBox->currentText(), m_deepSiteBox->currentData().toBool());
     else
@@ -571,14 +599,58 @@ void MainWindow::RestoreQuery()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_keepRunningOnClose && m_keepRunningOnClose()) {
+        hide();
+        event->ignore();
+        return;
+    }
     m_controller.Shutdown();
     event->accept();
+    Q_EMIT closedForGood();
 }
 
 void MainWindow::Exit()
 {
     m_controller.Shutdown();
     QApplication::quit();
+}
+
+void MainWindow::ShowWatchResults(const QString &watchName, const RunOutcome &outcome)
+{
+    m_results->Clear();
+    for (const ListedResult &result : outcome.results)
+        m_results->Append(result);
+    m_results->TakeWaitingRows();
+    m_newCount->setText(outcome.results.isEmpty() || !outcome.marksNew
+                            ? QString()
+                            : QStringLiteral("%1 new of %2").arg(outcome.newResults).arg(outcome.results.size()));
+    m_statusText->setText(QStringLiteral("Results of the watch \u201c%1\u201d").arg(watchName));
+}
+
+void MainWindow::Reopen()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::ShowWatchesWindow()
+{
+    if (!m_watchesWindow)
+        return;
+    m_watchesWindow->show();
+    m_watchesWindow->raise();
+    m_watchesWindow->activateWindow();
+}
+
+// The query in the fields, as a watch: a deep search of the chosen site when the last search was one.
+void MainWindow::WatchThisSearch()
+{
+    if (!m_watchesWindow)
+        return;
+    m_watchesWindow->AddWatch(m_keywordsEdit->text().trimmed(),
+                              m_combinatorBox->currentData().value<quorlin::Combinator>(),
+                              m_lastSearchDeep ? m_deepSiteBox->currentText() : QString());
 }
 
 void MainWindow::ShowAboutDialog()

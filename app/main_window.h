@@ -3,6 +3,8 @@
 #include "engine/search_controller.h"
 
 #include <QElapsedTimer>
+
+#include <functional>
 #include <QMainWindow>
 #include <QModelIndexList>
 
@@ -22,6 +24,8 @@ class InputUrlsDialog;
 class ResultListModel;
 class Session;
 class SponsorBanner;
+class WatchesWindow;
+struct Watch;
 
 // The main window: the sponsor banner, the search rows, the result list and the status bar. It
 // holds the widgets and wires them to the session's searches, the dialogs, help and the opener.
@@ -36,10 +40,23 @@ public:
 
     // The dialogs are created after the main window; they are shown from its menu.
     void SetDialogs(AboutDialog *about, InputUrlsDialog *inputUrls);
+    void SetWatchesWindow(WatchesWindow *watches) { m_watchesWindow = watches; }
+    // Asked when the user closes the window: true keeps the program running without it (watching
+    // in the tray); otherwise closing ends the program, as Exit does.
+    void SetKeepRunningOnClose(std::function<bool()> keepRunning) { m_keepRunningOnClose = std::move(keepRunning); }
+
+    // Lists the results of a watch's run, new ones marked, in place of what the list showed.
+    void ShowWatchResults(const QString &watchName, const RunOutcome &outcome);
+    // Brings the window up, from the tray or a notification.
+    void Reopen();
 
     QString StatusText() const;
     const ResultListModel &Results() const { return *m_results; }
     quorlin::Combinator Combinator() const { return m_controller.Combinator(); }
+
+Q_SIGNALS:
+    // The user closed the window and the program is to end.
+    void closedForGood();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,12 +89,16 @@ private:
     void RestoreQuery();
     void ShowAboutDialog();
     void ShowInputUrlsDialog();
+    void ShowWatchesWindow();
+    void WatchThisSearch();
     void Exit();
 
     Session &m_session;
     SearchController &m_controller;
     AboutDialog *m_aboutDialog = nullptr;
     InputUrlsDialog *m_inputUrlsDialog = nullptr;
+    WatchesWindow *m_watchesWindow = nullptr;
+    std::function<bool()> m_keepRunningOnClose;
 
     SponsorBanner *m_banner = nullptr;
     QWidget *m_keywordsColumn = nullptr;
@@ -99,6 +120,8 @@ private:
     QLabel *m_newCount = nullptr;
 
     QAction *m_inputUrlsAction = nullptr;
+    QAction *m_watchSearchAction = nullptr;
+    QAction *m_watchesAction = nullptr;
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QAction *m_sponsorAction = nullptr;
@@ -113,6 +136,7 @@ private:
     int m_lastOpenedRow = -1;
 
     bool m_centred = false;
+    bool m_lastSearchDeep = false; // what "Watch this search" makes
 };
 
 } // namespace quorlin

@@ -22,6 +22,18 @@ constexpr std::array Settings{
     SettingSpec{SettingKey::SiteForum, "", "Forum%1", ""},
     SettingSpec{SettingKey::LastKeywords, "LastQuery", "Keywords", ""},
     SettingSpec{SettingKey::LastCombinator, "LastQuery", "Combinator", "OR"},
+    SettingSpec{SettingKey::WatchName, "Watches", "Name%1", ""},
+    SettingSpec{SettingKey::WatchKeywords, "Watches", "Keywords%1", ""},
+    SettingSpec{SettingKey::WatchCombinator, "Watches", "Combinator%1", "OR"},
+    SettingSpec{SettingKey::WatchDeepSite, "Watches", "DeepSite%1", ""},
+    SettingSpec{SettingKey::WatchInterval, "Watches", "Interval%1", "60"},
+    SettingSpec{SettingKey::WatchLastEnded, "Watches", "LastEnded%1", ""},
+    SettingSpec{SettingKey::WatchLastEnd, "Watches", "LastEnd%1", ""},
+    SettingSpec{SettingKey::WatchLastError, "Watches", "LastError%1", ""},
+    SettingSpec{SettingKey::WatchLastNew, "Watches", "LastNew%1", "0"},
+    SettingSpec{SettingKey::WatchLastFound, "Watches", "LastFound%1", "0"},
+    SettingSpec{SettingKey::WatchingPaused, "Watches", "Paused", ""},
+    SettingSpec{SettingKey::TrayNoticeShown, "Tray", "NoticeShown", ""},
 };
 
 const SettingSpec &Spec(SettingKey key)

@@ -12,6 +12,19 @@ enum class SettingKey {
     SiteForum,    // per site row: "*" for a Type 2 forum
     LastKeywords, // the keywords of the last search
     LastCombinator,
+    // per watch (rows count from 1): what it searches and what its last run left
+    WatchName,
+    WatchKeywords,
+    WatchCombinator,
+    WatchDeepSite, // empty for a quick search
+    WatchInterval, // minutes
+    WatchLastEnded, // ISO 8601, UTC
+    WatchLastEnd,   // "Done", "Stopped" or "Failed"
+    WatchLastError,
+    WatchLastNew,
+    WatchLastFound,
+    WatchingPaused,  // "*" while the user holds every watch
+    TrayNoticeShown, // "*" once the user was told that closing the window keeps watching
 };
 
 // The name the store keeps the value under: "URL7" for a site row's value (rows count from 1),
@@ -21,7 +34,7 @@ QString SettingName(SettingKey key, int row = 0);
 // What a missing value stands for.
 QString SettingDefault(SettingKey key);
 
-// Whether the key has a value for each site row.
+// Whether the key has a value for each row (site row or watch).
 bool IsPerRow(SettingKey key);
 
 } // namespace quorlin

@@ -16,6 +16,15 @@ struct ListedResult
     friend bool operator==(const ListedResult &, const ListedResult &) = default;
 };
 
+// Who started a run: the user, or a watch, by its name.
+struct RunOrigin
+{
+    QString watch; // empty: the user
+
+    bool IsWatch() const { return !watch.isEmpty(); }
+    friend bool operator==(const RunOrigin &, const RunOrigin &) = default;
+};
+
 // How a run ended, for whoever started it, with a window or without.
 struct RunOutcome
 {
@@ -26,6 +35,7 @@ struct RunOutcome
     QList<ListedResult> results; // in the order listed
     int newResults = 0;          // of those, the ones no earlier run of the query listed
     bool marksNew = false;       // whether the history could tell new results at all
+    RunOrigin origin;
 };
 
 } // namespace quorlin

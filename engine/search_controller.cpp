@@ -58,28 +58,29 @@ std::optional<SearchController::Start> SearchController::Refusal(const SearchQue
     return std::nullopt;
 }
 
-SearchController::Start SearchController::StartQuickSearch(const SearchQuery &query)
+SearchController::Start SearchController::StartQuickSearch(const SearchQuery &query, const RunOrigin &origin)
 {
     if (const auto refused = Refusal(query))
         return *refused;
-    Begin(State::QuickSearching, query);
+    Begin(State::QuickSearching, query, origin);
     RunRecorded(QuickSearchRuns(query)); // runs on by itself and reports its end
     return Start::Started;
 }
 
-SearchController::Start SearchController::StartDeepSearch(const SearchQuery &query, const QString &site, bool forum)
+SearchController::Start SearchController::StartDeepSearch(const SearchQuery &query, const QString &site, bool forum,
+                                                          const RunOrigin &origin)
 {
     if (const auto refused = Refusal(query))
         return *refused;
     const QString address = Trimmed(site);
     if (address.isEmpty())
         return Start::NoSite;
-    Begin(State::DeepSearching, query);
+    Begin(State::DeepSearching, query, origin);
     RunRecorded(DeepSearchRuns(query, address, forum));
     return Start::Started;
 }
 
-void SearchController::Begin(State state, const SearchQuery &query)
+void SearchController::Begin(State state, const SearchQuery &query, const RunOrigin &origin)
 {
     m_running = true;
     SetState(state);
@@ -88,6 +89,7 @@ void SearchController::Begin(State state, const SearchQuery &query)
     m_combinator = query.combinator;
     m_listed.clear();
     m_outcome = {};
+    m_outcome.origin = origin;
     BeginHistory(query);
     Q_EMIT resultsCleared();
 }
@@ -123,6 +125,9 @@ QCoro::Task<> SearchController::RunRecorded(QCoro::Task<bool> search)
         SetState(State::Idle);
     } else if (end == RunOutcome::End::Failed) {
         Q_EMIT errorOccurred(error);
+        // Nobody watches a background run to press Stop: its failure is kept on its watch instead.
+        if (m_outcome.origin.IsWatch())
+            SetState(State::Idle);
     }
     EndHistory();
     m_running = false;

@@ -48,9 +48,9 @@ public:
     void SetSites(const SiteTable &sites) { m_sites = sites; }
     const SiteTable &Sites() const { return m_sites; }
 
-    Start StartQuickSearch(const SearchQuery &query);
+    Start StartQuickSearch(const SearchQuery &query, const RunOrigin &origin = {});
     // The site as chosen; blanks around it do not count.
-    Start StartDeepSearch(const SearchQuery &query, const QString &site, bool forum);
+    Start StartDeepSearch(const SearchQuery &query, const QString &site, bool forum, const RunOrigin &origin = {});
 
     void Stop();
     void Next();
@@ -58,6 +58,9 @@ public:
     void Shutdown();
 
     State CurrentState() const { return m_state; }
+    // Who started the current or last run. A window lists only the user's runs: a watch running in
+    // the background never replaces the results the user is looking at.
+    const RunOrigin &Origin() const { return m_outcome.origin; }
     // A run is under way; after Stop it still ends its step, at the next turn of the event loop.
     bool IsRunning() const { return m_running; }
     // The AND/OR choice in force for the current or last run.
@@ -78,7 +81,7 @@ Q_SIGNALS:
     // Each address once per run, whichever level or phase found it first.
     void resultAdded(const ListedResult &result);
     void progressChanged(const SearchProgress &progress);
-    // A run ended by an error; it stays searching until Stop.
+    // A run ended by an error; one the user started stays searching until Stop.
     void errorOccurred(const QString &message);
     // The history could not be used, or was mended: said once per program run and cause.
     void historyProblem(const QString &message);
@@ -92,7 +95,7 @@ private:
     void SetState(State state);
     std::optional<Start> Refusal(const SearchQuery &query) const;
     // A run starts searching, with neither Stop nor Next pending, on a cleared list.
-    void Begin(State state, const SearchQuery &query);
+    void Begin(State state, const SearchQuery &query, const RunOrigin &origin);
     // The searches; true when they ran to their end.
     QCoro::Task<bool> QuickSearchRuns(SearchQuery query);
     QCoro::Task<bool> DeepSearchRuns(SearchQuery query, QString site, bool forum);

@@ -3,6 +3,7 @@
 #include "config/settings_keys.h"
 #include "config/site_table.h"
 #include "engine/search_controller.h"
+#include "engine/watcher.h"
 #include "history/result_history.h"
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
@@ -19,6 +20,8 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
 {
     m_store.RemoveInterruptedSaves();
     ReloadSites();
+    static const SystemClock systemClock;
+    m_watcher = std::make_unique<Watcher>(*this, systemClock);
 }
 
 Session::~Session() = default;

@@ -15,10 +15,11 @@ namespace quorlin {
 class ResultHistory;
 class SearchBrowsers;
 class SearchController;
+class Watcher;
 
 // The engine of one program run, built at start before any window: it owns the settings store,
-// the hidden browsers, the result history, the site table the searches read and the controller of
-// the runs. Windows get it by reference and show it; nothing of it needs a window.
+// the hidden browsers, the result history, the site table the searches read, the controller of
+// the runs and the watches. Windows get it by reference and show it; nothing of it needs a window.
 class Session final : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
     const SettingsStore &Store() const { return m_store; }
     SearchController &Controller() { return *m_controller; }
     ResultHistory &History() { return *m_history; }
+    // The watches of the store, run through the controller on the machine's clock.
+    Watcher &Watches() { return *m_watcher; }
 
     // What the latest load of the site table gave: the sites a deep search can take, in row
     // order, whether every value was read, and what went wrong otherwise.
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<SearchBrowsers> m_browsers;
     std::unique_ptr<SearchController> m_controller; // uses the two above: declared after them
     SiteLoad m_sites;
+    std::unique_ptr<Watcher> m_watcher; // uses all of the above
 };
 
 // The user's own session: the user's settings store, hidden browsers on Qt WebEngine with a pool

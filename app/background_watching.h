@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/listed_result.h"
+
+#include <QHash>
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace quorlin {
+
+class DesktopNotifications;
+class MainWindow;
+class Session;
+struct Watch;
+
+// Watching while the window is away: a tray icon while there are watches (Open, Run watches now,
+// Pause watching, Quit), a desktop notification for each watch run that found something new
+// (activating it opens the window on that run's results), and whether closing the window keeps
+// the program running in the tray.
+class BackgroundWatching final : public QObject
+{
+    Q_OBJECT
+
+public:
+    BackgroundWatching(Session &session, MainWindow &window, QObject *parent = nullptr);
+    ~BackgroundWatching() override;
+
+    // Whether the desktop shows a tray, and the icon is in it.
+    bool HasTray() const;
+    bool TrayShown() const;
+    // Closing the window: true, and said once, when it keeps watching in the tray.
+    bool KeepRunningOnClose();
+
+    QMenu *TrayMenu() const { return m_menu; }
+    QAction *QuitAction() const { return m_quit; }
+
+    // Ends the run going, with its history written, then the program.
+    void Quit();
+
+private:
+    void ShowTray();
+    void Notify(const Watch &watch, const RunOutcome &outcome);
+
+    Session &m_session;
+    MainWindow &m_window;
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_open = nullptr;
+    QAction *m_runNow = nullptr;
+    QAction *m_pause = nullptr;
+    QAction *m_quit = nullptr;
+    DesktopNotifications *m_notifications = nullptr;
+    // The runs whose notifications may still be activated, by notification key.
+    QHash<QString, std::pair<QString, RunOutcome>> m_notified;
+    int m_notices = 0;
+};
+
+} // namespace quorlin

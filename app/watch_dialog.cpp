@@ -1,0 +1,121 @@
+#include "app/watch_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace quorlin {
+
+WatchDialog::WatchDialog(const Watch &watch, const QList<SiteRow> &deepSites, Keep keep, QWidget *parent)
+    : QDialog(parent)
+    , m_original(watch)
+    , m_keep(std::move(keep))
+{
+    setObjectName(QStringLiteral("watchDialog"));
+    setWindowTitle(watch.name.isEmpty() ? QStringLiteral("New watch") : QStringLiteral("Change watch"));
+
+    auto *form = new QFormLayout;
+    m_nameEdit = new QLineEdit(watch.name, this);
+    m_nameEdit->setObjectName(QStringLiteral("watchNameEdit"));
+    form->addRow(QStringLiteral("&Name:"), m_nameEdit);
+
+    m_keywordsEdit = new QLineEdit(watch.keywords, this);
+    m_keywordsEdit->setObjectName(QStringLiteral("watchKeywordsEdit"));
+    m_keywordsEdit->setPlaceholderText(QStringLiteral("one keyword, or two separated by a comma"));
+    m_combinatorBox = new QComboBox(this);
+    m_combinatorBox->setObjectName(QStringLiteral("watchCombinatorBox"));
+    m_combinatorBox->setAccessibleName(QStringLiteral("Match any or all keywords"));
+    for (const auto choice : {Combinator::Or, Combinator::And})
+        m_combinatorBox->addItem(CombinatorName(choice), QVariant::fromValue(choice));
+    m_combinatorBox->setCurrentIndex(watch.choice == Combinator::And ? 1 : 0);
+    auto *keywordsRow = new QHBoxLayout;
+    keywordsRow->addWidget(m_keywordsEdit, 1);
+    keywordsRow->addWidget(m_combinatorBox);
+    form->addRow(QStringLiteral("&Keywords:"), keywordsRow);
+    // The row's label names the line edit for a screen reader; the box has its own name.
+    static_cast<QLabel *>(form->labelForField(keywordsRow))->setBuddy(m_keywordsEdit);
+
+    m_quickButton = new QRadioButton(QStringLiteral("&Quick search of the sites marked for search"), this);
+    m_quickButton->setObjectName(QStringLiteral("watchQuickButton"));
+    m_deepButton = new QRadioButton(QStringLiteral("&Deep search of"), this);
+    m_deepButton->setObjectName(QStringLiteral("watchDeepButton"));
+    m_siteBox = new QComboBox(this);
+    m_siteBox->setObjectName(QStringLiteral("watchSiteBox"));
+    m_siteBox->setAccessibleName(QStringLiteral("Deep search site"));
+    m_siteBox->setEditable(true);
+    for (const SiteRow &row : deepSites)
+        m_siteBox->addItem(row.address.trimmed());
+    m_siteBox->setCurrentText(watch.deepSite);
+    (watch.IsDeep() ? m_deepButton : m_quickButton)->setChecked(true);
+    m_siteBox->setEnabled(watch.IsDeep());
+    connect(m_deepButton, &QRadioButton::toggled, m_siteBox, &QWidget::setEnabled);
+    auto *deepRow = new QHBoxLayout;
+    deepRow->addWidget(m_deepButton);
+    deepRow->addWidget(m_siteBox, 1);
+    auto *searchColumn = new QVBoxLayout;
+    searchColumn->addWidget(m_quickButton);
+    searchColumn->addLayout(deepRow);
+    form->addRow(QStringLiteral("Search:"), searchColumn);
+
+    m_intervalBox = new QSpinBox(this);
+    m_intervalBox->setObjectName(QStringLiteral("watchIntervalBox"));
+    m_intervalBox->setRange(int(Watch::MinInterval.count()), int(Watch::MaxInterval.count()));
+    m_intervalBox->setSingleStep(15);
+    m_intervalBox->setSuffix(QStringLiteral(" minutes"));
+    m_intervalBox->setValue(int(ClampedInterval(watch.interval).count()));
+    form->addRow(QStringLiteral("Run &every:"), m_intervalBox);
+
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("watchProblem"));
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_problem->hide();
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("watchButtons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &WatchDialog::Accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(form);
+    column->addWidget(m_problem);
+    column->addWidget(buttons);
+    m_nameEdit->setFocus();
+}
+
+Watch WatchDialog::Edited() const
+{
+    Watch watch = m_original;
+    watch.name = m_nameEdit->text().trimmed();
+    watch.keywords = m_keywordsEdit->text().trimmed();
+    watch.choice = m_combinatorBox->currentData().value<Combinator>();
+    watch.deepSite = m_deepButton->isChecked() ? m_siteBox->currentText().trimmed() : QString();
+    watch.interval = std::chrono::minutes(m_intervalBox->value());
+    return watch;
+}
+
+void WatchDialog::Accept()
+{
+    const Watch watch = Edited();
+    QString problem = m_deepButton->isChecked() && watch.deepSite.isEmpty()
+                          ? QStringLiteral("Choose the site to deep-search.")
+                          : WatchProblem(watch);
+    if (problem.isEmpty())
+        problem = m_keep(watch);
+    if (!problem.isEmpty()) {
+        m_problem->setText(problem);
+        m_problem->show();
+        return;
+    }
+    accept();
+}
+
+} // namespace quorlin

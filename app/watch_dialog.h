@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/site_table.h"
+#include "watch/watch.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+
+namespace quorlin {
+
+// Makes or changes one watch: its name, keywords, AND/OR, quick or deep search, and how often it
+// runs. OK hands the watch to `keep`, which says why it cannot be kept (the dialog then stays
+// open with the reason shown) or nothing when it was.
+class WatchDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using Keep = std::function<QString(const Watch &)>;
+
+    WatchDialog(const Watch &watch, const QList<SiteRow> &deepSites, Keep keep, QWidget *parent = nullptr);
+
+    Watch Edited() const;
+    void Accept();
+
+private:
+    Watch m_original;
+    Keep m_keep;
+    QLineEdit *m_nameEdit = nullptr;
+    QLineEdit *m_keywordsEdit = nullptr;
+    QComboBox *m_combinatorBox = nullptr;
+    QRadioButton *m_quickButton = nullptr;
+    QRadioButton *m_deepButton = nullptr;
+    QComboBox *m_siteBox = nullptr;
+    QSpinBox *m_intervalBox = nullptr;
+    QLabel *m_problem = nullptr;
+};
+
+} // namespace quorlin

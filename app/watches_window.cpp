@@ -1,0 +1,227 @@
+#include "app/watches_window.h"
+
+#include "app/watch_dialog.h"
+#include "desktop/autostart.h"
+#include "engine/session.h"
+#include "engine/watcher.h"
+#include "ui/error_report.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quorlin {
+
+namespace {
+
+enum Column { NameColumn, SearchColumn, EveryColumn, LastColumn, NextColumn, ResultColumn, NewColumn, ColumnCount };
+
+QString WhenText(const QDateTime &time)
+{
+    if (!time.isValid())
+        return QStringLiteral("—");
+    const QDateTime local = time.toLocalTime();
+    const QLocale locale;
+    if (local.date() == QDate::currentDate())
+        return locale.toString(local.time(), QLocale::ShortFormat);
+    return locale.toString(local, QLocale::ShortFormat);
+}
+
+QString ResultText(const Watch &watch)
+{
+    switch (watch.lastEnd) {
+    case Watch::End::Never:
+        return QStringLiteral("—");
+    case Watch::End::Done:
+        return QStringLiteral("Done, %1 found").arg(watch.lastFound);
+    case Watch::End::Stopped:
+        return QStringLiteral("Stopped");
+    case Watch::End::Failed:
+        return QStringLiteral("Failed: ") + watch.lastError;
+    }
+    return {};
+}
+
+} // namespace
+
+WatchesWindow::WatchesWindow(Session &session, QWidget *parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_watcher(session.Watches())
+{
+    setObjectName(QStringLiteral("watchesWindow"));
+    setWindowTitle(QStringLiteral("Watches"));
+    resize(780, 320);
+
+    auto *heading = new QLabel(QStringLiteral("&Watches"), this);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("watchList"));
+    m_list->setAccessibleName(QStringLiteral("Watches"));
+    heading->setBuddy(m_list);
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setColumnCount(ColumnCount);
+    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Search"), QStringLiteral("Every"),
+                             QStringLiteral("Last run"), QStringLiteral("Next run"), QStringLiteral("Result"),
+                             QStringLiteral("New")});
+    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(ResultColumn, QHeaderView::Stretch);
+    m_list->header()->setStretchLastSection(false);
+
+    const auto button = [this](const QString &name, const QString &text) {
+        auto *made = new QPushButton(text, this);
+        made->setObjectName(name);
+        made->setAutoDefault(false);
+        return made;
+    };
+    m_addButton = button(QStringLiteral("addWatchButton"), QStringLiteral("&Add..."));
+    m_changeButton = button(QStringLiteral("changeWatchButton"), QStringLiteral("&Change..."));
+    m_runButton = button(QStringLiteral("runWatchButton"), QStringLiteral("&Run now"));
+    m_removeButton = button(QStringLiteral("removeWatchButton"), QStringLiteral("Re&move"));
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *each : {m_addButton, m_changeButton, m_runButton, m_removeButton})
+        buttons->addWidget(each);
+    buttons->addStretch(1);
+
+    m_pauseBox = new QCheckBox(QStringLiteral("&Pause watching"), this);
+    m_pauseBox->setObjectName(QStringLiteral("pauseWatchingBox"));
+    m_loginBox = new QCheckBox(QStringLiteral("&Start at login, in the tray"), this);
+    m_loginBox->setObjectName(QStringLiteral("startAtLoginBox"));
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *listRow = new QHBoxLayout;
+    listRow->addWidget(m_list, 1);
+    listRow->addLayout(buttons);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_pauseBox);
+    bottom->addWidget(m_loginBox);
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(heading);
+    column->addLayout(listRow, 1);
+    column->addLayout(bottom);
+
+    connect(m_addButton, &QPushButton::clicked, this, [this] { AddWatch(); });
+    connect(m_changeButton, &QPushButton::clicked, this, &WatchesWindow::ChangeWatch);
+    connect(m_list, &QTreeWidget::itemActivated, this, &WatchesWindow::ChangeWatch);
+    connect(m_runButton, &QPushButton::clicked, this, [this] { m_watcher.RunNow(CurrentName()); });
+    connect(m_removeButton, &QPushButton::clicked, this, &WatchesWindow::RemoveWatch);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, &WatchesWindow::ShowButtons);
+    connect(m_pauseBox, &QCheckBox::toggled, this, [this](bool paused) {
+        if (paused != m_watcher.Paused())
+            Report(m_watcher.SetPaused(paused));
+    });
+    connect(m_loginBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (on == StartsAtLogin())
+            return;
+        if (const auto problem = SetStartAtLogin(on, QCoreApplication::applicationFilePath()))
+            Report(*problem);
+        const QSignalBlocker quiet(m_loginBox);
+        m_loginBox->setChecked(StartsAtLogin());
+    });
+    connect(&m_watcher, &Watcher::watchesChanged, this, &WatchesWindow::ShowWatches);
+    connect(&m_watcher, &Watcher::runStarted, this, &WatchesWindow::ShowWatches);
+    m_refresh.setInterval(30'000);
+    connect(&m_refresh, &QTimer::timeout, this, &WatchesWindow::ShowWatches);
+    m_refresh.start();
+    ShowWatches();
+}
+
+void WatchesWindow::ShowWatches()
+{
+    const QString current = CurrentName();
+    m_list->clear();
+    for (const Watch &watch : m_watcher.Watches()) {
+        auto *item = new QTreeWidgetItem(m_list);
+        const QString query = watch.Query().keyword2.isEmpty()
+                                  ? watch.Query().keyword1
+                                  : QStringLiteral("%1 %2 %3").arg(watch.Query().keyword1, CombinatorName(watch.choice),
+                                                                   watch.Query().keyword2);
+        item->setText(NameColumn, watch.name);
+        item->setText(SearchColumn, watch.IsDeep() ? QStringLiteral("%1, deep: %2").arg(query, watch.deepSite)
+                                                   : QStringLiteral("%1, quick").arg(query));
+        item->setText(EveryColumn, IntervalText(watch.interval));
+        item->setText(LastColumn, WhenText(watch.lastEnded));
+        const bool running = m_watcher.Running() == watch.name;
+        const QDateTime next = m_watcher.NextRun(watch);
+        item->setText(NextColumn, running          ? QStringLiteral("running now")
+                                  : m_watcher.Paused() ? QStringLiteral("paused")
+                                  : next <= QDateTime::currentDateTimeUtc() ? QStringLiteral("soon")
+                                                                            : WhenText(next));
+        item->setText(ResultColumn, ResultText(watch));
+        item->setToolTip(ResultColumn, ResultText(watch));
+        item->setText(NewColumn, watch.lastEnd == Watch::End::Never ? QString() : QString::number(watch.lastNew));
+        if (watch.name == current)
+            m_list->setCurrentItem(item);
+    }
+    {
+        const QSignalBlocker quiet(m_pauseBox);
+        m_pauseBox->setChecked(m_watcher.Paused());
+    }
+    {
+        const QSignalBlocker quiet(m_loginBox);
+        m_loginBox->setChecked(StartsAtLogin());
+    }
+    ShowButtons();
+}
+
+void WatchesWindow::ShowButtons()
+{
+    const bool chosen = m_list->currentItem() != nullptr;
+    m_changeButton->setEnabled(chosen);
+    m_runButton->setEnabled(chosen);
+    m_removeButton->setEnabled(chosen);
+}
+
+QString WatchesWindow::CurrentName() const
+{
+    const QTreeWidgetItem *item = m_list->currentItem();
+    return item ? item->text(NameColumn) : QString();
+}
+
+void WatchesWindow::AddWatch(const QString &keywords, Combinator choice, const QString &deepSite)
+{
+    Watch watch;
+    watch.keywords = keywords;
+    watch.name = keywords;
+    watch.choice = choice;
+    watch.deepSite = deepSite;
+    WatchDialog dialog(watch, m_session.Sites().deepSites, [this](const Watch &made) { return m_watcher.Add(made); },
+                       this);
+    dialog.exec();
+}
+
+void WatchesWindow::ChangeWatch()
+{
+    const Watch *watch = m_watcher.Find(CurrentName());
+    if (!watch)
+        return;
+    const QString name = watch->name;
+    WatchDialog dialog(*watch, m_session.Sites().deepSites,
+                       [this, name](const Watch &changed) { return m_watcher.Replace(name, changed); }, this);
+    dialog.exec();
+}
+
+void WatchesWindow::RemoveWatch()
+{
+    const QString name = CurrentName();
+    if (!name.isEmpty())
+        Report(m_watcher.Remove(name));
+}
+
+void WatchesWindow::Report(const QString &problem)
+{
+    if (!problem.isEmpty())
+        ReportError(this, problem);
+}
+
+} // namespace quorlin

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/query.h"
+
+#include <QDialog>
+#include <QTimer>
+
+class QCheckBox;
+class QPushButton;
+class QTreeWidget;
+
+namespace quorlin {
+
+class Session;
+class Watcher;
+
+// The user's watches: each row shows what it searches, how often, its last run, its next run, how
+// that ended and how many new results it found. Watches are made, changed, run now and removed
+// here; watching is paused here, and Quorlin set to start at login.
+class WatchesWindow final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit WatchesWindow(Session &session, QWidget *parent = nullptr);
+
+    // Opens the editor on a new watch with these keywords (a name made from them).
+    void AddWatch(const QString &keywords = {}, Combinator choice = Combinator::Or, const QString &deepSite = {});
+
+    QTreeWidget *List() const { return m_list; }
+
+private:
+    void ShowWatches();
+    void ShowButtons();
+    QString CurrentName() const;
+    void ChangeWatch();
+    void RemoveWatch();
+    void Report(const QString &problem);
+
+    Session &m_session;
+    Watcher &m_watcher;
+    QTreeWidget *m_list = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_changeButton = nullptr;
+    QPushButton *m_runButton = nullptr;
+    QPushButton *m_removeButton = nullptr;
+    QCheckBox *m_pauseBox = nullptr;
+    QCheckBox *m_loginBox = nullptr;
+    QTimer m_refresh; // the next-run column counts down
+};
+
+} // namespace quorlin

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/query.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace quorlin {
+
+// The program's command line, read without a display or an application object.
+struct CommandLine
+{
+    enum class Command {
+        Window,      // no command: the window, as ever
+        Help,        // --help, for the program or for one command
+        Version,     // --version
+        Search,      // search [--and] [--deep SITE] [--new-only] [--format F] KEYWORDS
+        WatchList,   // watch list [--format text|json]
+        WatchAdd,    // watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORDS
+        WatchRemove, // watch remove NAME
+        WatchRun,    // watch run [NAME]
+        Error,       // what is wrong is in `error`
+    };
+    enum class Format { Text, Csv, Json };
+
+    Command command = Command::Window;
+    QString error;
+    QString helpTopic; // "", "search" or "watch"
+    bool tray = false; // the window's start: only the tray icon, as at login
+
+    QString keywords; // "apple, pear": the words given, joined as the window's field holds two
+    Combinator choice = Combinator::Or;
+    QString deepSite;
+    bool newOnly = false;
+    Format format = Format::Text;
+    QString watchName;
+    std::chrono::minutes every{60};
+
+    bool NeedsSearches() const { return command == Command::Search || command == Command::WatchRun; }
+    bool IsForTerminal() const { return command != Command::Window; }
+};
+
+// `arguments` as main gets them, the program's name first.
+CommandLine ParseCommandLine(const QStringList &arguments);
+
+// The usage text of the program, or of one command ("search", "watch").
+QString UsageText(const QString &topic);
+
+// The exit statuses, as grep's: something listed, nothing listed, an error.
+enum ExitStatus { ExitFound = 0, ExitNothing = 1, ExitError = 2 };
+
+} // namespace quorlin

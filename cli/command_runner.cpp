@@ -1,0 +1,270 @@
+#include "cli/command_runner.h"
+
+#include "desktop/desktop_notifications.h"
+#include "engine/result_export.h"
+#include "engine/search_controller.h"
+#include "engine/session.h"
+#include "engine/watch_news.h"
+#include "engine/watcher.h"
+#include "watch/watch_store.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace quorlin {
+
+namespace {
+
+using Format = CommandLine::Format;
+
+// The time a command waits for the desktop to take its notifications.
+constexpr std::chrono::seconds NotificationWait{10};
+
+// A field of a tab-separated line stays one field.
+QString OneField(QString text)
+{
+    for (QChar &c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+void PrintResults(const QList<ListedResult> &results, Format format, QTextStream &out)
+{
+    switch (format) {
+    case Format::Csv:
+        out << QString::fromUtf8(ResultsAsCsv(results));
+        break;
+    case Format::Json:
+        for (const ListedResult &result : results) {
+            const QJsonObject object{{QStringLiteral("caption"), result.caption},
+                                     {QStringLiteral("address"), result.address},
+                                     {QStringLiteral("site"), result.site},
+                                     {QStringLiteral("new"), result.isNew}};
+            out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+        }
+        break;
+    case Format::Text:
+        for (const ListedResult &result : results)
+            out << OneField(result.caption) << '\t' << OneField(result.address) << '\t' << OneField(result.site)
+                << '\t' << (result.isNew ? "new" : "-") << '\n';
+        break;
+    }
+}
+
+QString EndText(const Watch &watch)
+{
+    switch (watch.lastEnd) {
+    case Watch::End::Never:
+        return QStringLiteral("never run");
+    case Watch::End::Done:
+        return QStringLiteral("%1 new of %2").arg(watch.lastNew).arg(watch.lastFound);
+    case Watch::End::Stopped:
+        return QStringLiteral("stopped, %1 new of %2").arg(watch.lastNew).arg(watch.lastFound);
+    case Watch::End::Failed:
+        return QStringLiteral("failed: ") + watch.lastError;
+    }
+    return {};
+}
+
+QString TimeText(const QDateTime &time)
+{
+    return time.isValid() ? time.toUTC().toString(Qt::ISODate) : QString();
+}
+
+// The site row of a deep search, for whether it is a forum.
+bool IsForum(Session &session, const QString &site)
+{
+    for (const SiteRow &row : session.Sites().deepSites)
+        if (row.address.trimmed() == site)
+            return row.forum;
+    return false;
+}
+
+QCoro::Task<int> Search(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
+{
+    SearchController &controller = session.Controller();
+    std::optional<RunOutcome> ended;
+    const QMetaObject::Connection connection =
+        QObject::connect(&controller, &SearchController::finished, [&ended](const RunOutcome &outcome) {
+            ended = outcome;
+        });
+    const SearchQuery query = ParseQuery(line.keywords, line.choice);
+    const SearchController::Start start =
+        line.deepSite.isEmpty() ? controller.StartQuickSearch(query)
+                                : controller.StartDeepSearch(query, line.deepSite, IsForum(session, line.deepSite));
+    if (start != SearchController::Start::Started) {
+        QObject::disconnect(connection);
+        err << SearchController::Explain(start) << '\n';
+        co_return ExitError;
+    }
+    if (!ended)
+        co_await qCoro(&controller, &SearchController::finished);
+    QObject::disconnect(connection);
+    if (ended->end == RunOutcome::End::Failed) {
+        err << ended->error << '\n';
+        co_return ExitError;
+    }
+    QList<ListedResult> shown = ended->results;
+    if (line.newOnly)
+        shown.removeIf([](const ListedResult &result) { return !result.isNew; });
+    PrintResults(shown, line.format, out);
+    co_return shown.isEmpty() ? ExitNothing : ExitFound;
+}
+
+int ListWatches(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
+{
+    QList<Watch> watches;
+    try {
+        watches = WatchStore(session.Store()).Load();
+    } catch (const StoreError &error) {
+        err << QString::fromUtf8(error.what()) << '\n';
+        return ExitError;
+    }
+    const Watcher &watcher = session.Watches();
+    for (const Watch &watch : std::as_const(watches)) {
+        const QDateTime next = watcher.NextRun(watch);
+        if (line.format == Format::Json) {
+            const QJsonObject object{{QStringLiteral("name"), watch.name},
+                                     {QStringLiteral("keywords"), watch.keywords},
+                                     {QStringLiteral("combinator"), CombinatorName(watch.choice)},
+                                     {QStringLiteral("deepSite"), watch.deepSite},
+                                     {QStringLiteral("everyMinutes"), qint64(watch.interval.count())},
+                                     {QStringLiteral("lastEnded"), TimeText(watch.lastEnded)},
+                                     {QStringLiteral("lastEnd"), WatchEndName(watch.lastEnd)},
+                                     {QStringLiteral("lastError"), watch.lastError},
+                                     {QStringLiteral("lastNew"), watch.lastNew},
+                                     {QStringLiteral("lastFound"), watch.lastFound},
+                                     {QStringLiteral("nextRun"), TimeText(next)}};
+            out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+        } else {
+            const QString search = watch.IsDeep() ? QStringLiteral("deep ") + watch.deepSite : QStringLiteral("quick");
+            out << OneField(watch.name) << '\t' << OneField(watch.keywords) << '\t' << CombinatorName(watch.choice)
+                << '\t' << OneField(search) << '\t' << IntervalText(watch.interval) << '\t'
+                << TimeText(watch.lastEnded) << '\t' << OneField(EndText(watch)) << '\t' << TimeText(next) << '\n';
+        }
+    }
+    return watches.isEmpty() ? ExitNothing : ExitFound;
+}
+
+int AddWatch(const CommandLine &line, Session &session, QTextStream &err)
+{
+    Watch watch;
+    watch.name = line.watchName;
+    watch.keywords = line.keywords;
+    watch.choice = line.choice;
+    watch.deepSite = line.deepSite;
+    watch.interval = line.every;
+    if (const QString problem = session.Watches().Add(watch); !problem.isEmpty()) {
+        err << problem << '\n';
+        return ExitError;
+    }
+    return ExitFound;
+}
+
+int RemoveWatch(const CommandLine &line, Session &session, QTextStream &err)
+{
+    if (const QString problem = session.Watches().Remove(line.watchName); !problem.isEmpty()) {
+        err << problem << '\n';
+        return ExitError;
+    }
+    return ExitFound;
+}
+
+QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
+{
+    Watcher &watcher = session.Watches();
+    watcher.Reload();
+    if (!line.watchName.isEmpty() && !watcher.Find(line.watchName)) {
+        err << QStringLiteral("There is no watch named \"%1\".").arg(line.watchName) << '\n';
+        co_return ExitError;
+    }
+    DesktopNotifications notifications;
+    bool anyNew = false;
+    bool anyFailed = false;
+    const QMetaObject::Connection connection = QObject::connect(
+        &watcher, &Watcher::runEnded, [&](const Watch &watch, const RunOutcome &outcome) {
+            anyNew = anyNew || outcome.newResults > 0;
+            anyFailed = anyFailed || outcome.end != RunOutcome::End::Done;
+            out << OneField(watch.name) << ": " << OneField(EndText(watch)) << '\n';
+            out.flush();
+            if (const auto news = NewsOf(watch, outcome))
+                notifications.Show({news->summary, news->body}, watch.name);
+        });
+    if (line.watchName.isEmpty())
+        watcher.RunAllNow();
+    else
+        watcher.RunNow(line.watchName);
+    co_await qCoro(&watcher, &Watcher::idle);
+    QObject::disconnect(connection);
+    while (notifications.Pending() > 0) {
+        if (!co_await qCoro(&notifications, &DesktopNotifications::shown, NotificationWait))
+            break;
+    }
+    co_return anyFailed ? ExitError : anyNew ? ExitFound : ExitNothing;
+}
+
+} // namespace
+
+QCoro::Task<int> RunCommand(CommandLine line, Session &session, QTextStream &out, QTextStream &err)
+{
+    // A store that cannot be read is an error, not an empty site table.
+    if (const QString &problem = session.Sites().error; !problem.isEmpty()) {
+        err << problem << '\n';
+        co_return ExitError;
+    }
+    switch (line.command) {
+    case CommandLine::Command::Search:
+        co_return co_await Search(line, session, out, err);
+    case CommandLine::Command::WatchList:
+        co_return ListWatches(line, session, out, err);
+    case CommandLine::Command::WatchAdd:
+        co_return AddWatch(line, session, err);
+    case CommandLine::Command::WatchRemove:
+        co_return RemoveWatch(line, session, err);
+    case CommandLine::Command::WatchRun:
+        co_return co_await RunWatches(line, session, out, err);
+    default:
+        break;
+    }
+    err << "Not a command for a session.\n";
+    co_return ExitError;
+}
+
+int RunCommandLine(const CommandLine &line)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    switch (line.command) {
+    case CommandLine::Command::Help:
+        out << UsageText(line.helpTopic);
+        return ExitFound;
+    case CommandLine::Command::Version:
+        out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return ExitFound;
+    case CommandLine::Command::Error:
+        err << "quorlin: " << line.error << "\nTry 'quorlin --help'.\n";
+        return ExitError;
+    default:
+        break;
+    }
+    const std::unique_ptr<Session> session = OpenUserSession();
+    int status = ExitError;
+    auto run = [&]() -> QCoro::Task<> {
+        status = co_await RunCommand(line, *session, out, err);
+        out.flush();
+        err.flush();
+        QCoreApplication::exit(status);
+    };
+    // Started from the event loop, so that exit() reaches it.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { run(); }, Qt::QueuedConnection);
+    QCoreApplication::exec();
+    return status;
+}
+
+} // namespace quorlin

@@ -1,0 +1,30 @@
+#include "engine/watch_news.h"
+
+#include <QStringList>
+
+namespace quorlin {
+
+std::optional<WatchNews> NewsOf(const Watch &watch, const RunOutcome &outcome)
+{
+    if (outcome.newResults <= 0)
+        return std::nullopt;
+    WatchNews news;
+    news.summary = QStringLiteral("%1 new for %2").arg(outcome.newResults).arg(watch.name);
+    QStringList lines;
+    for (const ListedResult &result : outcome.results) {
+        if (!result.isNew)
+            continue;
+        if (lines.size() == WatchNews::MaxCaptions) {
+            lines << QStringLiteral("…");
+            break;
+        }
+        QString caption = result.caption.simplified();
+        if (caption.size() > WatchNews::MaxCaptionLength)
+            caption = caption.left(WatchNews::MaxCaptionLength - 1) + QStringLiteral("…");
+        lines << caption;
+    }
+    news.body = lines.join(QLatin1Char('\n'));
+    return news;
+}
+
+} // namespace quorlin

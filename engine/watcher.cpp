@@ -1,0 +1,292 @@
+#include "engine/watcher.h"
+
+#include "engine/search_controller.h"
+#include "engine/session.h"
+#include "watch/watch_store.h"
+
+namespace quorlin {
+
+namespace {
+
+// A sleep, or the clock set forward, is noticed within this.
+constexpr std::chrono::milliseconds MostBetweenLooks{60'000};
+
+// Two processes may save at once: the store refuses the later save rather than lose the other's.
+constexpr int SaveAttempts = 3;
+
+Watch::End EndOf(RunOutcome::End end)
+{
+    switch (end) {
+    case RunOutcome::End::Done:
+        return Watch::End::Done;
+    case RunOutcome::End::Stopped:
+        return Watch::End::Stopped;
+    case RunOutcome::End::Failed:
+        return Watch::End::Failed;
+    }
+    return Watch::End::Never;
+}
+
+bool SameSearch(const Watch &a, const Watch &b)
+{
+    return a.keywords == b.keywords && a.choice == b.choice && a.deepSite == b.deepSite;
+}
+
+} // namespace
+
+Watcher::Watcher(Session &session, const Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_clock(clock)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &Watcher::Look);
+    connect(&m_session.Controller(), &SearchController::finished, this, [this](const RunOutcome &outcome) {
+        if (m_running.isEmpty() || outcome.origin.watch != m_running)
+            return LookSoon(); // the user's run ended: a waiting watch may go
+        Watch ran;
+        if (const Watch *watch = Find(m_running))
+            ran = *watch;
+        ran.name = m_running;
+        m_running.clear();
+        RecordEnd(ran, outcome);
+    });
+    Reload();
+}
+
+Watcher::~Watcher() = default;
+
+void Watcher::StartSchedule()
+{
+    m_scheduling = true;
+    LookSoon();
+}
+
+const Watch *Watcher::Find(const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    for (const Watch &watch : m_watches)
+        if (watch.name == wanted)
+            return &watch;
+    return nullptr;
+}
+
+void Watcher::Reload()
+{
+    const WatchStore store(m_session.Store());
+    try {
+        m_watches = store.Load();
+    } catch (const StoreError &) {
+        // An unreadable store keeps the watches last read.
+    }
+    m_paused = store.Paused();
+    Q_EMIT watchesChanged();
+    LookSoon();
+}
+
+QString Watcher::Store(const QList<Watch> &watches)
+{
+    try {
+        WatchStore(m_session.Store()).Save(watches);
+    } catch (const StoreError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    Reload();
+    return {};
+}
+
+QString Watcher::Add(const Watch &watch)
+{
+    Reload();
+    if (QString problem = WatchProblem(watch); !problem.isEmpty())
+        return problem;
+    if (Find(watch.name))
+        return QStringLiteral("There is already a watch named \"%1\".").arg(watch.name.trimmed());
+    QList<Watch> watches = m_watches;
+    Watch added = watch;
+    added.name = watch.name.trimmed();
+    added.lastEnd = Watch::End::Never;
+    added.lastEnded = {};
+    watches.append(added);
+    return Store(watches);
+}
+
+QString Watcher::Replace(const QString &name, const Watch &watch)
+{
+    Reload();
+    if (QString problem = WatchProblem(watch); !problem.isEmpty())
+        return problem;
+    const Watch *old = Find(name);
+    if (!old)
+        return QStringLiteral("There is no watch named \"%1\".").arg(name.trimmed());
+    if (watch.name.trimmed() != old->name && Find(watch.name))
+        return QStringLiteral("There is already a watch named \"%1\".").arg(watch.name.trimmed());
+    QList<Watch> watches = m_watches;
+    Watch &kept = watches[old - m_watches.constData()];
+    Watch changed = watch;
+    changed.name = watch.name.trimmed();
+    // What it found before belongs to the search as it was.
+    const bool sameSearch = SameSearch(kept, changed);
+    changed.lastEnded = sameSearch ? kept.lastEnded : QDateTime();
+    changed.lastEnd = sameSearch ? kept.lastEnd : Watch::End::Never;
+    changed.lastError = sameSearch ? kept.lastError : QString();
+    changed.lastNew = sameSearch ? kept.lastNew : 0;
+    changed.lastFound = sameSearch ? kept.lastFound : 0;
+    kept = changed;
+    return Store(watches);
+}
+
+QString Watcher::Remove(const QString &name)
+{
+    Reload();
+    const Watch *old = Find(name);
+    if (!old)
+        return QStringLiteral("There is no watch named \"%1\".").arg(name.trimmed());
+    QList<Watch> watches = m_watches;
+    watches.removeAt(old - m_watches.constData());
+    m_queue.removeAll(name.trimmed());
+    return Store(watches);
+}
+
+QString Watcher::SetPaused(bool paused)
+{
+    try {
+        WatchStore(m_session.Store()).SetPaused(paused);
+    } catch (const StoreError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    Reload();
+    return {};
+}
+
+void Watcher::RunNow(const QString &name)
+{
+    const QString wanted = name.trimmed();
+    if (!Find(wanted) || m_queue.contains(wanted) || m_running == wanted)
+        return;
+    m_queue.append(wanted);
+    LookSoon();
+}
+
+void Watcher::RunAllNow()
+{
+    for (const Watch &watch : std::as_const(m_watches))
+        RunNow(watch.name);
+    if (IsIdle())
+        LookSoon(); // says idle once more, for whoever waits on it
+}
+
+QDateTime Watcher::NextRun(const Watch &watch) const
+{
+    if (m_paused)
+        return {};
+    const QDateTime now = m_clock.Now();
+    return DueAt({watch.lastEnded, watch.interval}, now);
+}
+
+// Looks from the event loop: a run's end is reported before the next run starts.
+void Watcher::LookSoon()
+{
+    if (m_lookPending)
+        return;
+    m_lookPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_lookPending = false;
+        Look();
+    });
+}
+
+void Watcher::Look()
+{
+    m_timer.stop();
+    const SearchController &controller = m_session.Controller();
+    if (!m_running.isEmpty() || controller.IsRunning() || controller.CurrentState() != SearchController::State::Idle)
+        return; // the run's end looks again
+    while (!m_queue.isEmpty()) {
+        const Watch *watch = Find(m_queue.constFirst());
+        const Launch launch = watch ? StartRun(*watch) : Launch::Refused;
+        if (launch == Launch::Waits)
+            return;
+        m_queue.removeFirst();
+        if (launch == Launch::Started)
+            return;
+    }
+    const QDateTime now = m_clock.Now();
+    QList<WatchTiming> timings;
+    for (const Watch &watch : std::as_const(m_watches))
+        timings.append({watch.lastEnded, watch.interval});
+    // A watch that cannot start keeps that as its run, and is not due again for an interval.
+    while (m_scheduling) {
+        const auto due = NextDue(timings, now, m_paused, false);
+        if (!due)
+            break;
+        const Launch launch = StartRun(m_watches[*due]);
+        if (launch != Launch::Refused)
+            return;
+        timings[*due].lastEnded = now;
+    }
+    Q_EMIT idle();
+    if (m_scheduling)
+        m_timer.start(TimeToNextLook(m_paused ? QList<WatchTiming>() : timings, now, MostBetweenLooks));
+}
+
+Watcher::Launch Watcher::StartRun(const Watch &watch)
+{
+    // Another process, or the user, may have changed the sites since the last run.
+    const Session::SiteLoad &sites = m_session.ReloadSites();
+    const RunOrigin origin{watch.name};
+    SearchController &controller = m_session.Controller();
+    SearchController::Start start;
+    if (watch.IsDeep()) {
+        bool forum = false;
+        for (const SiteRow &row : sites.deepSites)
+            if (row.address.trimmed() == watch.deepSite)
+                forum = row.forum;
+        start = controller.StartDeepSearch(watch.Query(), watch.deepSite, forum, origin);
+    } else {
+        start = controller.StartQuickSearch(watch.Query(), origin);
+    }
+    switch (start) {
+    case SearchController::Start::Started:
+        m_running = watch.name;
+        Q_EMIT runStarted(watch.name);
+        return Launch::Started;
+    case SearchController::Start::RunGoing:
+    case SearchController::Start::Closing:
+        return Launch::Waits;
+    case SearchController::Start::NoKeyword:
+    case SearchController::Start::NoSite:
+        break;
+    }
+    RunOutcome refused;
+    refused.end = RunOutcome::End::Failed;
+    refused.error = SearchController::Explain(start);
+    refused.origin = origin;
+    RecordEnd(watch, refused);
+    return Launch::Refused;
+}
+
+void Watcher::RecordEnd(Watch watch, const RunOutcome &outcome)
+{
+    watch.lastEnded = m_clock.Now();
+    watch.lastEnd = EndOf(outcome.end);
+    watch.lastError = outcome.error;
+    watch.lastNew = outcome.newResults;
+    watch.lastFound = int(outcome.results.size());
+    // Kept here too, so that a store that refuses it does not make the watch run again at once.
+    for (Watch &kept : m_watches)
+        if (kept.name == watch.name)
+            kept = watch;
+    for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
+        try {
+            WatchStore(m_session.Store()).SaveRun(watch);
+            break;
+        } catch (const StoreError &) {
+        }
+    }
+    Q_EMIT watchesChanged();
+    Q_EMIT runEnded(watch, outcome);
+    LookSoon();
+}
+
+} // namespace quorlin

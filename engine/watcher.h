@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/listed_result.h"
+#include "watch/watch.h"
+#include "watch/watch_schedule.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+namespace quorlin {
+
+class Session;
+
+// Runs the watches kept in the session's store: on their schedule once started, and when asked to
+// run them now. Their runs go through the session's controller like the user's, one at a time: a
+// watch waits while another run is going. What a run left is kept on its watch in the store.
+class Watcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The clock outlives the watcher.
+    explicit Watcher(Session &session, const Clock &clock, QObject *parent = nullptr);
+    ~Watcher() override;
+
+    // From now on, due watches run by themselves.
+    void StartSchedule();
+    // Looks at the schedule now rather than at the next due time: after the clock changed, or the
+    // machine woke. Looking is also done at least once a minute.
+    void CheckSchedule() { Look(); }
+    bool IsScheduling() const { return m_scheduling; }
+
+    // As last read from the store; every change below, and Reload, reads them again.
+    const QList<Watch> &Watches() const { return m_watches; }
+    const Watch *Find(const QString &name) const;
+    // What another process, or a hand edit, changed.
+    void Reload();
+
+    // Each returns why it could not be done, or nothing when it was.
+    QString Add(const Watch &watch);
+    // The watch of that name is replaced; its run state goes when what it searches changes.
+    QString Replace(const QString &name, const Watch &watch);
+    QString Remove(const QString &name);
+
+    // Holds every scheduled run; runs asked for by name still run.
+    bool Paused() const { return m_paused; }
+    QString SetPaused(bool paused);
+
+    // Queued: each runs once, after any run going and those asked for before.
+    void RunNow(const QString &name);
+    void RunAllNow();
+    // The watch whose run is going; empty when none is.
+    const QString &Running() const { return m_running; }
+    // Nothing running and nothing asked for.
+    bool IsIdle() const { return m_running.isEmpty() && m_queue.isEmpty(); }
+    // When the watch runs next by the schedule: invalid while paused.
+    QDateTime NextRun(const Watch &watch) const;
+
+Q_SIGNALS:
+    void watchesChanged();
+    void runStarted(const QString &name);
+    // After its end is kept on the watch, which the signal carries as updated.
+    void runEnded(const quorlin::Watch &watch, const quorlin::RunOutcome &outcome);
+    // The last run asked for has ended and nothing more is queued.
+    void idle();
+
+private:
+    void LookSoon();
+    void Look();
+    enum class Launch { Started, Waits, Refused };
+    Launch StartRun(const Watch &watch);
+    void RecordEnd(Watch watch, const RunOutcome &outcome);
+    QString Store(const QList<Watch> &watches);
+
+    Session &m_session;
+    const Clock &m_clock;
+    QList<Watch> m_watches;
+    QStringList m_queue;
+    QString m_running;
+    bool m_paused = false;
+    bool m_scheduling = false;
+    bool m_lookPending = false;
+    QTimer m_timer;
+};
+
+} // namespace quorlin

@@ -1,0 +1,54 @@
+#include "watch/watch.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace quorlin {
+
+using std::chrono::minutes;
+
+minutes ClampedInterval(minutes interval)
+{
+    return std::clamp(interval, Watch::MinInterval, Watch::MaxInterval);
+}
+
+std::optional<minutes> ParseInterval(QStringView text)
+{
+    static const QRegularExpression form(QStringLiteral("^(?:(\\d{1,4})d)?(?:(\\d{1,5})h)?(?:(\\d{1,6})(?:min|m)?)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString compact = text.toString().remove(QLatin1Char(' '));
+    const QRegularExpressionMatch match = form.match(compact);
+    if (compact.isEmpty() || !match.hasMatch())
+        return std::nullopt;
+    const minutes interval = std::chrono::days(match.capturedView(1).toInt())
+                             + std::chrono::hours(match.capturedView(2).toInt())
+                             + minutes(match.capturedView(3).toInt());
+    if (interval < Watch::MinInterval || interval > Watch::MaxInterval)
+        return std::nullopt;
+    return interval;
+}
+
+QString IntervalText(minutes interval)
+{
+    const auto hours = std::chrono::duration_cast<std::chrono::hours>(interval);
+    const minutes rest = interval - hours;
+    if (hours.count() == 0)
+        return QStringLiteral("%1 min").arg(rest.count());
+    if (rest.count() == 0)
+        return QStringLiteral("%1 h").arg(hours.count());
+    return QStringLiteral("%1 h %2 min").arg(hours.count()).arg(rest.count());
+}
+
+QString WatchProblem(const Watch &watch)
+{
+    if (watch.name.trimmed().isEmpty())
+        return QStringLiteral("A watch needs a name.");
+    if (!HasKeyword(watch.Query()))
+        return QStringLiteral("A watch needs a keyword.");
+    if (watch.interval < Watch::MinInterval || watch.interval > Watch::MaxInterval)
+        return QStringLiteral("A watch runs every 15 minutes to 24 hours.");
+    return {};
+}
+
+} // namespace quorlin

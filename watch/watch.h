@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/query.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace quorlin {
+
+// A saved search that runs on its own, every interval: a quick search over the rows flagged for
+// it, or a deep search of one site.
+struct Watch
+{
+    static constexpr std::chrono::minutes MinInterval{15};
+    static constexpr std::chrono::minutes MaxInterval{24 * 60};
+
+    // How its last run ended.
+    enum class End { Never, Done, Stopped, Failed };
+
+    QString name; // what the user calls it; unique among watches
+    QString keywords;
+    Combinator choice = Combinator::Or;
+    QString deepSite; // empty: a quick search
+    std::chrono::minutes interval{60};
+
+    // What its runs left, kept across program runs.
+    QDateTime lastEnded; // UTC; invalid when it never ran
+    End lastEnd = End::Never;
+    QString lastError; // why the last run failed
+    int lastNew = 0;   // results the last run found that no earlier run listed
+    int lastFound = 0;
+
+    SearchQuery Query() const { return ParseQuery(keywords, choice); }
+    bool IsDeep() const { return !deepSite.isEmpty(); }
+};
+
+// The interval brought within the allowed range.
+std::chrono::minutes ClampedInterval(std::chrono::minutes interval);
+
+// An interval as typed on the command line or shown in a list: "90" or "90m" minutes, "2h", "1h30m",
+// "1d". None for anything else, or for a value outside the allowed range.
+std::optional<std::chrono::minutes> ParseInterval(QStringView text);
+// "15 min", "2 h", "1 h 30 min", "24 h".
+QString IntervalText(std::chrono::minutes interval);
+
+// Why the watch cannot be kept as it is (no name, no keyword, an interval out of range); empty when
+// it can.
+QString WatchProblem(const Watch &watch);
+
+} // namespace quorlin
