@@ -31,9 +31,10 @@ public:
     int Pending() const;
 
 Q_SIGNALS:
-    void shown(const QString &key, bool ok,
-               const QString &error);   // once per Show, after the service answered (or failed / no service)
-    void activated(const QString &key); // ActionInvoked "default" for one of our notices
+    // Once per Show, after the service answered (or failed / no service).
+    void shown(const QString &key, bool ok, const QString &error);
+    // ActionInvoked "default" for one of our notices.
+    void activated(const QString &key);
 
 private Q_SLOTS:
     void OnActionInvoked(uint id, const QString &action);
