@@ -35,11 +35,18 @@ void NameTheApplication()
 int main(int argc, char *argv[])
 {
     const CommandLine line = ParseCommandLine(Arguments(argc, argv));
+    if (line.command == CommandLine::Command::Help || line.command == CommandLine::Command::Version
+        || line.command == CommandLine::Command::Error) {
+        NameTheApplication();
+        return RunCommandLine(line);
+    }
     if (line.IsForTerminal()) {
         // A terminal's command shows no window and needs no display: the hidden pages render offscreen.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (line.NeedsSearches())
-            PrepareWebEngine();
+        KeepQtQuiet();
+        // Chromium's own notes would mix with the command's errors.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --log-level=3");
+        PrepareWebEngine();
         QApplication app(argc, argv);
         NameTheApplication();
         return RunCommandLine(line);

@@ -4,9 +4,9 @@
 
 #include <QElapsedTimer>
 
-#include <functional>
 #include <QMainWindow>
 #include <QModelIndexList>
+#include <functional>
 
 class QAction;
 class QComboBox;

@@ -142,10 +142,11 @@ void WatchesWindow::ShowWatches()
     m_list->clear();
     for (const Watch &watch : m_watcher.Watches()) {
         auto *item = new QTreeWidgetItem(m_list);
-        const QString query = watch.Query().keyword2.isEmpty()
-                                  ? watch.Query().keyword1
-                                  : QStringLiteral("%1 %2 %3").arg(watch.Query().keyword1, CombinatorName(watch.choice),
-                                                                   watch.Query().keyword2);
+        const QString query =
+            watch.Query().keyword2.isEmpty()
+                ? watch.Query().keyword1
+                : QStringLiteral("%1 %2 %3")
+                      .arg(watch.Query().keyword1, CombinatorName(watch.choice), watch.Query().keyword2);
         item->setText(NameColumn, watch.name);
         item->setText(SearchColumn, watch.IsDeep() ? QStringLiteral("%1, deep: %2").arg(query, watch.deepSite)
                                                    : QStringLiteral("%1, quick").arg(query));
@@ -153,8 +154,8 @@ void WatchesWindow::ShowWatches()
         item->setText(LastColumn, WhenText(watch.lastEnded));
         const bool running = m_watcher.Running() == watch.name;
         const QDateTime next = m_watcher.NextRun(watch);
-        item->setText(NextColumn, running          ? QStringLiteral("running now")
-                                  : m_watcher.Paused() ? QStringLiteral("paused")
+        item->setText(NextColumn, running                                   ? QStringLiteral("running now")
+                                  : m_watcher.Paused()                      ? QStringLiteral("paused")
                                   : next <= QDateTime::currentDateTimeUtc() ? QStringLiteral("soon")
                                                                             : WhenText(next));
         item->setText(ResultColumn, ResultText(watch));
@@ -195,8 +196,8 @@ void WatchesWindow::AddWatch(const QString &keywords, Combinator choice, const Q
     watch.name = keywords;
     watch.choice = choice;
     watch.deepSite = deepSite;
-    WatchDialog dialog(watch, m_session.Sites().deepSites, [this](const Watch &made) { return m_watcher.Add(made); },
-                       this);
+    WatchDialog dialog(
+        watch, m_session.Sites().deepSites, [this](const Watch &made) { return m_watcher.Add(made); }, this);
     dialog.exec();
 }
 
@@ -206,8 +207,9 @@ void WatchesWindow::ChangeWatch()
     if (!watch)
         return;
     const QString name = watch->name;
-    WatchDialog dialog(*watch, m_session.Sites().deepSites,
-                       [this, name](const Watch &changed) { return m_watcher.Replace(name, changed); }, this);
+    WatchDialog dialog(
+        *watch, m_session.Sites().deepSites,
+        [this, name](const Watch &changed) { return m_watcher.Replace(name, changed); }, this);
     dialog.exec();
 }
 

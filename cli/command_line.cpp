@@ -51,8 +51,9 @@ bool ReadFormat(const QCommandLineParser &parser, CommandLine &line, bool csvAll
     else if (format == QLatin1String("csv") && csvAllowed)
         line.format = CommandLine::Format::Csv;
     else {
-        line = Failed(QStringLiteral("Unknown format '%1': use %2.")
-                          .arg(format, csvAllowed ? QStringLiteral("text, csv or json") : QStringLiteral("text or json")));
+        line =
+            Failed(QStringLiteral("Unknown format '%1': use %2.")
+                       .arg(format, csvAllowed ? QStringLiteral("text, csv or json") : QStringLiteral("text or json")));
         return false;
     }
     return true;
@@ -203,34 +204,35 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         return line;
     }
     if (!parser.positionalArguments().isEmpty())
-        return Failed(QStringLiteral("Unknown command '%1': use search or watch.").arg(parser.positionalArguments()[0]));
+        return Failed(
+            QStringLiteral("Unknown command '%1': use search or watch.").arg(parser.positionalArguments()[0]));
     line.tray = parser.isSet(tray);
     return line;
 }
 
 QString UsageText(const QString &topic)
 {
-    const QString search = QStringLiteral(
-        "quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] KEYWORD [KEYWORD]\n"
-        "  Searches the sites of the site table (those marked for search), or deep-searches SITE,\n"
-        "  and lists each matching link: caption, address, site and whether it is new. The results\n"
-        "  are kept in the history, as a search in the window keeps them.\n"
-        "  --and           both keywords must occur (the default: either)\n"
-        "  --deep SITE     deep-search this site instead\n"
-        "  --new-only      list only results no earlier search of these keywords listed\n"
-        "  --format F      text (tab-separated lines), csv (as the window saves it) or json\n"
-        "                  (one object per line)\n");
-    const QString watch = QStringLiteral(
-        "quorlin watch list [--format text|json]\n"
-        "quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]\n"
-        "quorlin watch remove NAME\n"
-        "quorlin watch run [NAME]\n"
-        "  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the\n"
-        "  named one) now, one after another, notifies the desktop of new results and exits.\n"
-        "  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)\n");
-    const QString exits = QStringLiteral(
-        "Exit status: 0 when something was listed (something new for --new-only and watch run),\n"
-        "1 when nothing was, 2 on an error.\n");
+    const QString search =
+        QStringLiteral("quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] KEYWORD [KEYWORD]\n"
+                       "  Searches the sites of the site table (those marked for search), or deep-searches SITE,\n"
+                       "  and lists each matching link: caption, address, site and whether it is new. The results\n"
+                       "  are kept in the history, as a search in the window keeps them.\n"
+                       "  --and           both keywords must occur (the default: either)\n"
+                       "  --deep SITE     deep-search this site instead\n"
+                       "  --new-only      list only results no earlier search of these keywords listed\n"
+                       "  --format F      text (tab-separated lines), csv (as the window saves it) or json\n"
+                       "                  (one object per line)\n");
+    const QString watch =
+        QStringLiteral("quorlin watch list [--format text|json]\n"
+                       "quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]\n"
+                       "quorlin watch remove NAME\n"
+                       "quorlin watch run [NAME]\n"
+                       "  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the\n"
+                       "  named one) now, one after another, notifies the desktop of new results and exits.\n"
+                       "  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)\n");
+    const QString exits =
+        QStringLiteral("Exit status: 0 when something was listed (something new for --new-only and watch run),\n"
+                       "1 when nothing was, 2 on an error.\n");
     if (topic == QLatin1String("search"))
         return QStringLiteral("Usage: ") + search + QLatin1Char('\n') + exits;
     if (topic == QLatin1String("watch"))

@@ -38,7 +38,6 @@ struct CommandLine
     QString watchName;
     std::chrono::minutes every{60};
 
-    bool NeedsSearches() const { return command == Command::Search || command == Command::WatchRun; }
     bool IsForTerminal() const { return command != Command::Window; }
 };
 

@@ -51,8 +51,8 @@ void PrintResults(const QList<ListedResult> &results, Format format, QTextStream
         break;
     case Format::Text:
         for (const ListedResult &result : results)
-            out << OneField(result.caption) << '\t' << OneField(result.address) << '\t' << OneField(result.site)
-                << '\t' << (result.isNew ? "new" : "-") << '\n';
+            out << OneField(result.caption) << '\t' << OneField(result.address) << '\t' << OneField(result.site) << '\t'
+                << (result.isNew ? "new" : "-") << '\n';
         break;
     }
 }
@@ -90,10 +90,8 @@ QCoro::Task<int> Search(const CommandLine &line, Session &session, QTextStream &
 {
     SearchController &controller = session.Controller();
     std::optional<RunOutcome> ended;
-    const QMetaObject::Connection connection =
-        QObject::connect(&controller, &SearchController::finished, [&ended](const RunOutcome &outcome) {
-            ended = outcome;
-        });
+    const QMetaObject::Connection connection = QObject::connect(
+        &controller, &SearchController::finished, [&ended](const RunOutcome &outcome) { ended = outcome; });
     const SearchQuery query = ParseQuery(line.keywords, line.choice);
     const SearchController::Start start =
         line.deepSite.isEmpty() ? controller.StartQuickSearch(query)
@@ -145,8 +143,8 @@ int ListWatches(const CommandLine &line, Session &session, QTextStream &out, QTe
         } else {
             const QString search = watch.IsDeep() ? QStringLiteral("deep ") + watch.deepSite : QStringLiteral("quick");
             out << OneField(watch.name) << '\t' << OneField(watch.keywords) << '\t' << CombinatorName(watch.choice)
-                << '\t' << OneField(search) << '\t' << IntervalText(watch.interval) << '\t'
-                << TimeText(watch.lastEnded) << '\t' << OneField(EndText(watch)) << '\t' << TimeText(next) << '\n';
+                << '\t' << OneField(search) << '\t' << IntervalText(watch.interval) << '\t' << TimeText(watch.lastEnded)
+                << '\t' << OneField(EndText(watch)) << '\t' << TimeText(next) << '\n';
         }
     }
     return watches.isEmpty() ? ExitNothing : ExitFound;
@@ -187,8 +185,8 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
     DesktopNotifications notifications;
     bool anyNew = false;
     bool anyFailed = false;
-    const QMetaObject::Connection connection = QObject::connect(
-        &watcher, &Watcher::runEnded, [&](const Watch &watch, const RunOutcome &outcome) {
+    const QMetaObject::Connection connection =
+        QObject::connect(&watcher, &Watcher::runEnded, [&](const Watch &watch, const RunOutcome &outcome) {
             anyNew = anyNew || outcome.newResults > 0;
             anyFailed = anyFailed || outcome.end != RunOutcome::End::Done;
             out << OneField(watch.name) << ": " << OneField(EndText(watch)) << '\n';
@@ -236,6 +234,16 @@ QCoro::Task<int> RunCommand(CommandLine line, Session &session, QTextStream &out
     co_return ExitError;
 }
 
+void KeepQtQuiet()
+{
+    if (qEnvironmentVariableIsSet("QUORLIN_DEBUG"))
+        return;
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+}
+
 int RunCommandLine(const CommandLine &line)
 {
     QTextStream out(stdout);
@@ -262,7 +270,8 @@ int RunCommandLine(const CommandLine &line)
         QCoreApplication::exit(status);
     };
     // Started from the event loop, so that exit() reaches it.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { run(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { run(); }, Qt::QueuedConnection);
     QCoreApplication::exec();
     return status;
 }

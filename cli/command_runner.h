@@ -14,6 +14,11 @@ class Session;
 // go to `out`, what went wrong to `err`. Gives the exit status.
 QCoro::Task<int> RunCommand(CommandLine line, Session &session, QTextStream &out, QTextStream &err);
 
+// A terminal's command says on standard error only what went wrong with it, not what Qt and
+// Chromium note on the way; QUORLIN_DEBUG lets everything through. Called before the application
+// object exists.
+void KeepQtQuiet();
+
 // The program started for a command: help and version at once, the rest on the user's session.
 // Needs a Qt application object; gives the exit status.
 int RunCommandLine(const CommandLine &line);

@@ -16,8 +16,8 @@ enum class SettingKey {
     WatchName,
     WatchKeywords,
     WatchCombinator,
-    WatchDeepSite, // empty for a quick search
-    WatchInterval, // minutes
+    WatchDeepSite,  // empty for a quick search
+    WatchInterval,  // minutes
     WatchLastEnded, // ISO 8601, UTC
     WatchLastEnd,   // "Done", "Stopped" or "Failed"
     WatchLastError,

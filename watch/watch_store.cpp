@@ -45,8 +45,8 @@ Watch WatchOf(const StoredStrings &values, int row)
     watch.lastEnded = QDateTime::fromString(ValueOf(values, SettingKey::WatchLastEnded, row), Qt::ISODateWithMs);
     if (watch.lastEnded.isValid())
         watch.lastEnded = watch.lastEnded.toUTC();
-    watch.lastEnd = watch.lastEnded.isValid() ? WatchEndNamed(ValueOf(values, SettingKey::WatchLastEnd, row))
-                                              : Watch::End::Never;
+    watch.lastEnd =
+        watch.lastEnded.isValid() ? WatchEndNamed(ValueOf(values, SettingKey::WatchLastEnd, row)) : Watch::End::Never;
     watch.lastError = ValueOf(values, SettingKey::WatchLastError, row);
     watch.lastNew = std::max(0, ValueOf(values, SettingKey::WatchLastNew, row).toInt());
     watch.lastFound = std::max(0, ValueOf(values, SettingKey::WatchLastFound, row).toInt());

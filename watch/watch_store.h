@@ -14,7 +14,10 @@ class WatchStore final
 public:
     static constexpr int MaxWatches = 100;
 
-    explicit WatchStore(const SettingsStore &store) : m_store(store) {}
+    explicit WatchStore(const SettingsStore &store)
+        : m_store(store)
+    {
+    }
 
     // Rows without a name are skipped; values that do not read fall back to their defaults.
     // Throws StoreError when the store cannot be read.

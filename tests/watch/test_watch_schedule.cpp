@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime Start = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::UTC);
+const QDateTime Start = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
 
 // Minutes after Start; "never" for a watch that never ran.
 constexpr int Never = INT_MIN;
@@ -38,8 +38,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected"); // the index that runs, -1 for none
 
         QTest::newRow("not yet due") << QList<int>{0} << QList<int>{60} << 59 << false << false << -1;
-        QTest::newRow("due one interval after its end") << QList<int>{0} << QList<int>{60} << 60 << false << false
-                                                        << 0;
+        QTest::newRow("due one interval after its end") << QList<int>{0} << QList<int>{60} << 60 << false << false << 0;
         QTest::newRow("never run: due at once") << QList<int>{Never} << QList<int>{60} << 0 << false << false << 0;
         QTest::newRow("the longest overdue first")
             << QList<int>{0, -120, -30} << QList<int>{60, 60, 60} << 100 << false << false << 1;
@@ -49,8 +48,8 @@ private Q_SLOTS:
             << QList<int>{0} << QList<int>{15} << 24 * 60 << false << false << 0;
         QTest::newRow("clock set back: its last end lies ahead")
             << QList<int>{600} << QList<int>{60} << 0 << false << false << 0;
-        QTest::newRow("paused holds every watch") << QList<int>{Never, 0} << QList<int>{60, 15} << 500 << true
-                                                  << false << -1;
+        QTest::newRow("paused holds every watch")
+            << QList<int>{Never, 0} << QList<int>{60, 15} << 500 << true << false << -1;
         QTest::newRow("a run going: it waits") << QList<int>{Never} << QList<int>{60} << 0 << false << true << -1;
         QTest::newRow("no watches") << QList<int>{} << QList<int>{} << 0 << false << false << -1;
     }
@@ -83,12 +82,14 @@ private Q_SLOTS:
             minute += 2; // the run takes two minutes
             watches[*next].lastEnded = At(minute);
         }
-        QCOMPARE(ran, (QList<int>{0, 1, 2}));
-        // The next look waits until the earliest of them is due again: watch 3, at minute 60.
-        QCOMPARE(TimeToNextLook(watches, At(minute), 24h), std::chrono::milliseconds((60 - minute) * 60'000));
+        // Overdue the longest first; the one never run was due only from the start.
+        QCOMPARE(ran, (QList<int>{1, 2, 0}));
+        QCOMPARE(minute, 6);
+        // The next look waits for the earliest to be due again: watch 1, ended at minute 2, every 30.
+        QCOMPARE(TimeToNextLook(watches, At(minute), 24h), std::chrono::milliseconds((32 - minute) * 60'000));
         QCOMPARE(TimeToNextLook(watches, At(minute), 5min), std::chrono::milliseconds(5min));
-        QCOMPARE(NextDue(watches, At(59), false, false), std::nullopt);
-        QCOMPARE(NextDue(watches, At(60), false, false), std::optional<qsizetype>(3));
+        QCOMPARE(NextDue(watches, At(31), false, false), std::nullopt);
+        QCOMPARE(NextDue(watches, At(32), false, false), std::optional<qsizetype>(1));
     }
 
     void intervals_data()

@@ -53,7 +53,7 @@ private Q_SLOTS:
         Watch apple = MakeWatch(QStringLiteral("apple"), QStringLiteral("apple, pear"));
         apple.choice = Combinator::And;
         apple.interval = 90min;
-        apple.lastEnded = QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1, 500), QTimeZone::UTC);
+        apple.lastEnded = QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1, 500), QTimeZone::utc());
         apple.lastEnd = Watch::End::Failed;
         apple.lastError = QStringLiteral("The network is down; said \"twice\"\nagain");
         apple.lastNew = 3;
@@ -103,7 +103,7 @@ private Q_SLOTS:
         const SettingsStore store(NewStorePath());
         WatchStore(store).Save({MakeWatch("a", "apple"), MakeWatch("b", "banana")});
         Watch ran = MakeWatch("b", "banana");
-        ran.lastEnded = QDateTime(QDate(2026, 1, 2), QTime(3, 4), QTimeZone::UTC);
+        ran.lastEnded = QDateTime(QDate(2026, 1, 2), QTime(3, 4), QTimeZone::utc());
         ran.lastEnd = Watch::End::Done;
         ran.lastNew = 2;
         // Another process removed "a": "b" is now the first row.
@@ -125,12 +125,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("firstInterval");
 
-        QTest::newRow("gap in the rows")
-            << QByteArray("[Watches]\nName1=a\nKeywords1=x\nName3=c\nKeywords3=y\n") << QStringList{"a", "c"} << 60;
+        QTest::newRow("gap in the rows") << QByteArray("[Watches]\nName1=a\nKeywords1=x\nName3=c\nKeywords3=y\n")
+                                         << QStringList{"a", "c"} << 60;
         QTest::newRow("interval out of range is brought in")
             << QByteArray("[Watches]\nName1=a\nKeywords1=x\nInterval1=2\n") << QStringList{"a"} << 15;
-        QTest::newRow("interval not a number") << QByteArray("[Watches]\nName1=a\nKeywords1=x\nInterval1=often\n")
-                                               << QStringList{"a"} << 60;
+        QTest::newRow("interval not a number")
+            << QByteArray("[Watches]\nName1=a\nKeywords1=x\nInterval1=often\n") << QStringList{"a"} << 60;
         QTest::newRow("a list where a text belongs")
             << QByteArray("[Watches]\nName1=a\nKeywords1=x\nInterval1=1, 2\nLastEnded1=soon\n") << QStringList{"a"}
             << 60;
