@@ -256,6 +256,8 @@ void MainWindow::BuildResultActions()
         add(QStringLiteral("copySelectedAction"), QStringLiteral("&Copy"), QKeySequence::Copy, m_resultList);
     m_copyAllAction = add(QStringLiteral("copyAllAction"), QStringLiteral("Copy &all results"), {}, m_resultList);
     m_saveAction = add(QStringLiteral("saveAction"), QStringLiteral("&Save results..."), QKeySequence::Save, this);
+    m_watchSearchAction =
+        add(QStringLiteral("watchSearchAction"), QStringLiteral("&Watch this search..."), {}, m_resultList);
 
     connect(m_openAction, &QAction::triggered, this, [this] { OpenResult(m_resultList->currentIndex()); });
     connect(m_copyAddressAction, &QAction::triggered, this, [this] {
@@ -270,6 +272,7 @@ void MainWindow::BuildResultActions()
         QGuiApplication::clipboard()->setText(ResultsAsText(m_results->Rows()));
     });
     connect(m_saveAction, &QAction::triggered, this, &MainWindow::SaveResults);
+    connect(m_watchSearchAction, &QAction::triggered, this, &MainWindow::WatchThisSearch);
 
     m_resultList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_resultList, &QWidget::customContextMenuRequested, this, &MainWindow::ShowResultMenu);
@@ -285,12 +288,7 @@ void MainWindow::BuildMenu()
         return action;
     };
     m_inputUrlsAction = add(QStringLiteral("inputUrlsAction"), QStringLiteral("&Input URLs"));
-    QMenu *watches = bar->addMenu(QStringLiteral("&Watches"));
-    watches->setObjectName(QStringLiteral("watchesMenu"));
-    m_watchSearchAction = watches->addAction(QStringLiteral("Watch this &search..."));
-    m_watchSearchAction->setObjectName(QStringLiteral("watchSearchAction"));
-    m_watchesAction = watches->addAction(QStringLiteral("&Watches..."));
-    m_watchesAction->setObjectName(QStringLiteral("watchesAction"));
+    m_watchesAction = add(QStringLiteral("watchesAction"), QStringLiteral("&Watches"));
     m_helpAction = add(QStringLiteral("helpAction"), QStringLiteral("&Help"));
     m_aboutAction = add(QStringLiteral("aboutAction"), QStringLiteral("&About"));
     // "&&" keeps an ampersand in the sponsor's address visible.
@@ -300,7 +298,6 @@ void MainWindow::BuildMenu()
     m_alertsAction = add(QStringLiteral("alertsAction"), QStringLiteral("Join Quorlin Software Alerts!"));
 
     connect(m_inputUrlsAction, &QAction::triggered, this, &MainWindow::ShowInputUrlsDialog);
-    connect(m_watchSearchAction, &QAction::triggered, this, &MainWindow::WatchThisSearch);
     connect(m_watchesAction, &QAction::triggered, this, &MainWindow::ShowWatchesWindow);
     connect(m_helpAction, &QAction::triggered, this, [] { OpenHelpFile(QCoreApplication::applicationDirPath()); });
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::ShowAboutDialog);
@@ -544,6 +541,8 @@ void MainWindow::ShowResultMenu(const QPoint &at)
     menu.addSeparator();
     menu.addAction(m_copyAllAction);
     menu.addAction(m_saveAction);
+    menu.addSeparator();
+    menu.addAction(m_watchSearchAction);
     menu.exec(m_resultList->viewport()->mapToGlobal(at));
 }
 
@@ -643,14 +642,30 @@ void MainWindow::ShowWatchesWindow()
     m_watchesWindow->activateWindow();
 }
 
+void MainWindow::SetWatchesWindow(WatchesWindow *watches)
+{
+    m_watchesWindow = watches;
+    if (m_watchesWindow)
+        m_watchesWindow->SetSuggestion([this] { return SearchInFields(); });
+}
+
 // The query in the fields, as a watch: a deep search of the chosen site when the last search was one.
+Watch MainWindow::SearchInFields() const
+{
+    Watch watch;
+    watch.keywords = m_keywordsEdit->text().trimmed();
+    watch.choice = m_combinatorBox->currentData().value<quorlin::Combinator>();
+    watch.deepSite = m_lastSearchDeep ? m_deepSiteBox->currentText().trimmed() : QString();
+    return watch;
+}
+
 void MainWindow::WatchThisSearch()
 {
     if (!m_watchesWindow)
         return;
-    m_watchesWindow->AddWatch(m_keywordsEdit->text().trimmed(),
-                              m_combinatorBox->currentData().value<quorlin::Combinator>(),
-                              m_lastSearchDeep ? m_deepSiteBox->currentText() : QString());
+    ShowWatchesWindow();
+    const Watch watch = SearchInFields();
+    m_watchesWindow->AddWatch(watch.keywords, watch.choice, watch.deepSite);
 }
 
 void MainWindow::ShowAboutDialog()

@@ -40,7 +40,7 @@ public:
 
     // The dialogs are created after the main window; they are shown from its menu.
     void SetDialogs(AboutDialog *about, InputUrlsDialog *inputUrls);
-    void SetWatchesWindow(WatchesWindow *watches) { m_watchesWindow = watches; }
+    void SetWatchesWindow(WatchesWindow *watches);
     // Asked when the user closes the window: true keeps the program running without it (watching
     // in the tray); otherwise closing ends the program, as Exit does.
     void SetKeepRunningOnClose(std::function<bool()> keepRunning) { m_keepRunningOnClose = std::move(keepRunning); }
@@ -49,6 +49,8 @@ public:
     void ShowWatchResults(const QString &watchName, const RunOutcome &outcome);
     // Brings the window up, from the tray or a notification.
     void Reopen();
+    // Opens the Watches window on a new watch of the query in the fields.
+    void WatchThisSearch();
 
     QString StatusText() const;
     const ResultListModel &Results() const { return *m_results; }
@@ -90,7 +92,7 @@ private:
     void ShowAboutDialog();
     void ShowInputUrlsDialog();
     void ShowWatchesWindow();
-    void WatchThisSearch();
+    Watch SearchInFields() const;
     void Exit();
 
     Session &m_session;

@@ -110,7 +110,10 @@ WatchesWindow::WatchesWindow(Session &session, QWidget *parent)
     column->addLayout(listRow, 1);
     column->addLayout(bottom);
 
-    connect(m_addButton, &QPushButton::clicked, this, [this] { AddWatch(); });
+    connect(m_addButton, &QPushButton::clicked, this, [this] {
+        const Watch suggested = m_suggestion ? m_suggestion() : Watch();
+        AddWatch(suggested.keywords, suggested.choice, suggested.deepSite);
+    });
     connect(m_changeButton, &QPushButton::clicked, this, &WatchesWindow::ChangeWatch);
     connect(m_list, &QTreeWidget::itemActivated, this, &WatchesWindow::ChangeWatch);
     connect(m_runButton, &QPushButton::clicked, this, [this] { m_watcher.RunNow(CurrentName()); });

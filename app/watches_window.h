@@ -2,8 +2,12 @@
 
 #include "common/query.h"
 
+#include "watch/watch.h"
+
 #include <QDialog>
 #include <QTimer>
+
+#include <functional>
 
 class QCheckBox;
 class QPushButton;
@@ -24,8 +28,10 @@ class WatchesWindow final : public QDialog
 public:
     explicit WatchesWindow(Session &session, QWidget *parent = nullptr);
 
-    // Opens the editor on a new watch with these keywords (a name made from them).
-    void AddWatch(const QString &keywords = {}, Combinator choice = Combinator::Or, const QString &deepSite = {});
+    // Opens the editor on a new watch of this search, named after its keywords.
+    void AddWatch(const QString &keywords, Combinator choice, const QString &deepSite);
+    // What Add offers: the search in the main window's fields.
+    void SetSuggestion(std::function<Watch()> suggestion) { m_suggestion = std::move(suggestion); }
 
     QTreeWidget *List() const { return m_list; }
 
@@ -47,6 +53,7 @@ private:
     QCheckBox *m_pauseBox = nullptr;
     QCheckBox *m_loginBox = nullptr;
     QTimer m_refresh; // the next-run column counts down
+    std::function<Watch()> m_suggestion;
 };
 
 } // namespace quorlin

@@ -62,8 +62,8 @@ private Q_SLOTS:
             menu << action->text();
         }
         QCOMPARE(menu,
-                 (QStringList{"&Input URLs", "&Help", "&About", "Sponsored by: " + ReadBrandSlot(BrandSlot::Link5),
-                              "Join Quorlin Software Alerts!"}));
+                 (QStringList{"&Input URLs", "&Watches", "&Help", "&About",
+                              "Sponsored by: " + ReadBrandSlot(BrandSlot::Link5), "Join Quorlin Software Alerts!"}));
     }
 
     void accessibleNames_data()

@@ -55,9 +55,9 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        const QList<QAction *> items = form.menuBar()->actions();
-        QCOMPARE(items.at(3)->objectName(), QStringLiteral("sponsorAction"));
-        QCOMPARE(items.at(3)->text(), QStringLiteral("Sponsored by: ") + ReadBrandSlot(BrandSlot::Link5));
+        const auto *sponsorItem = form.menuBar()->findChild<QAction *>(QStringLiteral("sponsorAction"));
+        QVERIFY(sponsorItem);
+        QCOMPARE(sponsorItem->text(), QStringLiteral("Sponsored by: ") + ReadBrandSlot(BrandSlot::Link5));
         QVERIFY(!ReadBrandSlot(BrandSlot::Link5).isEmpty());
 
         const BrandSlot items4[] = {BrandSlot::Item1, BrandSlot::Item2, BrandSlot::Item3, BrandSlot::Item4};
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(m_opened, QList<QUrl>{});
 
         // The ampersand shows as itself rather than marking an access key, and is opened as it is.
-        QAction *item = form.menuBar()->actions().at(3);
+        QAction *item = form.findChild<QAction *>(QStringLiteral("sponsorAction"));
         QCOMPARE(item->text(), QStringLiteral("Sponsored by: https://bakery.example/?bread=1&&rolls=2"));
         item->trigger();
         QCOMPARE(m_opened, QList<QUrl>{QUrl(sponsor)});

@@ -1,0 +1,311 @@
+#include "cli/command_line.h"
+#include "tests/support/fixture_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorlin;
+
+namespace {
+
+using Command = CommandLine::Command;
+using Format = CommandLine::Format;
+
+const QByteArray ForumPage = R"(<html><body>
+<a href="/t1">Apple pie</a>
+<a href="/t2">Pears only</a>
+<a href="/t3">Apple "crumble", with, commas</a>
+<a href="/t4">=HYPERLINK("x") äpple apple</a>
+</body></html>)";
+
+// What Python's own parsers make of the text: a JSON array of the CSV's rows, or of the JSON lines.
+QJsonArray ReadByPython(const QByteArray &text, const char *program)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(program)});
+    python.write(text);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+constexpr const char *CsvReader = "import csv, io, json, sys\n"
+                                  "text = sys.stdin.buffer.read().decode('utf-8')\n"
+                                  "print(json.dumps(list(csv.reader(io.StringIO(text, newline='')))))\n";
+constexpr const char *JsonLinesReader = "import json, sys\n"
+                                        "print(json.dumps([json.loads(line) for line in sys.stdin if line.strip()]))\n";
+
+} // namespace
+
+// The command line: what it reads from the arguments, and the program run from a terminal with no
+// display at all, on pages of the test's own server.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private:
+    FixtureServer m_server;
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    QString Site() const { return m_server.Address(QStringLiteral("/forum")); }
+
+    void WriteStore(const QByteArray &content)
+    {
+        QDir().mkpath(m_home->filePath(QStringLiteral("config/Quorlin")));
+        QFile file(m_home->filePath(QStringLiteral("config/Quorlin/Quorlin.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    struct Run
+    {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    // Runs the program and waits for it in the event loop, which serves its pages meanwhile.
+    Run RunProgram(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            env.remove(QString::fromLatin1(name));
+        // No desktop: a notification has nowhere to go, and must not hold the program.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+        env.insert(QStringLiteral("HOME"), m_home->path());
+        for (const char *folder : {"config", "data", "cache"})
+            env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(folder).toUpper()),
+                       m_home->filePath(QString::fromLatin1(folder)));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QSignalSpy finished(&process, &QProcess::finished);
+        process.start(QStringLiteral(QUORLIN_EXECUTABLE), arguments);
+        if (!finished.wait(120000))
+            process.kill();
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+                process.readAllStandardError()};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.Listen());
+        m_server.Page(QStringLiteral("/forum"), ForumPage);
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        WriteStore(QStringLiteral("[General]\nURL1=%1\nMenu1=*\n").arg(Site()).toUtf8());
+    }
+
+    void parses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("detail"); // the keywords, the watch's name, or part of the error
+
+        QTest::newRow("no command") << QStringList{} << Command::Window << QString();
+        QTest::newRow("tray") << QStringList{"--tray"} << Command::Window << QString();
+        QTest::newRow("help") << QStringList{"--help"} << Command::Help << QString();
+        QTest::newRow("help of a command") << QStringList{"search", "-h"} << Command::Help << QString();
+        QTest::newRow("version") << QStringList{"--version"} << Command::Version << QString();
+        QTest::newRow("one keyword") << QStringList{"search", "apple"} << Command::Search << "apple";
+        QTest::newRow("two words, two keywords")
+            << QStringList{"search", "apple", "pear"} << Command::Search << "apple, pear";
+        QTest::newRow("as the window's field")
+            << QStringList{"search", "apple,pear"} << Command::Search << "apple, pear";
+        QTest::newRow("a phrase") << QStringList{"search", "apple pie"} << Command::Search << "apple pie";
+        QTest::newRow("options after the keywords")
+            << QStringList{"search", "apple", "--format", "json", "--new-only"} << Command::Search << "apple";
+        QTest::newRow("three keywords") << QStringList{"search", "a", "b", "c"} << Command::Error << "At most two";
+        QTest::newRow("no keyword") << QStringList{"search", "--and"} << Command::Error << "No keyword";
+        QTest::newRow("and with one keyword")
+            << QStringList{"search", "--and", "apple"} << Command::Error << "--and needs two";
+        QTest::newRow("unknown option") << QStringList{"search", "--bogus", "apple"} << Command::Error << "bogus";
+        QTest::newRow("unknown format") << QStringList{"search", "--format", "xml", "apple"} << Command::Error << "xml";
+        QTest::newRow("deep without a site")
+            << QStringList{"search", "--deep", " ", "apple"} << Command::Error << "--deep needs a site";
+        QTest::newRow("unknown command") << QStringList{"serch", "apple"} << Command::Error << "serch";
+        QTest::newRow("watch list") << QStringList{"watch", "list"} << Command::WatchList << QString();
+        QTest::newRow("watch list as csv")
+            << QStringList{"watch", "list", "--format", "csv"} << Command::Error << "text or json";
+        QTest::newRow("watch add") << QStringList{"watch", "add", "--every", "2h", "fruit", "apple", "pear"}
+                                   << Command::WatchAdd << "fruit";
+        QTest::newRow("watch add too often")
+            << QStringList{"watch", "add", "--every", "5m", "fruit", "apple"} << Command::Error << "5m";
+        QTest::newRow("watch add without keywords")
+            << QStringList{"watch", "add", "fruit"} << Command::Error << "No keyword";
+        QTest::newRow("watch remove") << QStringList{"watch", "remove", "my fruit"} << Command::WatchRemove
+                                      << "my fruit";
+        QTest::newRow("watch remove, no name") << QStringList{"watch", "remove"} << Command::Error << "needs the name";
+        QTest::newRow("watch run all") << QStringList{"watch", "run"} << Command::WatchRun << QString();
+        QTest::newRow("watch run takes no option")
+            << QStringList{"watch", "run", "--and"} << Command::Error << "takes no --and";
+        QTest::newRow("watch without a verb") << QStringList{"watch"} << Command::Error << "list, add";
+        QTest::newRow("watch, unknown verb") << QStringList{"watch", "show"} << Command::Error << "show";
+    }
+
+    void parses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Command, command);
+        QFETCH(QString, detail);
+        const CommandLine line = ParseCommandLine(QStringList{"quorlin"} + arguments);
+        QCOMPARE(line.command, command);
+        if (command == Command::Error)
+            QVERIFY2(line.error.contains(detail), qPrintable(line.error));
+        else if (command == Command::Search)
+            QCOMPARE(line.keywords, detail);
+        else if (!detail.isEmpty())
+            QCOMPARE(line.watchName, detail);
+    }
+
+    void readsOptions()
+    {
+        const CommandLine line = ParseCommandLine(
+            {"quorlin", "search", "--and", "--deep", "http://f.example/", "--new-only", "--format", "CSV", "a", "b"});
+        QCOMPARE(line.choice, Combinator::And);
+        QCOMPARE(line.deepSite, QStringLiteral("http://f.example/"));
+        QVERIFY(line.newOnly);
+        QCOMPARE(line.format, Format::Csv);
+        QCOMPARE(ParseCommandLine({"quorlin", "--tray"}).tray, true);
+        QCOMPARE(ParseCommandLine({"quorlin", "watch", "add", "--every", "1h30m", "x", "y"}).every.count(), 90);
+    }
+
+    // The exit statuses, as grep's, each with what the program printed.
+    void exitStatuses_data()
+    {
+        QTest::addColumn<QStringList>("before"); // commands run first, a line each
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("lines");     // of standard output
+        QTest::addColumn<QString>("error"); // part of standard error; empty: nothing there
+
+        QTest::newRow("results") << QStringList{} << QStringList{"search", "apple"} << 0 << 3 << QString();
+        QTest::newRow("both keywords") << QStringList{} << QStringList{"search", "--and", "apple", "pie"} << 0 << 1
+                                       << QString();
+        QTest::newRow("deep search") << QStringList{} << QStringList{"search", "--deep", "SITE", "pears"} << 0 << 1
+                                     << QString();
+        QTest::newRow("none") << QStringList{} << QStringList{"search", "zebra"} << 1 << 0 << QString();
+        QTest::newRow("new only, first search")
+            << QStringList{} << QStringList{"search", "--new-only", "apple"} << 0 << 3 << QString();
+        QTest::newRow("new only, nothing new")
+            << QStringList{"search apple"} << QStringList{"search", "--new-only", "apple"} << 1 << 0 << QString();
+        QTest::newRow("bad option") << QStringList{} << QStringList{"search", "--bogus", "apple"} << 2 << 0
+                                    << "Unknown option";
+        QTest::newRow("unreadable store")
+            << QStringList{"STORE-TOO-LARGE"} << QStringList{"search", "apple"} << 2 << 0 << "limit";
+        QTest::newRow("unknown watch") << QStringList{} << QStringList{"watch", "run", "nosuch"} << 2 << 0
+                                       << "no watch named";
+        QTest::newRow("remove an unknown watch")
+            << QStringList{} << QStringList{"watch", "remove", "nosuch"} << 2 << 0 << "no watch named";
+        QTest::newRow("a watch finds new results")
+            << QStringList{"watch add fruit apple"} << QStringList{"watch", "run"} << 0 << 1 << QString();
+        QTest::newRow("a watch finds nothing new") << QStringList{"watch add fruit apple", "watch run"}
+                                                   << QStringList{"watch", "run", "fruit"} << 1 << 1 << QString();
+        QTest::newRow("watches listed") << QStringList{"watch add fruit apple", "watch add --every 15m nuts walnut"}
+                                        << QStringList{"watch", "list"} << 0 << 2 << QString();
+        QTest::newRow("no watches") << QStringList{} << QStringList{"watch", "list"} << 1 << 0 << QString();
+        QTest::newRow("watch of the same name")
+            << QStringList{"watch add fruit apple"} << QStringList{"watch", "add", "fruit", "pear"} << 2 << 0
+            << "already a watch";
+    }
+
+    void exitStatuses()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(int, lines);
+        QFETCH(QString, error);
+
+        for (const QString &command : before) {
+            if (command == QLatin1String("STORE-TOO-LARGE")) {
+                WriteStore(QStringLiteral("[General]\nURL1=%1\n").arg(Site()).toUtf8() + QByteArray(2 << 20, ';'));
+                continue;
+            }
+            const Run first = RunProgram(command.split(QLatin1Char(' ')));
+            QVERIFY2(first.status == 0, first.err.constData());
+        }
+        arguments.replaceInStrings(QStringLiteral("SITE"), Site());
+        const Run run = RunProgram(arguments);
+        QVERIFY2(run.status == status, run.err.constData());
+        QCOMPARE(run.out.count('\n'), lines);
+        if (error.isEmpty())
+            QCOMPARE(run.err, QByteArray());
+        else
+            QVERIFY2(QString::fromUtf8(run.err).contains(error), run.err.constData());
+    }
+
+    // Each format as a real parser reads it: every result with its caption, address, site and
+    // whether it is new, whatever its caption holds.
+    void formatsReadBack_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("json") << "json";
+        QTest::newRow("text") << "text";
+    }
+
+    void formatsReadBack()
+    {
+        QFETCH(QString, format);
+        // Listed before: the thread of pears, then the only one.
+        m_server.Page(QStringLiteral("/forum"), R"(<a href="/t2">Pears only</a>)");
+        QVERIFY(RunProgram({"search", "apple", "pears"}).status == 0);
+        m_server.Page(QStringLiteral("/forum"), ForumPage);
+        const Run run = RunProgram({"search", "--format", format, "apple", "pears"});
+        QVERIFY2(run.status == 0, run.err.constData());
+
+        QList<QStringList> rows; // caption, address, site, new
+        if (format == QLatin1String("csv")) {
+            const QJsonArray read = ReadByPython(run.out, CsvReader);
+            QVERIFY(!read.isEmpty());
+            QCOMPARE(read.first().toVariant().toStringList(), (QStringList{"Caption", "Address", "New", "Site"}));
+            for (qsizetype i = 1; i < read.size(); ++i) {
+                const QStringList row = read[i].toVariant().toStringList();
+                rows << QStringList{row[0], row[1], row[3], row[2] == QLatin1String("yes") ? "new" : "old"};
+            }
+        } else if (format == QLatin1String("json")) {
+            for (const QJsonValue &value : ReadByPython(run.out, JsonLinesReader)) {
+                const QJsonObject object = value.toObject();
+                QVERIFY(object.value(QStringLiteral("new")).isBool());
+                rows << QStringList{object.value(QStringLiteral("caption")).toString(),
+                                    object.value(QStringLiteral("address")).toString(),
+                                    object.value(QStringLiteral("site")).toString(),
+                                    object.value(QStringLiteral("new")).toBool() ? "new" : "old"};
+            }
+        } else {
+            for (const QString &line : QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const QStringList fields = line.split(QLatin1Char('\t'));
+                QCOMPARE(fields.size(), 4);
+                rows << QStringList{fields[0], fields[1], fields[2], fields[3] == QLatin1String("new") ? "new" : "old"};
+            }
+        }
+        const QList<QStringList> expected{
+            {"Apple pie", m_server.Address("/t1"), Site(), "new"},
+            {"Pears only", m_server.Address("/t2"), Site(), "old"},
+            {"Apple \"crumble\", with, commas", m_server.Address("/t3"), Site(), "new"},
+            {"=HYPERLINK(\"x\") äpple apple", m_server.Address("/t4"), Site(), "new"},
+        };
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            // The CSV export keeps a formula from running in a spreadsheet: its text is otherwise the same.
+            QString caption = rows[i][0];
+            if (format == QLatin1String("csv") && caption.startsWith(QLatin1Char('\'')))
+                caption.remove(0, 1);
+            QCOMPARE(caption, expected[i][0]);
+            QCOMPARE(rows[i].mid(1), expected[i].mid(1));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"
