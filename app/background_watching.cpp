@@ -11,7 +11,6 @@
 #include "engine/watcher.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -64,6 +63,7 @@ BackgroundWatching::BackgroundWatching(Session &session, MainWindow &window, QOb
         m_window.ShowWatchResults(notified->first, notified->second);
         m_window.Reopen();
     });
+    m_window.SetKeepRunningOnClose([this] { return KeepRunningOnClose(); });
     ShowTray();
     watcher.StartSchedule();
 }
@@ -118,7 +118,7 @@ bool BackgroundWatching::KeepRunningOnClose()
 void BackgroundWatching::Quit()
 {
     m_session.Controller().Shutdown();
-    QApplication::quit();
+    Q_EMIT quitting();
 }
 
 void BackgroundWatching::Notify(const Watch &watch, const RunOutcome &outcome)

@@ -25,6 +25,7 @@ class BackgroundWatching final : public QObject
     Q_OBJECT
 
 public:
+    // Closing the window asks this whether to keep watching; both outlive it.
     BackgroundWatching(Session &session, MainWindow &window, QObject *parent = nullptr);
     ~BackgroundWatching() override;
 
@@ -37,8 +38,11 @@ public:
     QMenu *TrayMenu() const { return m_menu; }
     QAction *QuitAction() const { return m_quit; }
 
-    // Ends the run going, with its history written, then the program.
+    // Ends the run going, with its history written, then asks the program to end.
     void Quit();
+
+Q_SIGNALS:
+    void quitting();
 
 private:
     void ShowTray();

@@ -32,8 +32,8 @@ int RunQuorlin(QApplication &app, bool inTray)
     mainWindow.SetDialogs(&aboutDialog, &inputUrlsDialog);
     mainWindow.SetWatchesWindow(&watchesWindow);
     BackgroundWatching watching(*session, mainWindow);
-    mainWindow.SetKeepRunningOnClose([&watching] { return watching.KeepRunningOnClose(); });
     QObject::connect(&mainWindow, &MainWindow::closedForGood, &app, &QApplication::quit);
+    QObject::connect(&watching, &BackgroundWatching::quitting, &app, &QApplication::quit);
     if (!inTray || !watching.HasTray() || !watching.TrayShown())
         mainWindow.show();
     return app.exec();

@@ -1,0 +1,213 @@
+#include "app/background_watching.h"
+#include "app/main_window.h"
+#include "app/result_list_model.h"
+#include "config/settings_keys.h"
+#include "config/site_table.h"
+#include "engine/search_controller.h"
+#include "engine/session.h"
+#include "engine/watcher.h"
+#include "history/result_history.h"
+#include "search/search_browsers.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/test_main.h"
+#include "watch/watch_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+
+using namespace quorlin;
+
+namespace {
+
+QByteArray Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+int DunstCount(const QString &which)
+{
+    return Run(QStringLiteral("dunstctl"), {QStringLiteral("count"), which}).trimmed().toInt();
+}
+
+// The summaries of the notices dunst has shown and closed, oldest first.
+QStringList DunstHistory()
+{
+    const QJsonObject history =
+        QJsonDocument::fromJson(Run(QStringLiteral("dunstctl"), {QStringLiteral("history")})).object();
+    QStringList summaries;
+    for (const QJsonValue &notice : history.value(QStringLiteral("data")).toArray().at(0).toArray())
+        summaries.prepend(notice.toObject().value(QStringLiteral("summary")).toObject().value("data").toString());
+    return summaries;
+}
+
+} // namespace
+
+// Watching in the background on a real desktop: a notification daemon (dunst) and an XEmbed tray
+// (trayer), started for the test by desktop_session.sh, and real pages on the test's server.
+class TestBackgroundWatching : public QObject
+{
+    Q_OBJECT
+
+private:
+    FixtureServer m_server;
+    QTemporaryDir m_dir;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<BackgroundWatching> m_watching;
+
+    QString Forum() const { return m_server.Address(QStringLiteral("/forum")); }
+    QString HistoryPath() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.Listen());
+        m_server.Page(QStringLiteral("/forum"), R"(<a href="/t1">Apple pie</a> <a href="/t2">Apple tart</a>
+            <a href="/t3">Apple crumble</a> <a href="/p1">Pear thread</a> <a href="/k1">Kiwi one</a>)");
+        FixtureServer::Response slow;
+        slow.body = R"(<a href="/k2">Kiwi two</a>)";
+        slow.delayMs = 60000;
+        m_server.Set(QStringLiteral("/slow"), slow);
+
+        const QString storePath = m_dir.filePath(QStringLiteral("Quorlin.conf"));
+        QFile store(storePath);
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write(QStringLiteral("[General]\nURL1=%1\nMenu1=*\nURL2=%2\n")
+                        .arg(Forum(), m_server.Address(QStringLiteral("/slow")))
+                        .toUtf8());
+        store.close();
+        Watch apple;
+        apple.name = QStringLiteral("apple");
+        apple.keywords = QStringLiteral("apple");
+        WatchStore(SettingsStore(storePath)).Save({apple});
+
+        m_session =
+            std::make_unique<Session>(SettingsStore(storePath), std::make_unique<HiddenBrowsers>(1), HistoryPath());
+        m_window = std::make_unique<MainWindow>(*m_session);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        Run(QStringLiteral("dunstctl"), {QStringLiteral("history-clear")});
+    }
+
+    void cleanupTestCase()
+    {
+        m_watching.reset();
+        m_window.reset();
+        m_session.reset();
+    }
+
+    // A watch run finds three new threads: one notification, and the list the user looks at stays.
+    void aRunWithNewResultsNotifiesOnce()
+    {
+        SearchController &controller = m_session->Controller();
+        QCOMPARE(controller.StartQuickSearch(ParseQuery("pear", Combinator::Or)), SearchController::Start::Started);
+        QSignalSpy userRun(&controller, &SearchController::finished);
+        QVERIFY(userRun.wait(60000));
+        QTRY_COMPARE(m_window->Results().rowCount(), 1);
+
+        QSignalSpy ended(&m_session->Watches(), &Watcher::runEnded);
+        m_watching = std::make_unique<BackgroundWatching>(*m_session, *m_window);
+        QVERIFY(m_watching->HasTray());
+        QVERIFY(m_watching->TrayShown());
+        QVERIFY(ended.wait(60000));
+        const auto outcome = ended.first().at(1).value<RunOutcome>();
+        QCOMPARE(outcome.newResults, 3);
+        QCOMPARE(m_window->Results().rowCount(), 1);
+        QCOMPARE(m_window->Results().Row(0).caption, QStringLiteral("Pear thread"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(DunstCount(QStringLiteral("displayed")), 1, 10000);
+        // Activating it opens the window on that run's results, new ones marked.
+        m_window->hide();
+        Run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Results().rowCount(), 3, 10000);
+        QVERIFY(m_window->isVisible());
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(m_window->Results().Row(row).isNew);
+        Run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
+        QTRY_COMPARE(DunstHistory(), QStringList{"3 new for apple"});
+    }
+
+    // Nothing new: no notification at all.
+    void aRunWithNothingNewIsQuiet()
+    {
+        QSignalSpy ended(&m_session->Watches(), &Watcher::runEnded);
+        m_session->Watches().RunAllNow();
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.first().at(1).value<RunOutcome>().newResults, 0);
+        QTest::qWait(1000);
+        QCOMPARE(DunstCount(QStringLiteral("displayed")), 0);
+        QCOMPARE(DunstHistory(), QStringList{"3 new for apple"});
+    }
+
+    // Quit from the tray icon's menu, opened with the mouse on the tray, in the middle of a run:
+    // the run ends with what it listed kept in the history.
+    void quitFromTheTrayMenuWritesTheHistory()
+    {
+        m_session->Store().WriteString(SettingName(SettingKey::SiteSearched, 2), QStringLiteral("*"));
+        Watch kiwi;
+        kiwi.name = QStringLiteral("kiwi");
+        kiwi.keywords = QStringLiteral("kiwi");
+        QCOMPARE(m_session->Watches().Add(kiwi), QString());
+        m_session->Watches().RunNow(QStringLiteral("kiwi"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.RequestCount(QStringLiteral("/slow")) > 0, 60000);
+        QCOMPARE(m_session->Watches().Running(), QStringLiteral("kiwi"));
+
+        auto *tray = m_watching->findChild<QSystemTrayIcon *>();
+        QVERIFY(tray);
+        QTRY_VERIFY(tray->geometry().isValid());
+        const QPoint centre = tray->geometry().center();
+        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                        QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3")});
+        QMenu *menu = m_watching->TrayMenu();
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 10000);
+        QSignalSpy quitting(m_watching.get(), &BackgroundWatching::quitting);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(m_watching->QuitAction()).center());
+        QTRY_COMPARE(quitting.size(), 1);
+        QVERIFY(!m_session->Controller().IsRunning());
+
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+            db.setDatabaseName(HistoryPath());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT COUNT(*) FROM listed JOIN queries ON id = query_id "
+                                         "WHERE key = ? AND address = ?"));
+            query.addBindValue(ResultHistory::QueryKey(ParseQuery(QStringLiteral("kiwi"), Combinator::Or)));
+            query.addBindValue(m_server.Address(QStringLiteral("/k1")));
+            QVERIFY(query.exec() && query.next());
+            QCOMPARE(query.value(0).toInt(), 1);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("look"));
+    }
+
+    // While watches are active, closing the window keeps the program in the tray, said once.
+    void closingKeepsWatchingInTheTray()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isHidden());
+        QVERIFY(IsFlagSet(m_session->Store().ReadString(SettingName(SettingKey::TrayNoticeShown))));
+        QCOMPARE(m_session->Watches().SetPaused(true), QString());
+        m_window->show();
+        // Paused, nothing watches: closing ends the program as it always did.
+        QSignalSpy closed(m_window.get(), &MainWindow::closedForGood);
+        QVERIFY(m_window->close());
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(m_session->Watches().SetPaused(false), QString());
+    }
+};
+
+QUORLIN_TEST_MAIN(TestBackgroundWatching)
+#include "test_background_watching.moc"
