@@ -52,7 +52,8 @@ WatchDialog::WatchDialog(const Watch &watch, const QList<SiteRow> &deepSites, Ke
     m_siteBox->setEditable(true);
     for (const SiteRow &row : deepSites)
         m_siteBox->addItem(row.address.trimmed());
-    m_siteBox->setCurrentText(watch.deepSite);
+    if (watch.IsDeep())
+        m_siteBox->setCurrentText(watch.deepSite);
     (watch.IsDeep() ? m_deepButton : m_quickButton)->setChecked(true);
     m_siteBox->setEnabled(watch.IsDeep());
     connect(m_deepButton, &QRadioButton::toggled, m_siteBox, &QWidget::setEnabled);

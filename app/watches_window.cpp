@@ -40,7 +40,8 @@ QString ResultText(const Watch &watch)
     case Watch::End::Never:
         return QStringLiteral("—");
     case Watch::End::Done:
-        return QStringLiteral("Done, %1 found").arg(watch.lastFound);
+        return QStringLiteral("Done, %1 found").arg(watch.lastFound)
+               + (watch.lastError.isEmpty() ? QString() : QStringLiteral("; ") + watch.lastError);
     case Watch::End::Stopped:
         return QStringLiteral("Stopped");
     case Watch::End::Failed:

@@ -63,7 +63,8 @@ QString EndText(const Watch &watch)
     case Watch::End::Never:
         return QStringLiteral("never run");
     case Watch::End::Done:
-        return QStringLiteral("%1 new of %2").arg(watch.lastNew).arg(watch.lastFound);
+        return QStringLiteral("%1 new of %2").arg(watch.lastNew).arg(watch.lastFound)
+               + (watch.lastError.isEmpty() ? QString() : QStringLiteral("; ") + watch.lastError);
     case Watch::End::Stopped:
         return QStringLiteral("stopped, %1 new of %2").arg(watch.lastNew).arg(watch.lastFound);
     case Watch::End::Failed:
@@ -188,7 +189,7 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
     const QMetaObject::Connection connection =
         QObject::connect(&watcher, &Watcher::runEnded, [&](const Watch &watch, const RunOutcome &outcome) {
             anyNew = anyNew || outcome.newResults > 0;
-            anyFailed = anyFailed || outcome.end != RunOutcome::End::Done;
+            anyFailed = anyFailed || watch.lastEnd != Watch::End::Done;
             out << OneField(watch.name) << ": " << OneField(EndText(watch)) << '\n';
             out.flush();
             if (const auto news = NewsOf(watch, outcome))

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quorlin {
 
@@ -36,6 +37,8 @@ struct RunOutcome
     int newResults = 0;          // of those, the ones no earlier run of the query listed
     bool marksNew = false;       // whether the history could tell new results at all
     RunOrigin origin;
+    int sitesRead = 0;         // sites whose first page the run tried
+    QStringList unloadedSites; // of those, the ones that could not be loaded at all
 };
 
 } // namespace quorlin

@@ -220,6 +220,13 @@ void SearchController::AppendResult(const ResultEntry &entry)
     Q_EMIT resultAdded(result);
 }
 
+void SearchController::SiteRead(const QString &address, bool loaded)
+{
+    ++m_outcome.sitesRead;
+    if (!loaded)
+        m_outcome.unloadedSites << address;
+}
+
 void SearchController::SetProgress(const SearchProgress &progress)
 {
     Q_EMIT progressChanged(progress);

@@ -92,6 +92,7 @@ private:
     void SetStatusText(const QString &text) override;
     void AppendResult(const ResultEntry &entry) override;
     void SetProgress(const SearchProgress &progress) override;
+    void SiteRead(const QString &address, bool loaded) override;
     void SetState(State state);
     std::optional<Start> Refusal(const SearchQuery &query) const;
     // A run starts searching, with neither Stop nor Next pending, on a cleared list.

@@ -271,6 +271,18 @@ void Watcher::RecordEnd(Watch watch, const RunOutcome &outcome)
     watch.lastEnded = m_clock.Now();
     watch.lastEnd = EndOf(outcome.end);
     watch.lastError = outcome.error;
+    // A search goes on past a page that does not load; a watch whose every site failed to load
+    // (the network down) found nothing, and says so.
+    const qsizetype unloaded = outcome.unloadedSites.size();
+    if (outcome.end == RunOutcome::End::Done && unloaded > 0) {
+        if (unloaded == outcome.sitesRead) {
+            watch.lastEnd = Watch::End::Failed;
+            watch.lastError = unloaded == 1 ? QStringLiteral("%1 could not be loaded.").arg(outcome.unloadedSites[0])
+                                            : QStringLiteral("None of the %1 sites could be loaded.").arg(unloaded);
+        } else {
+            watch.lastError = QStringLiteral("%1 of %2 sites could not be loaded.").arg(unloaded).arg(outcome.sitesRead);
+        }
+    }
     watch.lastNew = outcome.newResults;
     watch.lastFound = int(outcome.results.size());
     // Kept here too, so that a store that refuses it does not make the watch run again at once.

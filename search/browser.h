@@ -18,6 +18,7 @@ struct PageContent
 {
     QList<PageLink> links; // in document order
     QString bodyText;      // only when asked for
+    bool unloaded = false; // the document did not load (unreachable, refused, ended by a bound): read as empty
 };
 
 // A hidden browser as the searches see it. Navigate returns at once; completed() follows when

@@ -32,6 +32,7 @@ void DeepSearch::Clear()
     m_pages.clear();
     m_pageAddresses.clear();
     m_resultAddresses.clear();
+    m_siteRead = false;
     m_record.Clear();
 }
 
@@ -79,6 +80,8 @@ QCoro::Task<bool> DeepSearch::GatherForumPages(QString site)
     const auto page = co_await Load(site, ScanRead);
     if (!page)
         co_return false;
+    m_view.SiteRead(site, !page->unloaded);
+    m_siteRead = true;
     for (const PageLink &link : page->links) {
         const QString address = Trimmed(link.href);
         const QString text = Trimmed(link.innerHtml);
@@ -104,6 +107,10 @@ QCoro::Task<bool> DeepSearch::SortLinks(const SearchQuery &query)
         const auto read = co_await Load(page, ScanRead);
         if (!read)
             co_return false;
+        if (!m_siteRead && page == m_site) {
+            m_view.SiteRead(page, !read->unloaded);
+            m_siteRead = true;
+        }
         for (const PageLink &link : read->links) {
             if (link.innerHtml.contains(QLatin1Char('<')))
                 continue;

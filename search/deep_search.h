@@ -59,6 +59,7 @@ private:
     Browser &m_browser;
     RunControl &m_run;
     SearchView &m_view;
+    bool m_siteRead = false; // the site's own page was read, or found not to load
     Prefetcher *m_prefetch = nullptr;
     QList<ResultEntry> m_pages;      // to scan for links
     QList<ResultEntry> m_unmatched;  // links whose text did not match: pages to read

@@ -144,6 +144,7 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
                                                 Interrupts::StopOrNext, [&] { WantRowsAfter(sites, row); });
     if (page.end != WaitEnd::Complete)
         co_return RowEndOf(page.end);
+    m_view.SiteRead(address, !page.content.unloaded);
     const bool forum = sites.Row(row).forum;
 
     const QList<PageLink> links = LinksToRecord(page.content.links);

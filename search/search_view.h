@@ -25,6 +25,12 @@ public:
     virtual void SetStatusText(const QString &text) = 0;
     virtual void AppendResult(const ResultEntry &entry) = 0;
     virtual void SetProgress(const SearchProgress &progress) = 0;
+    // The first page of a site was read, or could not be loaded at all.
+    virtual void SiteRead(const QString &address, bool loaded)
+    {
+        Q_UNUSED(address);
+        Q_UNUSED(loaded);
+    }
 };
 
 } // namespace quorlin

@@ -300,7 +300,9 @@ quint64 WebEngineBrowser::RequestContent(Read what)
 
 void WebEngineBrowser::AnswerEmpty(quint64 ticket)
 {
-    QTimer::singleShot(0, this, [this, ticket] { Q_EMIT contentReady(ticket, PageContent{}); });
+    PageContent empty;
+    empty.unloaded = m_failed;
+    QTimer::singleShot(0, this, [this, ticket, empty] { Q_EMIT contentReady(ticket, empty); });
 }
 
 void WebEngineBrowser::OnLoadStarted()

@@ -210,6 +210,8 @@ private Q_SLOTS:
             << QStringList{"watch add fruit apple"} << QStringList{"watch", "run"} << 0 << 1 << QString();
         QTest::newRow("a watch finds nothing new") << QStringList{"watch add fruit apple", "watch run"}
                                                    << QStringList{"watch", "run", "fruit"} << 1 << 1 << QString();
+        QTest::newRow("a watch on a site that does not answer")
+            << QStringList{"SITE-DOWN", "watch add fruit apple"} << QStringList{"watch", "run"} << 2 << 1 << QString();
         QTest::newRow("watches listed") << QStringList{"watch add fruit apple", "watch add --every 15m nuts walnut"}
                                         << QStringList{"watch", "list"} << 0 << 2 << QString();
         QTest::newRow("no watches") << QStringList{} << QStringList{"watch", "list"} << 1 << 0 << QString();
@@ -231,12 +233,17 @@ private Q_SLOTS:
                 WriteStore(QStringLiteral("[General]\nURL1=%1\n").arg(Site()).toUtf8() + QByteArray(2 << 20, ';'));
                 continue;
             }
+            if (command == QLatin1String("SITE-DOWN")) {
+                const quint16 closed = FixtureServer::ClosedPort();
+                WriteStore(QStringLiteral("[General]\nURL1=http://127.0.0.1:%1/\nMenu1=*\n").arg(closed).toUtf8());
+                continue;
+            }
             const Run first = RunProgram(command.split(QLatin1Char(' ')));
             QVERIFY2(first.status == 0, first.err.constData());
         }
         arguments.replaceInStrings(QStringLiteral("SITE"), Site());
         const Run run = RunProgram(arguments);
-        QVERIFY2(run.status == status, run.err.constData());
+        QVERIFY2(run.status == status, run.err.constData() + QByteArray("\n") + run.out);
         QCOMPARE(run.out.count('\n'), lines);
         if (error.isEmpty())
             QCOMPARE(run.err, QByteArray());

@@ -224,6 +224,39 @@ private Q_SLOTS:
         QCOMPARE(journal.lines.mid(3), (QStringList{"end broken", "start a", "end a"}));
     }
 
+    // The network down: the search runs to its end past pages that do not load, and the watch
+    // shows the run failed; one site of two down is said, not a failure.
+    void sitesThatDoNotLoad_data()
+    {
+        QTest::addColumn<bool>("bothDown");
+        QTest::addColumn<Watch::End>("end");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("all down") << true << Watch::End::Failed << "None of the 2 sites could be loaded.";
+        QTest::newRow("one of two down") << false << Watch::End::Done << "1 of 2 sites could not be loaded.";
+    }
+
+    void sitesThatDoNotLoad()
+    {
+        QFETCH(bool, bothDown);
+        QFETCH(Watch::End, end);
+        QFETCH(QString, error);
+        auto session = NewSession({MakeWatch("a", "apple")});
+        const QString other = QStringLiteral("http://b.example/");
+        (*session)->Store().WriteStrings({{"URL2", other}, {"Menu2", "*"}});
+        session->First().Unreachable(other);
+        if (bothDown)
+            session->First().Unreachable(Site);
+        Watcher watcher(**session, m_clock);
+        Journal journal(watcher);
+        watcher.RunAllNow();
+        QVERIFY(WaitForEnds(watcher, journal, 1));
+        QCOMPARE(journal.outcomes[0].end, RunOutcome::End::Done);
+        const Watch *ran = watcher.Find(QStringLiteral("a"));
+        QCOMPARE(ran->lastEnd, end);
+        QCOMPARE(ran->lastError, error);
+        QCOMPARE(WatchStore((*session)->Store()).Load()[0].lastEnd, end);
+    }
+
     // The same query has one history, whoever runs it: what the user's search listed is not new
     // to the watch; a thread that appears later is, and is what the notification names.
     void sharesTheHistoryWithTheUsersSearch()

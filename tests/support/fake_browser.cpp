@@ -48,6 +48,7 @@ quint64 FakeBrowser::RequestContent(Read what)
         content.bodyText.clear();
     if (what == Read::Text)
         content.links.clear();
+    content.unloaded = m_unreachable.contains(m_current);
     QTimer::singleShot(0, this, [this, ticket, content] { Q_EMIT contentReady(ticket, content); });
     return ticket;
 }

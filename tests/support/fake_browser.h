@@ -25,6 +25,8 @@ public:
     void Hang(const QString &address) { m_hanging.insert(address); }
     void StopHanging(const QString &address) { m_hanging.remove(address); }
     void Mute(const QString &address) { m_mute.insert(address); }
+    // Completes as a navigation that failed: its read is empty and says it did not load.
+    void Unreachable(const QString &address) { m_unreachable.insert(address); }
 
     // Runs when a navigation starts, before it completes: lets a test act "during the wait".
     std::function<void(const QString &address)> onNavigate;
@@ -43,6 +45,7 @@ private:
     QHash<QString, PageContent> m_pages;
     QSet<QString> m_hanging;
     QSet<QString> m_mute;
+    QSet<QString> m_unreachable;
     QString m_current;
     bool m_complete = true;
     quint64 m_ticket = 0;
