@@ -4,14 +4,19 @@
 #include "config/ini_text.h"
 #include "files/atomic_file.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -483,8 +488,83 @@ void SettingsStore::RemoveInterruptedSaves() const
         RemoveLeftovers(LinkedFile(m_iniPath));
 }
 
+namespace {
+
+// A change lock is a flock on the store's folder, which leaves nothing beside the store. flock
+// conflicts between two descriptors of one process too, so this process takes it once and counts
+// its holders.
+struct HeldLock
+{
+    int fd = -1;
+    int holders = 0;
+};
+
+QHash<QString, HeldLock> &HeldLocks()
+{
+    static QHash<QString, HeldLock> held;
+    return held;
+}
+
+QMutex &HeldLocksMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+constexpr int ChangeLockWaitMs = 5000;
+
+} // namespace
+
+SettingsStore::ChangeLock::ChangeLock(QString path)
+    : m_path(std::move(path))
+{
+}
+
+SettingsStore::ChangeLock::~ChangeLock()
+{
+    if (m_path.isEmpty())
+        return;
+    const QMutexLocker locker(&HeldLocksMutex());
+    HeldLock &held = HeldLocks()[m_path];
+    if (--held.holders == 0) {
+        ::close(held.fd); // releases the flock
+        HeldLocks().remove(m_path);
+    }
+}
+
+std::unique_ptr<SettingsStore::ChangeLock> SettingsStore::LockChanges() const
+{
+    if (m_iniPath.isEmpty())
+        return std::unique_ptr<ChangeLock>(new ChangeLock(QString()));
+    const QString path = QFileInfo(LinkedFile(m_iniPath)).absolutePath();
+    const QMutexLocker locker(&HeldLocksMutex());
+    HeldLock &held = HeldLocks()[path];
+    if (held.holders == 0) {
+        held.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (held.fd < 0) {
+            HeldLocks().remove(path);
+            return std::unique_ptr<ChangeLock>(new ChangeLock(QString()));
+        }
+        // Saves take milliseconds: a lock held longer is a process stuck, and this one says so.
+        QDeadlineTimer deadline(ChangeLockWaitMs);
+        while (::flock(held.fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || deadline.hasExpired()) {
+                ::close(held.fd);
+                HeldLocks().remove(path);
+                throw StoreError(QStringLiteral("Another program kept %1 locked for changes; nothing was saved, "
+                                                "try again")
+                                     .arg(StoreFileName(m_iniPath)));
+            }
+            QThread::msleep(5);
+        }
+    }
+    ++held.holders;
+    return std::unique_ptr<ChangeLock>(new ChangeLock(path));
+}
+
 void SettingsStore::WriteStrings(const StringValues &values) const
 {
+    const auto lock = LockChanges();
     EnsureExists();
     RefuseOversized();
     if (!m_iniPath.isEmpty()) {
@@ -506,6 +586,7 @@ void SettingsStore::WriteStrings(const StringValues &values) const
 
 void SettingsStore::WriteString(const QString &name, const QString &value) const
 {
+    const auto lock = LockChanges();
     EnsureExists();
     RefuseOversized();
     if (!m_iniPath.isEmpty()) {

@@ -87,6 +87,25 @@ public:
     // Where the values live, for the user to read.
     QString Location() const;
 
+    // While it lives no other process saves the store: values read, changed and saved under it
+    // lose nothing another process saves meanwhile. Saves of this process go on under it, and so
+    // may another lock of this process. Waits for a save of another process to end.
+    class ChangeLock
+    {
+    public:
+        ChangeLock(const ChangeLock &) = delete;
+        ChangeLock &operator=(const ChangeLock &) = delete;
+        ~ChangeLock();
+
+    private:
+        friend class SettingsStore;
+        explicit ChangeLock(QString path);
+        QString m_path; // empty: nothing held
+    };
+    // Throws StoreError when another process holds the lock for more than a few seconds. A store
+    // whose folder cannot be opened goes unlocked: its saves fail anyway.
+    std::unique_ptr<ChangeLock> LockChanges() const;
+
 private:
     SettingsStore() = default;
     std::unique_ptr<QSettings> Open() const;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::chrono::milliseconds MostBetweenLooks{60'000};
 
 // Two processes may save at once: the store refuses the later save rather than lose the other's.
-constexpr int SaveAttempts = 3;
+constexpr int SaveAttempts = 5;
 
 Watch::End EndOf(RunOutcome::End end)
 {
@@ -84,68 +84,110 @@ void Watcher::Reload()
     LookSoon();
 }
 
-QString Watcher::Store(const QList<Watch> &watches)
+// Reads the watches as stored now, changes them and saves them; a save refused because another
+// process saved in between is made again on what that one saved.
+QString Watcher::Change(const std::function<QString(QList<Watch> &)> &edit)
 {
-    try {
-        WatchStore(m_session.Store()).Save(watches);
-    } catch (const StoreError &error) {
-        return QString::fromUtf8(error.what());
+    QString failure;
+    for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
+        const WatchStore store(m_session.Store());
+        QList<Watch> watches;
+        std::unique_ptr<SettingsStore::ChangeLock> lock;
+        try {
+            lock = m_session.Store().LockChanges();
+            watches = store.Load();
+        } catch (const StoreError &error) {
+            return QString::fromUtf8(error.what());
+        }
+        if (QString problem = edit(watches); !problem.isEmpty())
+            return problem;
+        try {
+            store.Save(watches);
+            Reload();
+            return {};
+        } catch (const StoreError &error) {
+            failure = QString::fromUtf8(error.what());
+        }
     }
     Reload();
-    return {};
+    return failure;
 }
+
+namespace {
+
+qsizetype IndexOf(const QList<Watch> &watches, const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (qsizetype i = 0; i < watches.size(); ++i)
+        if (watches[i].name == wanted)
+            return i;
+    return -1;
+}
+
+QString NoWatchNamed(const QString &name)
+{
+    return QStringLiteral("There is no watch named \"%1\".").arg(name.trimmed());
+}
+
+QString NameTaken(const QString &name)
+{
+    return QStringLiteral("There is already a watch named \"%1\".").arg(name.trimmed());
+}
+
+} // namespace
 
 QString Watcher::Add(const Watch &watch)
 {
-    Reload();
     if (QString problem = WatchProblem(watch); !problem.isEmpty())
         return problem;
-    if (Find(watch.name))
-        return QStringLiteral("There is already a watch named \"%1\".").arg(watch.name.trimmed());
-    QList<Watch> watches = m_watches;
-    Watch added = watch;
-    added.name = watch.name.trimmed();
-    added.lastEnd = Watch::End::Never;
-    added.lastEnded = {};
-    watches.append(added);
-    return Store(watches);
+    return Change([&](QList<Watch> &watches) {
+        if (IndexOf(watches, watch.name) >= 0)
+            return NameTaken(watch.name);
+        Watch added = watch;
+        added.name = watch.name.trimmed();
+        added.lastEnd = Watch::End::Never;
+        added.lastEnded = {};
+        watches.append(added);
+        return QString();
+    });
 }
 
 QString Watcher::Replace(const QString &name, const Watch &watch)
 {
-    Reload();
     if (QString problem = WatchProblem(watch); !problem.isEmpty())
         return problem;
-    const Watch *old = Find(name);
-    if (!old)
-        return QStringLiteral("There is no watch named \"%1\".").arg(name.trimmed());
-    if (watch.name.trimmed() != old->name && Find(watch.name))
-        return QStringLiteral("There is already a watch named \"%1\".").arg(watch.name.trimmed());
-    QList<Watch> watches = m_watches;
-    Watch &kept = watches[old - m_watches.constData()];
-    Watch changed = watch;
-    changed.name = watch.name.trimmed();
-    // What it found before belongs to the search as it was.
-    const bool sameSearch = SameSearch(kept, changed);
-    changed.lastEnded = sameSearch ? kept.lastEnded : QDateTime();
-    changed.lastEnd = sameSearch ? kept.lastEnd : Watch::End::Never;
-    changed.lastError = sameSearch ? kept.lastError : QString();
-    changed.lastNew = sameSearch ? kept.lastNew : 0;
-    changed.lastFound = sameSearch ? kept.lastFound : 0;
-    kept = changed;
-    return Store(watches);
+    return Change([&](QList<Watch> &watches) {
+        const qsizetype old = IndexOf(watches, name);
+        if (old < 0)
+            return NoWatchNamed(name);
+        const qsizetype same = IndexOf(watches, watch.name);
+        if (same >= 0 && same != old)
+            return NameTaken(watch.name);
+        Watch &kept = watches[old];
+        Watch changed = watch;
+        changed.name = watch.name.trimmed();
+        // What it found before belongs to the search as it was.
+        const bool sameSearch = SameSearch(kept, changed);
+        changed.lastEnded = sameSearch ? kept.lastEnded : QDateTime();
+        changed.lastEnd = sameSearch ? kept.lastEnd : Watch::End::Never;
+        changed.lastError = sameSearch ? kept.lastError : QString();
+        changed.lastNew = sameSearch ? kept.lastNew : 0;
+        changed.lastFound = sameSearch ? kept.lastFound : 0;
+        kept = changed;
+        return QString();
+    });
 }
 
 QString Watcher::Remove(const QString &name)
 {
-    Reload();
-    const Watch *old = Find(name);
-    if (!old)
-        return QStringLiteral("There is no watch named \"%1\".").arg(name.trimmed());
-    QList<Watch> watches = m_watches;
-    watches.removeAt(old - m_watches.constData());
     m_queue.removeAll(name.trimmed());
-    return Store(watches);
+    return Change([&](QList<Watch> &watches) {
+        const qsizetype old = IndexOf(watches, name);
+        if (old < 0)
+            return NoWatchNamed(name);
+        watches.removeAt(old);
+        return QString();
+    });
 }
 
 QString Watcher::SetPaused(bool paused)
@@ -280,7 +322,8 @@ void Watcher::RecordEnd(Watch watch, const RunOutcome &outcome)
             watch.lastError = unloaded == 1 ? QStringLiteral("%1 could not be loaded.").arg(outcome.unloadedSites[0])
                                             : QStringLiteral("None of the %1 sites could be loaded.").arg(unloaded);
         } else {
-            watch.lastError = QStringLiteral("%1 of %2 sites could not be loaded.").arg(unloaded).arg(outcome.sitesRead);
+            watch.lastError =
+                QStringLiteral("%1 of %2 sites could not be loaded.").arg(unloaded).arg(outcome.sitesRead);
         }
     }
     watch.lastNew = outcome.newResults;

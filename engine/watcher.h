@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 namespace quorlin {
 
 class Session;
@@ -72,7 +74,7 @@ private:
     enum class Launch { Started, Waits, Refused };
     Launch StartRun(const Watch &watch);
     void RecordEnd(Watch watch, const RunOutcome &outcome);
-    QString Store(const QList<Watch> &watches);
+    QString Change(const std::function<QString(QList<Watch> &)> &edit);
 
     Session &m_session;
     const Clock &m_clock;

@@ -135,6 +135,7 @@ void WatchStore::Save(const QList<Watch> &watches) const
 
 bool WatchStore::SaveRun(const Watch &ran) const
 {
+    const auto lock = m_store.LockChanges(); // the row found is the row written
     QStringList nameKeys;
     for (int row = 1; row <= MaxWatches; ++row)
         nameKeys << SettingName(SettingKey::WatchName, row);

@@ -70,8 +70,7 @@ private:
         QByteArray err;
     };
 
-    // Runs the program and waits for it in the event loop, which serves its pages meanwhile.
-    Run RunProgram(const QStringList &arguments)
+    QProcessEnvironment Environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
@@ -82,8 +81,14 @@ private:
         for (const char *folder : {"config", "data", "cache"})
             env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(folder).toUpper()),
                        m_home->filePath(QString::fromLatin1(folder)));
+        return env;
+    }
+
+    // Runs the program and waits for it in the event loop, which serves its pages meanwhile.
+    Run RunProgram(const QStringList &arguments)
+    {
         QProcess process;
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(Environment());
         QSignalSpy finished(&process, &QProcess::finished);
         process.start(QStringLiteral(QUORLIN_EXECUTABLE), arguments);
         if (!finished.wait(120000))
@@ -249,6 +254,38 @@ private Q_SLOTS:
             QCOMPARE(run.err, QByteArray());
         else
             QVERIFY2(QString::fromUtf8(run.err).contains(error), run.err.constData());
+    }
+
+    // Several processes at once on one store and one history: every watch added is kept, every
+    // search is recorded, none fails on the other's lock.
+    void processesAtOnce()
+    {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        const auto start = [&](const QStringList &arguments) {
+            processes.push_back(std::make_unique<QProcess>());
+            processes.back()->setProcessEnvironment(Environment());
+            processes.back()->start(QStringLiteral(QUORLIN_EXECUTABLE), arguments);
+        };
+        const QStringList names{"one", "two", "three", "four", "five", "six"};
+        for (const QString &name : names)
+            start({"watch", "add", name, "apple"});
+        start({"search", "apple"});
+        start({"search", "--format", "json", "apple"});
+        for (const auto &process : processes) {
+            QSignalSpy finished(process.get(), &QProcess::finished);
+            QVERIFY(process->state() == QProcess::NotRunning || finished.wait(120000));
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        }
+        const Run list = RunProgram({"watch", "list", "--format", "json"});
+        QStringList listed;
+        for (const QJsonValue &value : ReadByPython(list.out, JsonLinesReader))
+            listed << value.toObject().value(QStringLiteral("name")).toString();
+        listed.sort();
+        QStringList expected = names;
+        expected.sort();
+        QCOMPARE(listed, expected);
+        // Both searches recorded the results: nothing is new to a third.
+        QCOMPARE(RunProgram({"search", "--new-only", "apple"}).status, 1);
     }
 
     // Each format as a real parser reads it: every result with its caption, address, site and
