@@ -107,6 +107,18 @@ private Q_SLOTS:
         m_session.reset();
     }
 
+    // Run on a desktop without a tray: closing the window quits as it always did, watches or not.
+    void withoutATrayClosingQuits()
+    {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        m_watching = std::make_unique<BackgroundWatching>(*m_session, *m_window);
+        QVERIFY(!m_watching->HasTray());
+        QVERIFY(!m_session->Watches().Watches().isEmpty());
+        QSignalSpy closed(m_window.get(), &MainWindow::closedForGood);
+        QVERIFY(m_window->close());
+        QCOMPARE(closed.size(), 1);
+    }
+
     // A watch run finds three new threads: one notification, and the list the user looks at stays.
     void aRunWithNewResultsNotifiesOnce()
     {

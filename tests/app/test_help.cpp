@@ -231,6 +231,7 @@ private Q_SLOTS:
             {"The quick search", "quick_search.htm"},
             {"The deep search", "deep_search.htm"},
             {"Opening results", "results.htm"},
+            {"Watches and the command line", "watches.htm"},
             {"Where the settings live", "settings.htm"},
             {"Branding a copy", "branding.htm"},
         };
@@ -252,7 +253,7 @@ private Q_SLOTS:
         for (const auto &[keyword, page] : index)
             QVERIFY2(!ReadChmObject(chm.get(), QLatin1Char('/') + page).isNull(), qPrintable(keyword));
         for (const char *keyword :
-             {"F1", "Keywords", "Type 2 forum", "Whole-word rule", "Quorlin.conf", "quorlin-brand"})
+             {"F1", "Keywords", "Type 2 forum", "Whole-word rule", "Quorlin.conf", "quorlin-brand", "Watches"})
             QVERIFY2(std::any_of(index.cbegin(), index.cend(),
                                  [keyword](const auto &entry) { return entry.first == QLatin1String(keyword); }),
                      keyword);
