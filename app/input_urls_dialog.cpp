@@ -1,6 +1,8 @@
 #include "app/input_urls_dialog.h"
 
 #include "config/settings_store.h"
+
+#include <QApplication>
 #include "ui/design_scale.h"
 #include "ui/error_report.h"
 
@@ -91,15 +93,36 @@ InputUrlsDialog::InputUrlsDialog(const SettingsStore &store, QWidget *parent)
     BuildRows();
     m_okButton = MakeButton(this, QStringLiteral("okButton"), QStringLiteral("OK"), 248);
     m_cancelButton = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("Cancel"), 336);
+    m_loginButton = MakeButton(this, QStringLiteral("loginButton"), QStringLiteral("Log in..."), 12);
+    m_loginButton->setToolTip(QStringLiteral("Opens the site of the row being edited in a browser window, to sign in"));
+    m_loginButton->setEnabled(false);
+    // The row being edited is the one whose address had the focus last.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        for (int n = 1; n <= SiteRowCount; ++n)
+            if (now == m_urlEdits[n])
+                m_loginRow = n;
+    });
+    connect(m_loginButton, &QPushButton::clicked, this, [this] {
+        const QString address = m_urlEdits[m_loginRow]->text().trimmed();
+        if (m_openLogin && !address.isEmpty())
+            m_openLogin(address);
+    });
 
     // The check boxes are out of the chain: the addresses in row order, then OK, then Cancel.
     for (int n = 1; n < SiteRowCount; ++n)
         setTabOrder(m_urlEdits[n], m_urlEdits[n + 1]);
     setTabOrder(m_urlEdits[SiteRowCount], m_okButton);
     setTabOrder(m_okButton, m_cancelButton);
+    setTabOrder(m_cancelButton, m_loginButton);
 
     connect(m_okButton, &QPushButton::clicked, this, &InputUrlsDialog::OkClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &InputUrlsDialog::CancelClicked);
+}
+
+void InputUrlsDialog::SetLoginOpener(std::function<void(const QString &address)> open)
+{
+    m_openLogin = std::move(open);
+    m_loginButton->setEnabled(bool(m_openLogin));
 }
 
 void InputUrlsDialog::BuildRows()

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -35,6 +36,9 @@ public:
     void OkClicked();
     // Closes without writing.
     void CancelClicked();
+    // What "Log in..." does with the address of the row being edited; without it the button is
+    // disabled.
+    void SetLoginOpener(std::function<void(const QString &address)> open);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,6 +66,9 @@ private:
     QLabel *m_forumHeading = nullptr;
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_loginButton = nullptr;
+    int m_loginRow = 1;
+    std::function<void(const QString &)> m_openLogin;
 };
 
 } // namespace quorlin

@@ -3,6 +3,7 @@
 #include "app/f1_routing.h"
 #include "app/help.h"
 #include "app/input_urls_dialog.h"
+#include "app/login_window.h"
 #include "app/result_list_model.h"
 #include "app/stray_window_closer.h"
 #include "app/watches_window.h"
@@ -11,6 +12,8 @@
 #include "branding/product_addresses.h"
 #include "branding/sponsor_banner.h"
 #include "common/web_address.h"
+#include "config/settings_keys.h"
+#include "config/site_table.h"
 #include "engine/result_export.h"
 #include "engine/session.h"
 #include "ui/design_scale.h"
@@ -289,6 +292,7 @@ void MainWindow::BuildMenu()
     };
     m_inputUrlsAction = add(QStringLiteral("inputUrlsAction"), QStringLiteral("&Input URLs"));
     m_watchesAction = add(QStringLiteral("watchesAction"), QStringLiteral("&Watches"));
+    BuildLoginMenu(bar);
     m_helpAction = add(QStringLiteral("helpAction"), QStringLiteral("&Help"));
     m_aboutAction = add(QStringLiteral("aboutAction"), QStringLiteral("&About"));
     // "&&" keeps an ampersand in the sponsor's address visible.
@@ -303,6 +307,67 @@ void MainWindow::BuildMenu()
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::ShowAboutDialog);
     connect(m_sponsorAction, &QAction::triggered, m_banner, &SponsorBanner::OpenSponsor);
     connect(m_alertsAction, &QAction::triggered, this, [] { OpenBrandAddress(AlertsSignupURL()); });
+}
+
+// Signing in to a site of the table, in a window on the hidden pages' profile; and forgetting it.
+void MainWindow::BuildLoginMenu(QMenuBar *bar)
+{
+    m_loginMenu = bar->addMenu(QStringLiteral("&Log in"));
+    m_loginMenu->setObjectName(QStringLiteral("loginMenu"));
+    connect(m_loginMenu, &QMenu::aboutToShow, this, &MainWindow::FillLoginMenu);
+    FillLoginMenu();
+}
+
+void MainWindow::FillLoginMenu()
+{
+    m_loginMenu->clear();
+    const bool browser = m_session.BrowserProfile() != nullptr;
+    for (const SiteRow &row : m_session.Sites().deepSites) {
+        const QString address = row.address.trimmed();
+        QAction *login = m_loginMenu->addAction(QStringLiteral("Log in to ") + QString(address).replace('&', "&&"));
+        login->setObjectName(QStringLiteral("loginAction"));
+        login->setData(address);
+        login->setEnabled(browser);
+        connect(login, &QAction::triggered, this, [this, address] { OpenLoginWindow(address); });
+    }
+    if (m_session.Sites().deepSites.isEmpty())
+        m_loginMenu->addAction(QStringLiteral("(no sites: add them with Input URLs)"))->setEnabled(false);
+    m_loginMenu->addSeparator();
+    QAction *forget = m_loginMenu->addAction(QStringLiteral("&Forget logins and cached pages"));
+    forget->setObjectName(QStringLiteral("forgetLoginsAction"));
+    connect(forget, &QAction::triggered, this, [this] {
+        m_statusText->setText(QStringLiteral("Forgetting logins and cached pages..."));
+        m_session.ForgetLogins([this] {
+            m_statusText->setText(QStringLiteral("Logins and cached pages are forgotten: searches see the sites as "
+                                                 "a stranger."));
+        });
+    });
+    QAction *keep = m_loginMenu->addAction(QStringLiteral("&Keep logins between runs"));
+    keep->setObjectName(QStringLiteral("keepLoginsAction"));
+    keep->setCheckable(true);
+    keep->setChecked(KeepsLoginsSetting(m_session.Store()));
+    connect(keep, &QAction::toggled, this, [this](bool on) {
+        try {
+            m_session.Store().WriteString(SettingName(SettingKey::KeepLogins), QString(FlagChar(on)));
+            m_statusText->setText(on == m_session.KeepsLogins()
+                                      ? QString()
+                                      : QStringLiteral("Takes effect when Quorlin starts again."));
+        } catch (const StoreError &error) {
+            ReportError(this, QString::fromUtf8(error.what()));
+        }
+    });
+}
+
+// A window of its own, owned by this one (or by the modal dialog it was asked from, so that it
+// takes input): it goes before the session's profile.
+void MainWindow::OpenLoginWindow(const QString &address, QWidget *owner)
+{
+    QWebEngineProfile *profile = m_session.BrowserProfile();
+    if (!profile)
+        return;
+    auto *window = new LoginWindow(profile, QUrl::fromUserInput(address), owner ? owner : this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void MainWindow::BuildStatusBar()
@@ -397,6 +462,9 @@ void MainWindow::ConnectController()
 
 void MainWindow::SetDialogs(AboutDialog *about, InputUrlsDialog *inputUrls)
 {
+    if (inputUrls && m_session.BrowserProfile())
+        inputUrls->SetLoginOpener(
+            [this, inputUrls](const QString &address) { OpenLoginWindow(address, inputUrls); });
     m_aboutDialog = about;
     m_inputUrlsDialog = inputUrls;
     if (m_aboutDialog)

@@ -13,6 +13,8 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
@@ -49,6 +51,8 @@ public:
     void ShowWatchResults(const QString &watchName, const RunOutcome &outcome);
     // Brings the window up, from the tray or a notification.
     void Reopen();
+    // Opens a login window on the site's address, on the hidden pages' profile.
+    void OpenLoginWindow(const QString &address, QWidget *owner = nullptr);
     // Opens the Watches window on a new watch of the query in the fields.
     void WatchThisSearch();
 
@@ -70,6 +74,8 @@ private:
     QWidget *BuildResultArea(QWidget *parent);
     void BuildResultActions();
     void BuildMenu();
+    void BuildLoginMenu(QMenuBar *bar);
+    void FillLoginMenu();
     void BuildStatusBar();
     void RouteF1ToHelp();
     void ConnectController();
@@ -124,6 +130,7 @@ private:
     QAction *m_inputUrlsAction = nullptr;
     QAction *m_watchSearchAction = nullptr;
     QAction *m_watchesAction = nullptr;
+    QMenu *m_loginMenu = nullptr;
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QAction *m_sponsorAction = nullptr;

@@ -34,6 +34,7 @@ constexpr std::array Settings{
     SettingSpec{SettingKey::WatchLastFound, "Watches", "LastFound%1", "0"},
     SettingSpec{SettingKey::WatchingPaused, "Watches", "Paused", ""},
     SettingSpec{SettingKey::TrayNoticeShown, "Tray", "NoticeShown", ""},
+    SettingSpec{SettingKey::KeepLogins, "Browser", "KeepLogins", "*"},
 };
 
 const SettingSpec &Spec(SettingKey key)

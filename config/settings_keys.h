@@ -25,6 +25,7 @@ enum class SettingKey {
     WatchLastFound,
     WatchingPaused,  // "*" while the user holds every watch
     TrayNoticeShown, // "*" once the user was told that closing the window keeps watching
+    KeepLogins,      // "*": the hidden pages keep cookies and cache across runs (the default)
 };
 
 // The name the store keeps the value under: "URL7" for a site row's value (rows count from 1),

@@ -8,6 +8,10 @@
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
 
+#include <QStandardPaths>
+
+#include <cstdio>
+
 namespace quorlin {
 
 Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, const QString &historyPath,
@@ -25,6 +29,21 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
 }
 
 Session::~Session() = default;
+
+QWebEngineProfile *Session::BrowserProfile()
+{
+    return m_browsers->Profile();
+}
+
+bool Session::KeepsLogins() const
+{
+    return m_browsers->KeepsLogins();
+}
+
+void Session::ForgetLogins(std::function<void()> done)
+{
+    m_browsers->ForgetLogins(std::move(done));
+}
 
 const Session::SiteLoad &Session::ReloadSites()
 {
@@ -69,11 +88,34 @@ void Session::RememberQuery(const Query &query)
     }
 }
 
+ProfileFolders UserProfileFolders()
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/browser"),
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/browser")};
+}
+
+bool KeepsLoginsSetting(const SettingsStore &store)
+{
+    try {
+        const QString stored = store.ReadString(SettingName(SettingKey::KeepLogins));
+        return IsFlagSet(stored.isEmpty() ? SettingDefault(SettingKey::KeepLogins) : stored);
+    } catch (const StoreError &) {
+        return true;
+    }
+}
+
 std::unique_ptr<Session> OpenUserSession()
 {
-    return std::make_unique<Session>(SettingsStore::UserStore(),
-                                     std::make_unique<HiddenBrowsers>(PoolLimits::DefaultPoolPages()),
-                                     DefaultHistoryPath());
+    SettingsStore store = SettingsStore::UserStore();
+    const bool keep = KeepsLoginsSetting(store);
+    const int poolPages = PoolLimits::DefaultPoolPages();
+    std::unique_ptr<HiddenBrowsers> browsers = keep ? std::make_unique<HiddenBrowsers>(UserProfileFolders(), poolPages)
+                                                    : std::make_unique<HiddenBrowsers>(poolPages);
+    if (keep && !browsers->KeepsLogins())
+        std::fputs("Quorlin: another Quorlin is using the browser profile; this one reads pages off the record, "
+                   "without logins.\n",
+                   stderr);
+    return std::make_unique<Session>(std::move(store), std::move(browsers), DefaultHistoryPath());
 }
 
 } // namespace quorlin

@@ -3,12 +3,16 @@
 #include "common/query.h"
 #include "common/site_table.h"
 #include "config/settings_store.h"
+#include "search/profile_folders.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QWebEngineProfile;
 
 namespace quorlin {
 
@@ -39,6 +43,15 @@ public:
     ResultHistory &History() { return *m_history; }
     // The watches of the store, run through the controller on the machine's clock.
     Watcher &Watches() { return *m_watcher; }
+
+    // The hidden pages' browser profile, for a login window that shares their cookies; none on
+    // browsers that are not Chromium's.
+    QWebEngineProfile *BrowserProfile();
+    // Whether logins and cached pages are kept across runs.
+    bool KeepsLogins() const;
+    // Forgets every login and cached page: the next search sees the sites as a stranger. `done`
+    // is called once that is done.
+    void ForgetLogins(std::function<void()> done);
 
     // What the latest load of the site table gave: the sites a deep search can take, in row
     // order, whether every value was read, and what went wrong otherwise.
@@ -72,8 +85,16 @@ private:
     std::unique_ptr<Watcher> m_watcher; // uses all of the above
 };
 
+// Whether the store asks for logins kept across runs (the default); an unreadable value does too.
+bool KeepsLoginsSetting(const SettingsStore &store);
+
+// Where the hidden pages keep cookies and cache: $XDG_DATA_HOME/Quorlin/browser and
+// $XDG_CACHE_HOME/Quorlin/browser.
+ProfileFolders UserProfileFolders();
+
 // The user's own session: the user's settings store, hidden browsers on Qt WebEngine with a pool
-// sized for this machine, and the history in the user's data folder.
+// sized for this machine (on a profile that keeps logins, unless the store says not to or another
+// process keeps it), and the history in the user's data folder.
 std::unique_ptr<Session> OpenUserSession();
 
 } // namespace quorlin

@@ -29,5 +29,7 @@ struct PageLimits
 // Chromium's in-memory HTTP cache keeps responses for the pages that follow; bounded so that a
 // huge response does not stay in memory after its page.
 inline constexpr qint64 HiddenBrowserCacheBytes = qint64(32) * 1024 * 1024;
+// The disk cache of a profile kept across runs.
+inline constexpr qint64 KeptProfileCacheBytes = qint64(100) * 1024 * 1024;
 
 } // namespace quorlin

@@ -3,7 +3,9 @@
 #include "search/browser.h"
 #include "search/page_limits.h"
 #include "search/page_pool.h"
+#include "search/profile_folders.h"
 
+#include <functional>
 #include <memory>
 
 class QWebEngineProfile;
@@ -20,6 +22,15 @@ public:
     virtual Browser &First() = 0;
     virtual Browser &Second() = 0;
     virtual Prefetcher *Pool() = 0;
+
+    // The profile the pages load on, for a visible window that is to share their logins; none
+    // where the pages are not Chromium's.
+    virtual QWebEngineProfile *Profile() { return nullptr; }
+    // Forgets the cookies and the HTTP cache of the pages' profile; `done` is called once that is
+    // done.
+    virtual void ForgetLogins(std::function<void()> done) { done(); }
+    // Whether the profile keeps cookies and cache across runs.
+    virtual bool KeepsLogins() const { return false; }
 };
 
 // The hidden browsers on Qt WebEngine: over a pool of pages that load ahead, or, with a pool of
@@ -29,6 +40,10 @@ class HiddenBrowsers final : public SearchBrowsers
 public:
     // On an off-the-record profile of their own (see CreateHiddenBrowserProfile).
     explicit HiddenBrowsers(int poolPages, const PageLimits &limits = {});
+    // On a profile of their own that keeps its files in these folders (see CreateBrowserProfile),
+    // made with mode 0700. One process at a time keeps a profile: when another holds the folders,
+    // the pages go off the record instead (see KeepsLogins).
+    HiddenBrowsers(const ProfileFolders &folders, int poolPages, const PageLimits &limits = {});
     // On the given profile, which must outlive them.
     HiddenBrowsers(QWebEngineProfile *profile, int poolPages, const PageLimits &limits = {});
     ~HiddenBrowsers() override;
@@ -39,11 +54,16 @@ public:
     Browser &First() override { return *m_first; }
     Browser &Second() override { return *m_second; }
     PagePool *Pool() override { return m_pool.get(); }
+    QWebEngineProfile *Profile() override { return m_profile; }
+    bool KeepsLogins() const override { return m_profileLock >= 0; }
+    void ForgetLogins(std::function<void()> done) override;
 
 private:
     void Build(QWebEngineProfile *profile, int poolPages, const PageLimits &limits);
 
     std::unique_ptr<QWebEngineProfile> m_ownProfile; // goes after the pages below, which belong to it
+    QWebEngineProfile *m_profile = nullptr;
+    int m_profileLock = -1; // held on the storage folder while a kept profile uses it
     std::unique_ptr<PagePool> m_pool;                // outlives the browsers that take pages from it
     std::unique_ptr<Browser> m_first;
     std::unique_ptr<Browser> m_second;

@@ -23,44 +23,6 @@ namespace quorlin {
 
 namespace {
 
-class HiddenPage final : public QWebEnginePage
-{
-public:
-    HiddenPage(QWebEngineProfile *profile, QObject *parent)
-        : QWebEnginePage(profile, parent)
-    {
-        setAudioMuted(true);
-        setVisible(true);
-        connect(this, &QWebEnginePage::featurePermissionRequested, this,
-                [this](const QUrl &origin, QWebEnginePage::Feature feature) {
-                    setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-                });
-        connect(this, &QWebEnginePage::fullScreenRequested, this,
-                [](QWebEngineFullScreenRequest request) { request.reject(); });
-        connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-                [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-    }
-
-protected:
-    // A page's dialogs would block it (and the search) until somebody answered them.
-    void javaScriptAlert(const QUrl &, const QString &) override {}
-    bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
-    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-
-    // What the page starts itself (a redirect, a meta refresh, a script, a form) is held to the
-    // same rule as the searches' own navigations. Frames may also be blank or inline documents.
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
-    {
-        if (IsWebAddress(url))
-            return true;
-        return !isMainFrame && url.scheme() == QLatin1String("about");
-    }
-};
-
 // The network side of the same rule, for every request of every page and frame. A read takes the
 // main document's links and text, so nothing is fetched that cannot change them: the document, its
 // stylesheets and its scripts (and what those ask for) load; frames, images, fonts, media,
@@ -102,6 +64,75 @@ private:
     }
 };
 
+// What a hidden page may not do besides loading: no images, popups, plugins, error pages,
+// clipboard, full screen, and no reach from a document that is not from the web.
+void RestrictSettings(QWebEngineSettings *settings)
+{
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+    settings->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+    settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    settings->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    // A document that is not from the web must not reach local files or other sites.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+}
+
+class HiddenPage final : public QWebEnginePage
+{
+public:
+    HiddenPage(QWebEngineProfile *profile, QObject *parent)
+        : QWebEnginePage(profile, parent)
+    {
+        setAudioMuted(true);
+        setVisible(true);
+        // The filter and the settings are the page's own: a window on the same profile stays a
+        // full browser.
+        setUrlRequestInterceptor(new WebOnlyInterceptor(this));
+        RestrictSettings(settings());
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl &origin, QWebEnginePage::Feature feature) {
+                    setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                });
+        connect(this, &QWebEnginePage::fullScreenRequested, this,
+                [](QWebEngineFullScreenRequest request) { request.reject(); });
+        connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+                [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    }
+
+protected:
+    // A page's dialogs would block it (and the search) until somebody answered them.
+    void javaScriptAlert(const QUrl &, const QString &) override {}
+    bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
+
+    // What the page starts itself (a redirect, a meta refresh, a script, a form) is held to the
+    // same rule as the searches' own navigations. Frames may also be blank or inline documents.
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (IsWebAddress(url))
+            return true;
+        return !isMainFrame && url.scheme() == QLatin1String("about");
+    }
+};
+
 // What a page's script reports of its document while it loads: its ready state and its size.
 const QString DocumentProbeScript = QStringLiteral(R"JS(
 (function () {
@@ -140,40 +171,32 @@ qint64 ProcessMemory(qint64 pid)
 
 } // namespace
 
-QWebEngineProfile *CreateHiddenBrowserProfile(QObject *parent)
+QWebEngineProfile *CreateBrowserProfile(const ProfileFolders &folders, QObject *parent)
 {
-    auto *profile = new QWebEngineProfile(parent); // no storage name: off the record
-    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    const bool keeps = !folders.storage.isEmpty();
+    // A named profile keeps its cookies and cache on disk; one without a name is off the record.
+    auto *profile = keeps ? new QWebEngineProfile(QStringLiteral("pages"), parent) : new QWebEngineProfile(parent);
+    if (keeps) {
+        profile->setPersistentStoragePath(folders.storage);
+        profile->setCachePath(folders.cache);
+        profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        profile->setHttpCacheMaximumSize(int(KeptProfileCacheBytes));
+        // A watcher must stay logged in: session cookies are kept too.
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    } else {
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile->setHttpCacheMaximumSize(int(HiddenBrowserCacheBytes));
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    }
     profile->setSpellCheckEnabled(false);
-    profile->setHttpCacheMaximumSize(int(HiddenBrowserCacheBytes));
-    profile->setUrlRequestInterceptor(new WebOnlyInterceptor(profile));
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
                      [](QWebEngineDownloadRequest *download) { download->cancel(); });
-
-    QWebEngineSettings *settings = profile->settings();
-    settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-    settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
-    settings->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
-    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-    settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
-    settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    settings->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    // A document that is not from the web must not reach local files or other sites.
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     return profile;
+}
+
+QWebEngineProfile *CreateHiddenBrowserProfile(QObject *parent)
+{
+    return CreateBrowserProfile({}, parent);
 }
 
 WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent, const PageLimits &limits)

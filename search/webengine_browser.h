@@ -2,6 +2,7 @@
 
 #include "search/browser.h"
 #include "search/page_limits.h"
+#include "search/profile_folders.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -13,14 +14,18 @@ class QWebEngineProfile;
 
 namespace quorlin {
 
-// The profile of the hidden browsers: off the record, downloads refused, no images, no popups,
-// no plugins, no error pages, no request to anything but the web. Pages of this profile must be
-// deleted before it.
+// The profile the hidden pages (and a login window) share: downloads refused, and with folders,
+// cookies (session cookies too) and a bounded HTTP disk cache kept across runs. What a hidden page
+// may load and do is held by the page itself (see WebEngineBrowser), not by the profile. Pages of
+// the profile must be deleted before it.
+QWebEngineProfile *CreateBrowserProfile(const ProfileFolders &folders, QObject *parent);
+// Off the record.
 QWebEngineProfile *CreateHiddenBrowserProfile(QObject *parent);
 
 // A hidden browser on a Qt WebEngine page. The page is muted, grants no permission, shows no
-// alert, confirm or prompt box, opens no window, loads only http and https, and runs as a visible
-// page so that its timers are not throttled. No page holds it longer than its limits allow.
+// alert, confirm or prompt box, opens no window, loads only http and https, fetches only its
+// document, stylesheets and scripts (a request filter of its own), shows no images, and runs as a
+// visible page so that its timers are not throttled. No page holds it longer than its limits allow.
 class WebEngineBrowser final : public Browser
 {
     Q_OBJECT

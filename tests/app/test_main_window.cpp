@@ -57,12 +57,13 @@ private Q_SLOTS:
         QCOMPARE(form.StatusText(), QString());
 
         QStringList menu;
+        // Every item acts at once, but Log in, which lists the sites.
         for (QAction *action : form.menuBar()->actions()) {
-            QVERIFY(!action->menu());
+            QCOMPARE(action->menu() != nullptr, action->text() == QLatin1String("&Log in"));
             menu << action->text();
         }
         QCOMPARE(menu,
-                 (QStringList{"&Input URLs", "&Watches", "&Help", "&About",
+                 (QStringList{"&Input URLs", "&Watches", "&Log in", "&Help", "&About",
                               "Sponsored by: " + ReadBrandSlot(BrandSlot::Link5), "Join Quorlin Software Alerts!"}));
     }
 

@@ -83,9 +83,24 @@ void FixtureServer::OnReadyRead(QTcpSocket *socket)
         socket->setProperty("request", buffer);
         return;
     }
+    Request request;
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length").toLongLong();
+    if (buffer.size() < end + 4 + length) {
+        socket->setProperty("request", buffer); // the body is still coming
+        return;
+    }
+    request.body = buffer.mid(end + 4, length);
     socket->setProperty("request", QByteArray());
     const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
     const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+    request.method = requestLine.value(0);
+    request.target = target;
     const QString path = QUrl(target).path().isEmpty() ? QStringLiteral("/") : QUrl(target).path();
     {
         const QMutexLocker lock(&m_requestsLock);
@@ -95,23 +110,23 @@ void FixtureServer::OnReadyRead(QTcpSocket *socket)
     const int delay = m_routes.value(path).delayMs + m_delayAll;
     if (delay > 0) {
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(delay, this, [this, guard, path, target] {
+        QTimer::singleShot(delay, this, [this, guard, path, request] {
             if (guard)
-                Respond(guard, path, target);
+                Respond(guard, path, request);
         });
     } else {
-        Respond(socket, path, target);
+        Respond(socket, path, request);
     }
 }
 
-void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const QString &target)
+void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const Request &request)
 {
     const auto found = m_routes.constFind(path);
     Response response;
     if (found != m_routes.constEnd()) {
-        response = *found;
+        response = found->handle ? found->handle(request) : *found;
         if (response.generate)
-            response.body = response.generate(target);
+            response.body = response.generate(request.target);
     } else {
         response.status = 404;
         response.body = "<html><body><a href=\"/elsewhere\">Not found</a></body></html>";

@@ -23,6 +23,16 @@ class FixtureServer final : public QObject
     Q_OBJECT
 
 public:
+    // A request as it came: its method, target (path and query), headers by lower-case name, and
+    // body.
+    struct Request
+    {
+        QByteArray method;
+        QString target;
+        QHash<QByteArray, QByteArray> headers;
+        QByteArray body;
+    };
+
     struct Response
     {
         int status = 200;
@@ -34,6 +44,8 @@ public:
         int trickleMs = 0;        // sends the body one byte at a time, this far apart
         // Makes the body from the request target (path and query) when set.
         std::function<QByteArray(const QString &target)> generate;
+        // Makes the whole response from the request when set (a form, a cookie).
+        std::function<Response(const Request &request)> handle;
     };
 
     explicit FixtureServer(QObject *parent = nullptr);
@@ -66,7 +78,7 @@ public:
 private:
     void OnConnection();
     void OnReadyRead(QTcpSocket *socket);
-    void Respond(QTcpSocket *socket, const QString &path, const QString &target);
+    void Respond(QTcpSocket *socket, const QString &path, const Request &request);
 
     QTcpServer *m_server = nullptr;
     QHash<QString, Response> m_routes;

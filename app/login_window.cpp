@@ -1,0 +1,156 @@
+#include "app/login_window.h"
+
+#include "common/web_address.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace quorlin {
+
+namespace {
+
+class LoginPage final : public QWebEnginePage
+{
+public:
+    LoginPage(QWebEngineProfile *profile, LoginWindow *window, std::function<void(const QString &)> refuse)
+        : QWebEnginePage(profile, window)
+        , m_window(window)
+        , m_refuse(std::move(refuse))
+    {
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl &origin, QWebEnginePage::Feature feature) {
+                    setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                    m_refuse(QStringLiteral("%1 asked for a permission; it was refused.").arg(origin.host()));
+                });
+        connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
+            error.rejectCertificate();
+            m_refuse(QStringLiteral("The certificate of %1 is not valid (%2): the page was not loaded.")
+                         .arg(error.url().host(), error.description()));
+        });
+        connect(this, &QWebEnginePage::fullScreenRequested, this,
+                [](QWebEngineFullScreenRequest request) { request.reject(); });
+        connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+                [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (IsWebAddress(url) || (!isMainFrame && url.scheme() == QLatin1String("about")))
+            return true;
+        if (isMainFrame)
+            m_refuse(QStringLiteral("Not a web address, not opened: %1").arg(url.toDisplayString()));
+        return false;
+    }
+
+    // A sign-in popup opens in a login window of its own, on the same profile.
+    QWebEnginePage *createWindow(WebWindowType) override
+    {
+        auto *popup = new LoginWindow(profile(), QUrl(), m_window); // goes with its opener
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        popup->show();
+        return popup->Page();
+    }
+
+private:
+    LoginWindow *m_window;
+    std::function<void(const QString &)> m_refuse;
+};
+
+} // namespace
+
+LoginWindow::LoginWindow(QWebEngineProfile *profile, const QUrl &address, QWidget *parent)
+    : LoginWindow(profile, parent)
+{
+    if (address.isEmpty())
+        return; // a popup: its opener loads it
+    if (!IsWebAddress(address)) {
+        Refuse(QStringLiteral("Not a web address, not opened: %1").arg(address.toDisplayString()));
+        return;
+    }
+    ShowAddress(address);
+    m_view->load(address);
+}
+
+LoginWindow::LoginWindow(QWebEngineProfile *profile, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("loginWindow"));
+    setWindowTitle(QStringLiteral("Log in"));
+    resize(900, 700);
+
+    m_address = new QLineEdit(this);
+    m_address->setObjectName(QStringLiteral("loginAddress"));
+    m_address->setReadOnly(true);
+    m_host = new QLabel(this);
+    m_host->setObjectName(QStringLiteral("loginHost"));
+    m_host->setTextFormat(Qt::PlainText);
+    m_host->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont bold = m_host->font();
+    bold.setBold(true);
+    m_host->setFont(bold);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("loginNotice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_notice->hide();
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Address:"), m_address);
+    form->addRow(QStringLiteral("Site:"), m_host);
+    static_cast<QLabel *>(form->labelForField(m_host))->setBuddy(m_host);
+    m_host->setAccessibleName(QStringLiteral("Site"));
+
+    m_view = new QWebEngineView(this);
+    m_view->setObjectName(QStringLiteral("loginView"));
+    m_view->setAccessibleName(QStringLiteral("Login page"));
+    m_view->setPage(new LoginPage(profile, this, [this](const QString &notice) { Refuse(notice); }));
+    connect(m_view->page(), &QWebEnginePage::urlChanged, this, &LoginWindow::ShowAddress);
+    connect(m_view->page(), &QWebEnginePage::titleChanged, this, [this](const QString &title) {
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Log in") : QStringLiteral("Log in: ") + title);
+    });
+
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(form);
+    column->addWidget(m_notice);
+    column->addWidget(m_view, 1);
+}
+
+LoginWindow::~LoginWindow() = default;
+
+QWebEnginePage *LoginWindow::Page() const
+{
+    return m_view->page();
+}
+
+QString LoginWindow::Notice() const
+{
+    return m_notice->isHidden() ? QString() : m_notice->text();
+}
+
+void LoginWindow::ShowAddress(const QUrl &address)
+{
+    m_address->setText(address.toDisplayString());
+    m_address->setCursorPosition(0);
+    const bool secure = address.scheme() == QLatin1String("https");
+    m_host->setText(address.host().isEmpty()
+                        ? QString()
+                        : address.host() + (secure ? QString() : QStringLiteral("  (not encrypted)")));
+}
+
+void LoginWindow::Refuse(const QString &notice)
+{
+    m_notice->setText(notice);
+    m_notice->show();
+}
+
+} // namespace quorlin
