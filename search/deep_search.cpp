@@ -1,6 +1,7 @@
 #include "search/deep_search.h"
 
 #include "common/text_rules.h"
+#include "search/account_links.h"
 #include "search/browser.h"
 #include "search/page_wait.h"
 #include "search/pool_limits.h"
@@ -88,7 +89,8 @@ QCoro::Task<bool> DeepSearch::GatherForumPages(QString site)
         const QString lower = LowerCased(address);
         if (text.startsWith(QLatin1Char('<')) || text.isEmpty() || lower.endsWith(QLatin1String(".asp")))
             continue;
-        if (m_pageAddresses.contains(lower))
+        // The member may be logged in: a page that logs out or acts on the account is never scanned.
+        if (m_pageAddresses.contains(lower) || ActsOnAccount(address, link.innerHtml))
             continue;
         m_pageAddresses.insert(lower);
         m_pages.append({link.innerHtml, address, {}});
@@ -117,8 +119,8 @@ QCoro::Task<bool> DeepSearch::SortLinks(const SearchQuery &query)
             const ResultEntry entry{link.innerHtml, Trimmed(link.href), {}};
             if (MatchesQuery(link.innerHtml, query))
                 AddResult(entry);
-            else
-                m_unmatched.append(entry);
+            else if (!ActsOnAccount(entry.address, link.innerHtml))
+                m_unmatched.append(entry); // an account command is listed when it matches, never read
         }
         // Phase 3's pages known so far load behind the rest of phase 2.
         Want(Prefetcher::LinkedPages, m_unmatched, 0, Browser::Read::Text, 1);

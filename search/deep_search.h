@@ -62,7 +62,7 @@ private:
     bool m_siteRead = false; // the site's own page was read, or found not to load
     Prefetcher *m_prefetch = nullptr;
     QList<ResultEntry> m_pages;      // to scan for links
-    QList<ResultEntry> m_unmatched;  // links whose text did not match: pages to read
+    QList<ResultEntry> m_unmatched;  // links whose text did not match, but no account commands: pages to read
     QSet<QString> m_pageAddresses;   // the pages to scan, lower-cased
     QSet<QString> m_resultAddresses; // this run's result addresses, lower-cased
     TextBuffer m_pageText;

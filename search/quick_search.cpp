@@ -2,6 +2,7 @@
 
 #include "common/site_table.h"
 #include "common/text_rules.h"
+#include "search/account_links.h"
 #include "search/browser.h"
 #include "search/page_wait.h"
 #include "search/pool_limits.h"
@@ -122,13 +123,15 @@ QList<PageLink> QuickSearch::LinksToRecord(const QList<PageLink> &links) const
     return chosen;
 }
 
-// Names the forum's next threads to the prefetcher, from the one read next.
-void QuickSearch::WantSecondLevel(const QList<PageLink> &threads, qsizetype from)
+// Names the forum's next threads to the prefetcher, from the one read next; links that act on the
+// member's account are not among them.
+void QuickSearch::WantSecondLevel(const QList<PageLink> &threads, const QList<bool> &commands, qsizetype from)
 {
     QStringList addresses;
-    const qsizetype end = std::min(threads.size(), from + PoolLimits::WantWindow);
-    for (qsizetype i = from; i < end; ++i)
-        addresses << threads.at(i).href;
+    for (qsizetype i = from; i < threads.size() && addresses.size() < PoolLimits::WantWindow; ++i) {
+        if (!commands.at(i))
+            addresses << threads.at(i).href;
+    }
     m_prefetch->Want(Prefetcher::SecondLevel, 0, m_record.Unread(addresses, Browser::Read::Links),
                      Browser::Read::Links);
 }
@@ -148,6 +151,12 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
     const bool forum = sites.Row(row).forum;
 
     const QList<PageLink> links = LinksToRecord(page.content.links);
+    // The member may be logged in: a forum's "Log out" or "Mark all read" is listed, never followed.
+    QList<bool> commands;
+    if (forum) {
+        for (const PageLink &link : links)
+            commands << ActsOnAccount(link.href, link.innerHtml);
+    }
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QString &linkAddress = links.at(i).href;
         const QString text = Trimmed(links.at(i).innerHtml);
@@ -156,10 +165,12 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
         if (MatchesQuery(text, query))
             m_view.AppendResult({text, linkAddress, {}, address});
         if (forum) {
-            if (m_prefetch)
-                WantSecondLevel(links, i);
-            if (const RowEnd end = co_await SearchSecondLevel(query, address, linkAddress); end != RowEnd::Finished)
-                co_return end;
+            if (!commands.at(i)) {
+                if (m_prefetch)
+                    WantSecondLevel(links, commands, i);
+                if (const RowEnd end = co_await SearchSecondLevel(query, address, linkAddress); end != RowEnd::Finished)
+                    co_return end;
+            }
             ShowProgress(sites, row, i + 1, links.size());
         }
     }

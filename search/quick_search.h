@@ -52,7 +52,7 @@ private:
     void WantRowsAfter(const SiteTable &sites, int row);
     void ShowProgress(const SiteTable &sites, int row, qsizetype part, qsizetype parts);
     QList<PageLink> LinksToRecord(const QList<PageLink> &links) const;
-    void WantSecondLevel(const QList<PageLink> &threads, qsizetype from);
+    void WantSecondLevel(const QList<PageLink> &threads, const QList<bool> &commands, qsizetype from);
     QCoro::Task<RowEnd> SearchSecondLevel(const SearchQuery &query, QString rowAddress, QString address);
 
     Browser &m_firstLevel;

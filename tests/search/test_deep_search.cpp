@@ -2,6 +2,7 @@
 #include "search/run_control.h"
 #include "search/search_view.h"
 #include "tests/support/fake_browser.h"
+#include "tests/support/recording_prefetcher.h"
 #include "tests/support/recording_view.h"
 
 #include <QCoroTask>
@@ -118,6 +119,33 @@ private Q_SLOTS:
                               "http://forum.example/Thread/AbC"}));
         QCOMPARE(search.PagesToScan().at(2).caption, QStringLiteral(" Re: <b>x</b>"));
         QCOMPARE(m_browser->navigations.mid(1), Addresses(search.PagesToScan()));
+    }
+
+    // The member may be logged in: commands on the forum and its threads are listed when they match,
+    // but never scanned, read for their text or prefetched.
+    void accountLinksAreListedButNeverLoaded()
+    {
+        const QString site = QStringLiteral("http://forum.example/");
+        const QString logout = QStringLiteral("http://forum.example/account.php?mode=logout&sid=5");
+        const QString markRead = QStringLiteral("http://forum.example/forums/-/mark-read");
+        const QString thread = QStringLiteral("http://forum.example/threads/pie.1/");
+        const QString post = QStringLiteral("http://forum.example/posts/7/");
+        const QList<PageLink> header{{logout, QStringLiteral("Log out [ apple ]")},
+                                     {markRead, QStringLiteral("Mark all read")}};
+        m_browser->AddPage(site, header + QList<PageLink>{{thread, QStringLiteral("Pie")}});
+        m_browser->AddPage(thread, header + QList<PageLink>{{post, QStringLiteral("#7")}});
+        m_browser->AddPage(post, {}, QStringLiteral("apple pie"));
+        RecordingPrefetcher prefetch;
+        DeepSearch search(*m_browser, *m_run, m_view);
+        search.SetPrefetcher(&prefetch);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple")), site, true), DeepSearch::Outcome::Finished);
+
+        QCOMPARE(m_view.results, (QList<ResultEntry>{{"Log out [ apple ]", logout, {}, site}, {"#7", post, {}, site}}));
+        QCOMPARE(m_browser->navigations, (QStringList{site, thread, post}));
+        QCOMPARE(Addresses(search.PagesToScan()), QStringList{thread});
+        QCOMPARE(Addresses(search.PagesToRead()), QStringList{post});
+        prefetch.wanted.removeDuplicates();
+        QCOMPARE(prefetch.wanted, (QStringList{thread, post}));
     }
 
     void pageFoundTwiceIsListedOnceWithItsPhaseTwoCaption()

@@ -3,6 +3,7 @@
 #include "search/run_control.h"
 #include "search/search_view.h"
 #include "tests/support/fake_browser.h"
+#include "tests/support/recording_prefetcher.h"
 #include "tests/support/recording_view.h"
 
 #include <QCoreApplication>
@@ -158,6 +159,35 @@ private Q_SLOTS:
                                                "Searching http://forum.example/index.php->http://forum.example/t1",
                                                "Searching http://forum.example/index.php->http://forum.example/t2"}));
         QCOMPARE(search.RecordedLinks().size(), 2);
+    }
+
+    // The member may be logged in: a forum's own commands are listed when they match, but no
+    // browser loads them and the prefetcher is never told of them.
+    void accountLinksAreListedButNeverLoaded()
+    {
+        const QString forum = QStringLiteral("http://forum.example/index.php");
+        const QString logout = QStringLiteral("http://forum.example/account.php?mode=logout&sid=5");
+        const QString markRead = QStringLiteral("http://forum.example/index.php?hash=1&mark=forums");
+        const QString t1 = QStringLiteral("http://forum.example/topic.php?t=1");
+        const QString t2 = QStringLiteral("http://forum.example/topic.php?t=2");
+        SetRow(1, forum, true, true);
+        m_first->AddPage(forum,
+                         {Link(logout, QStringLiteral("Log out [ apple ]")), Link(t1, QStringLiteral("Apple pie")),
+                          Link(markRead, QStringLiteral("Mark all read")), Link(t2, QStringLiteral("Pears"))});
+        m_second->AddPage(t1, {Link(logout, QStringLiteral("Log out [ apple ]"))});
+        RecordingPrefetcher prefetch;
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        search.SetPrefetcher(&prefetch);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
+
+        // The thread lists it again, as it lists any matching link.
+        QCOMPARE(m_view.Captions(), (QStringList{"Log out [ apple ]", "Apple pie", "Log out [ apple ]"}));
+        QCOMPARE(m_first->navigations, QStringList{forum});
+        QCOMPARE(m_second->navigations, (QStringList{t1, t2}));
+        QVERIFY(!prefetch.wanted.contains(logout));
+        QVERIFY(!prefetch.wanted.contains(markRead));
+        QVERIFY(prefetch.wanted.contains(t2));
+        QCOMPARE(search.RecordedLinks().size(), 4);
     }
 
     // Rows done of the rows to search; a forum row advances as its threads are read.
