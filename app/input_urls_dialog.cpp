@@ -2,9 +2,9 @@
 
 #include "config/settings_store.h"
 
-#include <QApplication>
 #include "ui/design_scale.h"
 #include "ui/error_report.h"
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineView>
 
 namespace quorlin {

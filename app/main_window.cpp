@@ -349,9 +349,8 @@ void MainWindow::FillLoginMenu()
     connect(keep, &QAction::toggled, this, [this](bool on) {
         try {
             m_session.Store().WriteString(SettingName(SettingKey::KeepLogins), QString(FlagChar(on)));
-            m_statusText->setText(on == m_session.KeepsLogins()
-                                      ? QString()
-                                      : QStringLiteral("Takes effect when Quorlin starts again."));
+            m_statusText->setText(
+                on == m_session.KeepsLogins() ? QString() : QStringLiteral("Takes effect when Quorlin starts again."));
         } catch (const StoreError &error) {
             ReportError(this, QString::fromUtf8(error.what()));
         }
@@ -463,8 +462,7 @@ void MainWindow::ConnectController()
 void MainWindow::SetDialogs(AboutDialog *about, InputUrlsDialog *inputUrls)
 {
     if (inputUrls && m_session.BrowserProfile())
-        inputUrls->SetLoginOpener(
-            [this, inputUrls](const QString &address) { OpenLoginWindow(address, inputUrls); });
+        inputUrls->SetLoginOpener([this, inputUrls](const QString &address) { OpenLoginWindow(address, inputUrls); });
     m_aboutDialog = about;
     m_inputUrlsDialog = inputUrls;
     if (m_aboutDialog)

@@ -63,8 +63,8 @@ private:
 
     std::unique_ptr<QWebEngineProfile> m_ownProfile; // goes after the pages below, which belong to it
     QWebEngineProfile *m_profile = nullptr;
-    int m_profileLock = -1; // held on the storage folder while a kept profile uses it
-    std::unique_ptr<PagePool> m_pool;                // outlives the browsers that take pages from it
+    int m_profileLock = -1;           // held on the storage folder while a kept profile uses it
+    std::unique_ptr<PagePool> m_pool; // outlives the browsers that take pages from it
     std::unique_ptr<Browser> m_first;
     std::unique_ptr<Browser> m_second;
 };

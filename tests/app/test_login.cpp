@@ -9,6 +9,7 @@
 #include "tests/support/test_session.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -46,8 +47,9 @@ public:
             else
                 page.body += R"(<form method="post" action="/login"><input name="user"><input name="password"
                     type="password"><button type="submit">Sign in</button></form>)";
-            page.body += R"(<a href="/logout">Log out apple</a> <a href="/forum/markread">Mark all read</a></body></html>)";
-            page.headers.append({"Cache-Control", "no-store"});
+            page.body +=
+                R"(<a href="/logout">Log out apple</a> <a href="/forum/markread">Mark all read</a></body></html>)";
+            page.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("no-store")));
             return page;
         };
         server.Set(QStringLiteral("/forum"), forum);
@@ -59,8 +61,9 @@ public:
                 token = QUuid::createUuid().toString(QUuid::WithoutBraces);
                 signedIn = true;
                 answer.status = 303;
-                answer.headers.append({"Location", "/forum"});
-                answer.headers.append({"Set-Cookie", "session=" + token.toLatin1() + "; Path=/; HttpOnly"});
+                answer.headers.append(qMakePair(QByteArray("Location"), QByteArray("/forum")));
+                answer.headers.append(qMakePair(QByteArray("Set-Cookie"),
+                                                QByteArray("session=" + token.toLatin1() + "; Path=/; HttpOnly")));
             } else {
                 answer.status = 403;
                 answer.body = "<p>Wrong name or password</p>";
@@ -85,21 +88,24 @@ public:
         };
         server.Set(QStringLiteral("/forum/markread"), markRead);
 
-        const QByteArray accountLinks = R"(<a href="/logout">Log out apple</a> <a href="/forum/markread">Mark all read</a>)";
+        const QByteArray accountLinks =
+            R"(<a href="/logout">Log out apple</a> <a href="/forum/markread">Mark all read</a>)";
         server.Page(QStringLiteral("/t/public"), R"(<a href="/p/1">A post</a> )" + accountLinks);
         server.Page(QStringLiteral("/t/members"), R"(<a href="/p/2">A members' post</a> )" + accountLinks);
+        server.Page(QStringLiteral("/p/2"), "<p>Only members read of this apple.</p>");
         FixtureServer::Response kept;
         kept.contentType = "text/css";
         kept.body = "@font-face { font-family: F; src: url(/font.woff); } body { font-family: F; }";
-        kept.headers.append({"Cache-Control", "max-age=3600"});
+        kept.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=3600")));
         server.Set(QStringLiteral("/kept.css"), kept);
         FixtureServer::Response fresh = kept;
         fresh.body = "a { color: red; }";
-        fresh.headers = {{"Cache-Control", "no-store"}};
+        fresh.headers = {qMakePair(QByteArray("Cache-Control"), QByteArray("no-store"))};
         server.Set(QStringLiteral("/fresh.css"), fresh);
         FixtureServer::Response picture;
         picture.contentType = "image/png";
-        picture.body = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+        picture.body = QByteArray::fromBase64(
+            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
         server.Set(QStringLiteral("/picture.png"), picture);
         server.Page(QStringLiteral("/frame.html"), "<p>A frame</p>");
     }
@@ -107,8 +113,7 @@ public:
 private:
     bool IsMember(const FixtureServer::Request &request) const
     {
-        return signedIn && !token.isEmpty()
-               && request.headers.value("cookie").contains("session=" + token.toLatin1());
+        return signedIn && !token.isEmpty() && request.headers.value("cookie").contains("session=" + token.toLatin1());
     }
 };
 
@@ -145,9 +150,9 @@ private:
 
     void Open()
     {
-        m_session = std::make_unique<Session>(SettingsStore(StorePath()),
-                                              std::make_unique<HiddenBrowsers>(Folders(), 1),
-                                              m_home.filePath(QStringLiteral("data/Quorlin/history.sqlite")));
+        m_session =
+            std::make_unique<Session>(SettingsStore(StorePath()), std::make_unique<HiddenBrowsers>(Folders(), 1),
+                                      m_home.filePath(QStringLiteral("data/Quorlin/history.sqlite")));
         m_window = std::make_unique<MainWindow>(*m_session);
     }
 
@@ -222,8 +227,9 @@ private Q_SLOTS:
         QCOMPARE(m_server.RequestCount(QStringLiteral("/fresh.css")), 2);
         for (const char *unread : {"/picture.png", "/frame.html", "/font.woff"})
             QVERIFY2(m_server.RequestCount(QString::fromLatin1(unread)) == 0, unread);
-        QVERIFY(QFileInfo(Folders().storage).permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                               | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+        QVERIFY(QFileInfo(Folders().storage).permissions()
+                == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                    | QFile::ExeUser));
     }
 
     // The row's login window loads what a browser loads, and signs in by posting the form.
@@ -262,15 +268,18 @@ private Q_SLOTS:
     void searchesReadAsTheMember_data()
     {
         QTest::addColumn<bool>("deep");
-        QTest::newRow("quick search of the row as a forum") << false;
-        QTest::newRow("deep search of the site") << true;
+        QTest::addColumn<QString>("membersOnly"); // what only a member is shown
+        QTest::newRow("quick search of the row as a forum") << false << "Members apple thread";
+        // The deep search reads the pages the forum links to, the members' thread among them.
+        QTest::newRow("deep search of the site") << true << "A members' post";
     }
 
     void searchesReadAsTheMember()
     {
         QFETCH(bool, deep);
+        QFETCH(QString, membersOnly);
         const QStringList captions = Captions(Search(deep));
-        QVERIFY2(captions.contains("Members apple thread"), qPrintable(captions.join('|')));
+        QVERIFY2(captions.contains(membersOnly), qPrintable(captions.join('|')));
         QVERIFY(captions.contains("Log out apple"));
         QCOMPARE(m_forum.logouts, 0);
         QCOMPARE(m_forum.markReads, 0);

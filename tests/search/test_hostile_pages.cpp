@@ -145,7 +145,9 @@ private Q_SLOTS:
                      + Site(QStringLiteral("/ran-file")).toUtf8() + "\");</script>");
         secret.close();
         AddHostileFixturePages(m_server, m_slowServer.Address(QString()), secretPath);
-        m_profile = CreateHiddenBrowserProfile(this);
+        // The profile users have: kept on disk, with no filter of its own; every bound is the pages'.
+        m_profile = CreateBrowserProfile(
+            {m_dir.filePath(QStringLiteral("browser")), m_dir.filePath(QStringLiteral("browser-cache"))}, this);
     }
 
     void cleanupTestCase() { delete m_profile; }
