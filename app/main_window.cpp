@@ -130,6 +130,9 @@ MainWindow::MainWindow(Session &session, QWidget *parent)
     ConnectController();
     ShowSites();
     RestoreQuery();
+    // A trouble with the site table, said by ShowSites, comes first.
+    if (const QString notice = m_session.ProfileNotice(); !notice.isEmpty() && m_statusText->text().isEmpty())
+        m_statusText->setText(notice);
     m_keywordsEdit->setFocus();
 }
 

@@ -217,6 +217,11 @@ QCoro::Task<int> RunCommand(CommandLine line, Session &session, QTextStream &out
         err << problem << '\n';
         co_return ExitError;
     }
+    // Searches say when they run without the user's logins.
+    if (const QString notice = session.ProfileNotice();
+        !notice.isEmpty()
+        && (line.command == CommandLine::Command::Search || line.command == CommandLine::Command::WatchRun))
+        err << "quorlin: " << notice << '\n';
     switch (line.command) {
     case CommandLine::Command::Search:
         co_return co_await Search(line, session, out, err);

@@ -10,8 +10,6 @@
 
 #include <QStandardPaths>
 
-#include <cstdio>
-
 namespace quorlin {
 
 Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, const QString &historyPath,
@@ -38,6 +36,14 @@ QWebEngineProfile *Session::BrowserProfile()
 bool Session::KeepsLogins() const
 {
     return m_browsers->KeepsLogins();
+}
+
+QString Session::ProfileNotice() const
+{
+    if (KeepsLogins() || !m_browsers->Profile() || !KeepsLoginsSetting(m_store))
+        return {};
+    return QStringLiteral("Another Quorlin is using the browser profile: this one reads pages off the record, "
+                          "without logins.");
 }
 
 void Session::ForgetLogins(std::function<void()> done)
@@ -111,10 +117,6 @@ std::unique_ptr<Session> OpenUserSession()
     const int poolPages = PoolLimits::DefaultPoolPages();
     std::unique_ptr<HiddenBrowsers> browsers = keep ? std::make_unique<HiddenBrowsers>(UserProfileFolders(), poolPages)
                                                     : std::make_unique<HiddenBrowsers>(poolPages);
-    if (keep && !browsers->KeepsLogins())
-        std::fputs("Quorlin: another Quorlin is using the browser profile; this one reads pages off the record, "
-                   "without logins.\n",
-                   stderr);
     return std::make_unique<Session>(std::move(store), std::move(browsers), DefaultHistoryPath());
 }
 

@@ -49,6 +49,9 @@ public:
     QWebEngineProfile *BrowserProfile();
     // Whether logins and cached pages are kept across runs.
     bool KeepsLogins() const;
+    // Logins are to be kept, but another process keeps the profile: this one reads pages off the
+    // record. Empty when not so.
+    QString ProfileNotice() const;
     // Forgets every login and cached page: the next search sees the sites as a stranger. `done`
     // is called once that is done.
     void ForgetLogins(std::function<void()> done);

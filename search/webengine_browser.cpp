@@ -23,6 +23,13 @@ namespace quorlin {
 
 namespace {
 
+bool IsAllowedScheme(const QUrl &url)
+{
+    static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("data"),
+                                     QStringLiteral("blob"), QStringLiteral("ws"),    QStringLiteral("wss")};
+    return allowed.contains(url.scheme());
+}
+
 // The network side of the same rule, for every request of every page and frame. A read takes the
 // main document's links and text, so nothing is fetched that cannot change them: the document, its
 // stylesheets and its scripts (and what those ask for) load; frames, images, fonts, media,
@@ -34,9 +41,7 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("data"),
-                                         QStringLiteral("blob"), QStringLiteral("ws"),    QStringLiteral("wss")};
-        if (!allowed.contains(info.requestUrl().scheme()) || Unread(info.resourceType()))
+        if (!IsAllowedScheme(info.requestUrl()) || Unread(info.resourceType()))
             info.block(true);
     }
 
@@ -61,6 +66,23 @@ private:
         default:
             return false;
         }
+    }
+};
+
+// What every window on the profile is held to, the login window included: the web's schemes only,
+// and no worker that outlives its page. A service worker or a shared worker belongs to no page, so
+// no page's filter sees its requests; one kept on disk would answer a site's requests in later runs.
+class ProfileInterceptor final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const auto type = info.resourceType();
+        if (!IsAllowedScheme(info.requestUrl()) || type == QWebEngineUrlRequestInfo::ResourceTypeServiceWorker
+            || type == QWebEngineUrlRequestInfo::ResourceTypeSharedWorker)
+            info.block(true);
     }
 };
 
@@ -189,6 +211,7 @@ QWebEngineProfile *CreateBrowserProfile(const ProfileFolders &folders, QObject *
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     }
     profile->setSpellCheckEnabled(false);
+    profile->setUrlRequestInterceptor(new ProfileInterceptor(profile));
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
                      [](QWebEngineDownloadRequest *download) { download->cancel(); });
     return profile;

@@ -14,7 +14,8 @@ class QWebEngineProfile;
 
 namespace quorlin {
 
-// The profile the hidden pages (and a login window) share: downloads refused, and with folders,
+// The profile the hidden pages (and a login window) share: downloads refused, only the web's
+// schemes, no service or shared workers (they belong to no page), and with folders,
 // cookies (session cookies too) and a bounded HTTP disk cache kept across runs. What a hidden page
 // may load and do is held by the page itself (see WebEngineBrowser), not by the profile. Pages of
 // the profile must be deleted before it.

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QWebEnginePage>
@@ -292,7 +293,7 @@ private Q_SLOTS:
     {
         const Run beside = RunProgram({"search", "apple"});
         QCOMPARE(beside.status, 0);
-        QVERIFY2(beside.err.contains("another Quorlin is using the browser profile"), qPrintable(beside.err));
+        QVERIFY2(beside.err.contains("Another Quorlin is using the browser profile"), qPrintable(beside.err));
         QVERIFY(beside.out.contains("Public apple thread"));
         QVERIFY(!beside.out.contains("Members apple thread"));
 
@@ -318,6 +319,45 @@ private Q_SLOTS:
         QVERIFY(captions.contains("Public apple thread"));
         QVERIFY(!captions.contains("Members apple thread"));
         QCOMPARE(m_server.RequestCount(QStringLiteral("/kept.css")), keptBefore + 1);
+    }
+
+    // A server whose certificate is its own: the page is refused, and the window says why.
+    void refusesAPageWhoseCertificateFails()
+    {
+        QTemporaryDir dir;
+        const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+        const QString key = dir.filePath(QStringLiteral("key.pem"));
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                                          key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1"}),
+            0);
+        const quint16 port = FixtureServer::ClosedPort();
+        QProcess server;
+        server.setWorkingDirectory(dir.path());
+        server.start(QStringLiteral("python3"),
+                     {"-c",
+                      "import http.server, ssl, sys\n"
+                      "server = http.server.HTTPServer(('127.0.0.1', int(sys.argv[3])), "
+                      "http.server.SimpleHTTPRequestHandler)\n"
+                      "context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+                      "context.load_cert_chain(sys.argv[1], sys.argv[2])\n"
+                      "server.socket = context.wrap_socket(server.socket, server_side=True)\n"
+                      "server.serve_forever()\n",
+                      cert, key, QString::number(port)});
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [port] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port);
+                return probe.waitForConnected(200);
+            }(),
+            10000);
+
+        LoginWindow window(m_session->BrowserProfile(), QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port)));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Notice().contains(QStringLiteral("certificate of 127.0.0.1 is not valid")),
+                                 30000);
+        server.kill();
+        server.waitForFinished();
     }
 
     void refusesWhatIsNotAWebAddress_data()

@@ -366,7 +366,7 @@ private Q_SLOTS:
         QTest::qWait(500); // a beacon or a late frame would have been asked for by now
         QStringList requests = m_server.Requests();
         requests.sort();
-        QCOMPARE(requests, (QStringList{"/rich", "/rich/script.js", "/rich/style.css"}));
+        QCOMPARE(requests.join(' '), QStringLiteral("/rich /rich/script.js /rich/style.css"));
     }
 };
 
