@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <tuple>
+
 namespace quorlin {
 
 namespace {
@@ -148,14 +150,15 @@ QByteArray BoardPage(const Origins &origins, const QByteArray &title, const QByt
                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     for (int i = 0; i < Stylesheets; ++i)
         html += "<link rel=\"stylesheet\" href=\"./static/css/s" + Number(i) + ".css?v=7\">\n";
-    html += "<link rel=\"stylesheet\" href=\"" + origins.content + "/css/theme.css\">\n";
+    html += "<link rel=\"stylesheet\" href=\"" + origins.content + "/css/theme-3.2.1.min.css\">\n";
     // Loaded without holding the page up, as ad stylesheets usually are.
-    html += "<link rel=\"stylesheet\" href=\"" + origins.ads + "/css/ads.css?t=" + id
-            + "\" media=\"print\" onload=\"this.media='all'\">\n";
+    html += "<link rel=\"stylesheet\" href=\"" + origins.ads
+            + "/css/ads.css\" media=\"print\" onload=\"this.media='all'\">\n";
     for (int i = 0; i < HeadScripts; ++i)
         html += "<script src=\"./static/js/j" + Number(i) + ".js?v=7\"></script>\n";
-    html += "<script async src=\"" + origins.content + "/js/widgets.js\"></script>\n";
-    html += "<script async src=\"" + origins.ads + "/js/ads.js?t=" + id + "\"></script>\n";
+    html += "<script async src=\"" + origins.content + "/js/widgets-5.0.2.min.js\"></script>\n";
+    // The same loader on every page, as tag managers and ad libraries are.
+    html += "<script async src=\"" + origins.ads + "/js/ads.js\"></script>\n";
     html += "</head>\n<body id=\"phpbb\" data-beacon=\"" + origins.ads + "/beacon?t=" + id + "\" data-grows=\"" + grows
             + "\">\n<div id=\"wrap\"><div class=\"headerbar\"><h1>Orchard Talk</h1><p>Growers helping growers</p>"
               "</div>\n";
@@ -286,15 +289,35 @@ QByteArray Script(int n)
     return js;
 }
 
-FixtureServer::Response Static(const QByteArray &type, const QByteArray &body, bool cached, int delayMs = 0)
+// What each resource is served with, as such hosts commonly send it:
+//   forum pages (forums, topics, help)    no-cache, private                    made per member and visit
+//   the forum's own css and js (?v=7)     public, max-age=86400                its server's static files
+//   content host css, js, font (versioned) public, max-age=31536000, immutable a CDN's library files
+//   ads loader script (one URL everywhere) public, max-age=900                 tag managers change often
+//   ads stylesheet                        public, max-age=3600                 the ad library's own file
+//   ad and share frames, beacon           no-store                             an answer per view
+// (The hidden pages load no frames, fonts or beacons; those headers are there for a browser.)
+constexpr const char *PageCache = "no-cache, private";
+constexpr const char *OwnStaticCache = "public, max-age=86400";
+constexpr const char *CdnCache = "public, max-age=31536000, immutable";
+constexpr const char *AdLoaderCache = "public, max-age=900";
+constexpr const char *AdStylesheetCache = "public, max-age=3600";
+constexpr const char *NoStore = "no-store";
+
+void AddCacheControl(FixtureServer::Response &response, const char *cacheControl)
+{
+    response.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray(cacheControl)));
+}
+
+FixtureServer::Response Static(const QByteArray &type, const QByteArray &body, const char *cacheControl,
+                               int delayMs = 0)
 {
     FixtureServer::Response response;
     response.contentType = type;
     response.body = body;
     response.delayMs = delayMs;
     response.headers.append(qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*")));
-    response.headers.append(
-        qMakePair(QByteArray("Cache-Control"), QByteArray(cached ? "public, max-age=86400" : "no-store")));
+    AddCacheControl(response, cacheControl);
     return response;
 }
 
@@ -303,6 +326,7 @@ FixtureServer::Response Frame(const QByteArray &body, int delayMs)
     FixtureServer::Response response;
     response.body = "<!DOCTYPE html><html><body>" + body + "</body></html>";
     response.delayMs = delayMs;
+    AddCacheControl(response, NoStore);
     return response;
 }
 
@@ -321,39 +345,50 @@ void AddHeavySites(const HeavyHosts &hosts, const HeavyShape &shape)
         const int f = QueryValue(target, "f");
         return ForumPage(origins, shape, f, threadsOf(f));
     };
+    AddCacheControl(forum, PageCache);
     site.Set(QStringLiteral("/viewforum"), forum);
     FixtureServer::Response thread;
     thread.generate = [origins, shape, threadsOf](const QString &target) {
         const int t = QueryValue(target, "t");
         return ThreadPage(origins, shape, t, threadsOf(t / 100));
     };
+    AddCacheControl(thread, PageCache);
     site.Set(QStringLiteral("/viewtopic"), thread);
-    site.Page(QStringLiteral("/help"), HelpPage(origins, shape, "Frequently asked questions", 1));
-    site.Page(QStringLiteral("/ucp"), HelpPage(origins, shape, "Login", 2));
+    for (const auto &[path, title, id] :
+         {std::tuple("/help", "Frequently asked questions", 1), std::tuple("/ucp", "Login", 2)}) {
+        FixtureServer::Response help;
+        help.body = HelpPage(origins, shape, title, id);
+        AddCacheControl(help, PageCache);
+        site.Set(QString::fromLatin1(path), help);
+    }
     for (int i = 0; i < Stylesheets; ++i)
-        site.Set(QStringLiteral("/static/css/s%1.css").arg(i), Static("text/css", Stylesheet(i, origins), true));
+        site.Set(QStringLiteral("/static/css/s%1.css").arg(i),
+                 Static("text/css", Stylesheet(i, origins), OwnStaticCache));
     for (int i = 0; i < Scripts; ++i)
-        site.Set(QStringLiteral("/static/js/j%1.js").arg(i), Static("text/javascript", Script(i), true));
+        site.Set(QStringLiteral("/static/js/j%1.js").arg(i), Static("text/javascript", Script(i), OwnStaticCache));
 
     // The content host: cached like a CDN's files, but slow to answer.
     FixtureServer &content = *hosts.content;
-    content.Set(QStringLiteral("/css/theme.css"),
-                Static("text/css", ".headerbar { background: #2d5016; color: white; }\n", true, 400));
-    content.Set(QStringLiteral("/js/widgets.js"),
-                Static("text/javascript", "window.benchWidgets = { ready: true };\n", true, 500));
+    content.Set(QStringLiteral("/css/theme-3.2.1.min.css"),
+                Static("text/css", ".headerbar { background: #2d5016; color: white; }\n", CdnCache, 400));
+    content.Set(QStringLiteral("/js/widgets-5.0.2.min.js"),
+                Static("text/javascript", "window.benchWidgets = { ready: true };\n", CdnCache, 500));
     content.Set(QStringLiteral("/font/bench-sans.woff2"),
-                Static("font/woff2", QByteArray(24 * 1024, '\x11'), true, 300));
+                Static("font/woff2", QByteArray(24 * 1024, '\x11'), CdnCache, 300));
     content.Set(QStringLiteral("/frame/share"), Frame("<a href=\"/share\">Share this page</a>", 300));
 
-    // The advertising host: nothing cached, slower still, and a tracking frame that never answers.
+    // The advertising host: cached briefly, slower still, and a tracking frame that never answers.
     FixtureServer &ads = *hosts.ads;
-    ads.Set(QStringLiteral("/js/ads.js"), Static("text/javascript", "window.benchAds = [1, 2, 3];\n", false, 800));
-    ads.Set(QStringLiteral("/css/ads.css"), Static("text/css", ".ad-slot { min-height: 90px; }\n", false, 600));
+    ads.Set(QStringLiteral("/js/ads.js"),
+            Static("text/javascript", "window.benchAds = [1, 2, 3];\n", AdLoaderCache, 800));
+    ads.Set(QStringLiteral("/css/ads.css"),
+            Static("text/css", ".ad-slot { min-height: 90px; }\n", AdStylesheetCache, 600));
     ads.Set(QStringLiteral("/frame/ad"), Frame("<a href=\"/click?ad=7\">Fruit cages, half price</a>", 500));
     ads.Set(QStringLiteral("/frame/track"), Frame("<p>pixel</p>", 60 * 60 * 1000));
     FixtureServer::Response beacon;
     beacon.status = 204;
     beacon.headers.append(qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*")));
+    AddCacheControl(beacon, NoStore);
     ads.Set(QStringLiteral("/beacon"), beacon);
 }
 

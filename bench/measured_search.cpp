@@ -15,12 +15,15 @@
 
 namespace quorlin {
 
-MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, const QString &deepSite)
+MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, const QString &deepSite,
+                             const ProfileFolders &folders)
 {
     MeasuredSearch measured;
     ProcessTreeMeter meter;
     {
-        auto browsers = std::make_unique<HiddenBrowsers>(poolPages);
+        auto browsers = folders.storage.isEmpty() ? std::make_unique<HiddenBrowsers>(poolPages)
+                                                  : std::make_unique<HiddenBrowsers>(folders, poolPages);
+        measured.kept = browsers->KeepsLogins();
         RunControl run;
         const SearchQuery query = SplitKeywords(QStringLiteral("apple"));
 

@@ -5,7 +5,13 @@
 // from the floor; exits non-zero when the pool's results or status texts differ from one page at
 // a time.
 //
+// With --cache-runs it runs the pool instead off the record, then twice on one profile kept in a
+// new temporary folder (first with an empty disk cache, then with what the first run left), and
+// prints the requests and bytes all hosts served; it exits non-zero when the kept runs' results or
+// status texts differ from the off-the-record run's.
+//
 //   speed_bench [--fixture plain|heavy|both] [--search quick|deep|both] [--delay 0,100] [--pool N]
+//               [--cache-runs]
 
 #include "bench/bench_sites.h"
 #include "bench/floor_client.h"
@@ -13,6 +19,7 @@
 #include "bench/measured_search.h"
 #include "bench/process_tree.h"
 #include "search/pool_limits.h"
+#include "search/profile_folders.h"
 #include "search/webengine_setup.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/recording_view.h"
@@ -21,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -61,6 +69,10 @@ struct Figures
     double wall = 0;
     double cpu = 0;
     double peakMiB = 0;
+    qsizetype requests = 0;      // to all hosts
+    qsizetype otherRequests = 0; // to the other hosts alone
+    qint64 bytes = 0;            // served by all hosts
+    bool kept = false;
     RecordingView view;
     QStringList documents;                // the distinct documents requested, as targets
     QList<QMap<QString, int>> otherHosts; // requests by kind, per other host
@@ -97,18 +109,26 @@ void ClearRequests(const Fixture &fixture)
         other->ClearRequests();
 }
 
-Figures RunSearch(const Fixture &fixture, bool deep, int poolPages)
+Figures RunSearch(const Fixture &fixture, bool deep, int poolPages, const ProfileFolders &folders = {})
 {
     ClearRequests(fixture);
-    MeasuredSearch measured = MeasureSearch(poolPages, deep, fixture.table, fixture.deepStart);
+    MeasuredSearch measured = MeasureSearch(poolPages, deep, fixture.table, fixture.deepStart, folders);
     Figures figures;
     figures.wall = measured.wall;
     figures.cpu = measured.cpu;
     figures.peakMiB = measured.peakMiB;
+    figures.kept = measured.kept;
     figures.view = std::move(measured.view);
     CountDocuments(*fixture.site, figures);
-    for (const FixtureServer *other : fixture.others)
-        figures.otherHosts << RequestKinds(other->Requests());
+    figures.requests = fixture.site->Requests().size();
+    figures.bytes = fixture.site->BytesSent();
+    for (const FixtureServer *other : fixture.others) {
+        const QStringList targets = other->Requests();
+        figures.otherHosts << RequestKinds(targets);
+        figures.otherRequests += targets.size();
+        figures.bytes += other->BytesSent();
+    }
+    figures.requests += figures.otherRequests;
     return figures;
 }
 
@@ -151,6 +171,27 @@ void PrintRow(const char *fixture, bool deep, int delay, const char *mode, const
     std::fflush(stdout);
 }
 
+void PrintCacheHeader()
+{
+    std::printf("%-7s %-6s %6s  %-10s %6s %9s %7s %7s %10s %8s %8s %8s\n", "fixture", "search", "delay", "profile",
+                "pages", "requests", "site", "others", "KiB served", "wall s", "cpu s", "results");
+}
+
+void PrintCacheRow(const char *fixture, bool deep, int delay, const char *profile, const Figures &figures)
+{
+    std::printf(
+        "%-7s %-6s %6d  %-10s %6lld %9lld %7lld %7lld %10.0f %8.2f %8.2f %8lld\n", fixture, deep ? "deep" : "quick",
+        delay, profile, static_cast<long long>(figures.pages), static_cast<long long>(figures.requests),
+        static_cast<long long>(figures.requests - figures.otherRequests), static_cast<long long>(figures.otherRequests),
+        double(figures.bytes) / 1024.0, figures.wall, figures.cpu, static_cast<long long>(figures.view.results.size()));
+    std::fflush(stdout);
+}
+
+double Ratio(double part, double whole)
+{
+    return part / std::max(whole, 1e-9);
+}
+
 void PrintOtherHosts(const Fixture &fixture, const char *mode, const Figures &figures)
 {
     if (fixture.others.isEmpty())
@@ -168,6 +209,42 @@ void PrintOtherHosts(const Fixture &fixture, const char *mode, const Figures &fi
         }
     }
     std::printf("%s\n", line.constData());
+}
+
+// The pool off the record, then twice on one profile kept in a new temporary folder. Returns
+// whether the kept runs showed what the off-the-record run showed.
+bool RunCacheComparison(const Fixture &fixture, bool deep, int delay, int poolPages)
+{
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fputs("cannot make a temporary folder\n", stderr);
+        return false;
+    }
+    const ProfileFolders folders{folder.filePath(QStringLiteral("storage")), folder.filePath(QStringLiteral("cache"))};
+    const Figures offRecord = RunSearch(fixture, deep, poolPages);
+    PrintCacheRow(fixture.name, deep, delay, "off record", offRecord);
+    const Figures first = RunSearch(fixture, deep, poolPages, folders);
+    PrintCacheRow(fixture.name, deep, delay, "kept 1st", first);
+    const Figures second = RunSearch(fixture, deep, poolPages, folders);
+    PrintCacheRow(fixture.name, deep, delay, "kept 2nd", second);
+
+    const auto sameAs = [&offRecord](const Figures &run) {
+        return run.view.results == offRecord.view.results && run.view.statuses == offRecord.view.statuses;
+    };
+    const bool same = sameAs(first) && sameAs(second);
+    if (!first.kept || !second.kept)
+        std::printf(
+            "    the profile was NOT kept (another process holds its folder): these runs were off the record\n");
+    std::printf("    kept 2nd/1st: requests %.2fx, bytes %.2fx, wall %.2fx, cpu %.2fx   kept results and status "
+                "texts equal off the record's: %s\n",
+                Ratio(double(second.requests), double(first.requests)),
+                Ratio(double(second.bytes), double(first.bytes)), Ratio(second.wall, first.wall),
+                Ratio(second.cpu, first.cpu), same ? "yes" : "NO");
+    PrintOtherHosts(fixture, "off record", offRecord);
+    PrintOtherHosts(fixture, "kept 1st", first);
+    PrintOtherHosts(fixture, "kept 2nd", second);
+    std::fflush(stdout);
+    return same && first.kept && second.kept;
 }
 
 void SetDelay(FixtureServer &server, int delayMs)
@@ -233,7 +310,11 @@ int main(int argc, char *argv[])
                                          QStringLiteral("list"), QStringLiteral("0,100"));
     const QCommandLineOption poolOption(QStringLiteral("pool"), QStringLiteral("Pages of the pool."),
                                         QStringLiteral("n"), QString::number(PoolLimits::DefaultPoolPages()));
-    parser.addOptions({fixtureOption, searchOption, delayOption, poolOption});
+    const QCommandLineOption cacheOption(
+        QStringLiteral("cache-runs"),
+        QStringLiteral("Runs the pool off the record and twice on one kept profile, and prints requests and bytes "
+                       "served, instead of one page, the pool and the floor."));
+    parser.addOptions({fixtureOption, searchOption, delayOption, poolOption, cacheOption});
     parser.process(app);
 
     const QString fixtureChoice = parser.value(fixtureOption);
@@ -244,11 +325,12 @@ int main(int argc, char *argv[])
     const QStringList searches{QStringLiteral("both"), QStringLiteral("quick"), QStringLiteral("deep")};
     if (!choices.contains(fixtureChoice) || !searches.contains(searchChoice) || !delaysOk) {
         std::fputs("usage: speed_bench [--fixture plain|heavy|both] [--search quick|deep|both] [--delay 0,100]"
-                   " [--pool N]\n",
+                   " [--pool N] [--cache-runs]\n",
                    stderr);
         return 2;
     }
     const int poolPages = std::max(2, parser.value(poolOption).toInt());
+    const bool cacheRuns = parser.isSet(cacheOption);
 
     FixtureServer plainSite;
     FixtureServer heavySite;
@@ -290,7 +372,10 @@ int main(int argc, char *argv[])
         threads.back()->start();
     }
 
-    PrintHeader();
+    if (cacheRuns)
+        PrintCacheHeader();
+    else
+        PrintHeader();
     bool allSame = true;
     for (const Fixture &fixture : std::as_const(fixtures)) {
         for (const bool deep : {false, true}) {
@@ -298,6 +383,10 @@ int main(int argc, char *argv[])
                 continue;
             for (const int delay : delays) {
                 SetDelay(*fixture.site, delay);
+                if (cacheRuns) {
+                    allSame = RunCacheComparison(fixture, deep, delay, poolPages) && allSame;
+                    continue;
+                }
                 const Figures single = RunSearch(fixture, deep, 1);
                 PrintRow(fixture.name, deep, delay, "one page", single, false);
                 const Figures pooled = RunSearch(fixture, deep, poolPages);
@@ -318,7 +407,10 @@ int main(int argc, char *argv[])
             }
         }
     }
-    std::printf("\nall pool runs equal one page at a time: %s\n", allSame ? "yes" : "NO");
+    if (cacheRuns)
+        std::printf("\nall kept runs equal off the record: %s\n", allSame ? "yes" : "NO");
+    else
+        std::printf("\nall pool runs equal one page at a time: %s\n", allSame ? "yes" : "NO");
 
     for (qsizetype i = 0; i < servers.size(); ++i) {
         FixtureServer *server = servers.at(i);

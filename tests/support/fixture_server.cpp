@@ -51,10 +51,24 @@ QStringList FixtureServer::Requests() const
     return m_requests;
 }
 
+qint64 FixtureServer::BytesSent() const
+{
+    const QMutexLocker lock(&m_requestsLock);
+    return m_bytesSent;
+}
+
 void FixtureServer::ClearRequests()
 {
     const QMutexLocker lock(&m_requestsLock);
     m_requests.clear();
+    m_bytesSent = 0;
+}
+
+void FixtureServer::Send(QTcpSocket *socket, const QByteArray &bytes)
+{
+    socket->write(bytes);
+    const QMutexLocker lock(&m_requestsLock);
+    m_bytesSent += bytes.size();
 }
 
 quint16 FixtureServer::ClosedPort()
@@ -138,18 +152,18 @@ void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const Reque
         head += name + ": " + value + "\r\n";
     if (response.neverFinish) {
         head += "Content-Length: " + QByteArray::number(response.body.size() + 100000) + "\r\n\r\n";
-        socket->write(head + response.body);
+        Send(socket, head + response.body);
         return; // the rest never comes
     }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     if (response.trickleMs > 0) {
-        socket->write(head);
+        Send(socket, head);
         auto *trickle = new QTimer(socket);
         connect(trickle, &QTimer::timeout, socket,
-                [socket, trickle, body = response.body, sent = qsizetype(0)]() mutable {
+                [this, socket, trickle, body = response.body, sent = qsizetype(0)]() mutable {
                     if (sent < body.size()) {
-                        socket->write(body.mid(sent++, 1));
+                        Send(socket, body.mid(sent++, 1));
                         return;
                     }
                     trickle->stop();
@@ -158,7 +172,7 @@ void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const Reque
         trickle->start(response.trickleMs);
         return;
     }
-    socket->write(head + response.body);
+    Send(socket, head + response.body);
     socket->disconnectFromHost();
 }
 

@@ -70,6 +70,8 @@ public:
     // Safe to call from another thread than the server's.
     QStringList Requests() const;
     int RequestCount(const QString &target) const { return int(Requests().count(target)); }
+    // Bytes of responses written so far, heads included; ClearRequests sets it back to zero.
+    qint64 BytesSent() const;
     void ClearRequests();
 
     // A port on 127.0.0.1 on which nothing listens.
@@ -79,11 +81,13 @@ private:
     void OnConnection();
     void OnReadyRead(QTcpSocket *socket);
     void Respond(QTcpSocket *socket, const QString &path, const Request &request);
+    void Send(QTcpSocket *socket, const QByteArray &bytes);
 
     QTcpServer *m_server = nullptr;
     QHash<QString, Response> m_routes;
     mutable QMutex m_requestsLock; // the server may run on a thread of its own
     QStringList m_requests;
+    qint64 m_bytesSent = 0;
     int m_delayAll = 0;
 };
 
