@@ -70,7 +70,7 @@ private:
 };
 
 // What every window on the profile is held to, the login window included: the web's schemes only,
-// and no worker that outlives its page. A service worker or a shared worker belongs to no page, so
+// no site icon (the browser, not the page, asks for it), and no worker that outlives its page. A service worker or a shared worker belongs to no page, so
 // no page's filter sees its requests; one kept on disk would answer a site's requests in later runs.
 class ProfileInterceptor final : public QWebEngineUrlRequestInterceptor
 {
@@ -81,7 +81,8 @@ public:
     {
         const auto type = info.resourceType();
         if (!IsAllowedScheme(info.requestUrl()) || type == QWebEngineUrlRequestInfo::ResourceTypeServiceWorker
-            || type == QWebEngineUrlRequestInfo::ResourceTypeSharedWorker)
+            || type == QWebEngineUrlRequestInfo::ResourceTypeSharedWorker
+            || type == QWebEngineUrlRequestInfo::ResourceTypeFavicon)
             info.block(true);
     }
 };
