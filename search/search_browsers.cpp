@@ -5,7 +5,10 @@
 #include "search/webengine_browser.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
@@ -41,6 +44,35 @@ int ClaimFolder(const QString &path)
     return -1;
 }
 
+// Qt WebEngine 6.4 cannot clear what sites keep in their storage while the profile lives: Forget
+// leaves this mark, and the next start removes that storage before the profile opens it.
+const QString ForgetStorageMark = QStringLiteral(".forget-site-storage");
+
+void RemoveMarkedSiteStorage(const QString &storage)
+{
+    QDir folder(storage);
+    if (!folder.exists(ForgetStorageMark))
+        return;
+    for (const QString &name :
+         {QStringLiteral("Local Storage"), QStringLiteral("Session Storage"), QStringLiteral("IndexedDB"),
+          QStringLiteral("Service Worker"), QStringLiteral("databases"), QStringLiteral("File System"),
+          QStringLiteral("blob_storage")})
+        QDir(folder.filePath(name)).removeRecursively();
+    folder.remove(ForgetStorageMark);
+}
+
+// Chromium's disk cache keeps an entry as a file named by a hash and a stream number.
+bool HasCacheEntries(const QString &cache)
+{
+    static const QRegularExpression entry(QStringLiteral("^[0-9a-f]{16}_[0-9s]$"));
+    for (QDirIterator it(cache, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        if (entry.match(QFileInfo(it.next()).fileName()).hasMatch())
+            return true;
+    return false;
+}
+
+constexpr qint64 ForgetWaitMs = 5000;
+
 } // namespace
 
 HiddenBrowsers::HiddenBrowsers(const ProfileFolders &folders, int poolPages, const PageLimits &limits)
@@ -49,6 +81,7 @@ HiddenBrowsers::HiddenBrowsers(const ProfileFolders &folders, int poolPages, con
     ProfileFolders kept;
     if (m_profileLock >= 0 && QDir().mkpath(folders.cache)) {
         ::chmod(QFile::encodeName(folders.cache).constData(), 0700);
+        RemoveMarkedSiteStorage(folders.storage);
         kept = folders;
     }
     m_ownProfile.reset(CreateBrowserProfile(kept, nullptr));
@@ -65,9 +98,27 @@ void HiddenBrowsers::ForgetLogins(std::function<void()> done)
     m_profile->cookieStore()->deleteAllCookies();
     m_profile->clearAllVisitedLinks();
     m_profile->clearHttpCache();
-    // Both are handed to Chromium's own threads, ahead of any request a later page makes; Qt 6.4
-    // says no more of when they end.
-    QTimer::singleShot(0, m_profile, std::move(done));
+    if (m_profile->isOffTheRecord()) {
+        // Handed to Chromium's own threads, ahead of any request a later page makes.
+        QTimer::singleShot(0, m_profile, std::move(done));
+        return;
+    }
+    QFile mark(QDir(m_profile->persistentStoragePath()).filePath(ForgetStorageMark));
+    if (mark.open(QIODevice::WriteOnly))
+        mark.close();
+    // Qt 6.4 says nothing of when the disk cache is cleared: done once its entries are gone from
+    // the folder, or after a few seconds at most.
+    auto *watch = new QTimer(m_profile);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(watch, &QTimer::timeout, m_profile,
+                     [watch, waited, cache = m_profile->cachePath(), done = std::move(done)] {
+                         if (HasCacheEntries(cache) && !waited->hasExpired(ForgetWaitMs))
+                             return;
+                         watch->deleteLater();
+                         done();
+                     });
+    watch->start(50);
 }
 
 void HiddenBrowsers::Build(QWebEngineProfile *profile, int poolPages, const PageLimits &limits)

@@ -26,8 +26,8 @@ public:
     // The profile the pages load on, for a visible window that is to share their logins; none
     // where the pages are not Chromium's.
     virtual QWebEngineProfile *Profile() { return nullptr; }
-    // Forgets the cookies and the HTTP cache of the pages' profile; `done` is called once that is
-    // done.
+    // Forgets the cookies and the HTTP cache of the pages' profile, and what sites stored in it
+    // (that at the next start of a kept profile); `done` is called once the first two are done.
     virtual void ForgetLogins(std::function<void()> done) { done(); }
     // Whether the profile keeps cookies and cache across runs.
     virtual bool KeepsLogins() const { return false; }

@@ -174,6 +174,24 @@ private:
         return finished.first().first().value<RunOutcome>();
     }
 
+    // Runs a script in a login window on the forum, and gives what it returned as text.
+    QString InForumPage(const QString &script)
+    {
+        LoginWindow window(m_session->BrowserProfile(), QUrl(Forum()));
+        QSignalSpy loaded(window.Page(), &QWebEnginePage::loadFinished);
+        if (!loaded.wait(30000))
+            return QStringLiteral("(not loaded)");
+        QString answer = QStringLiteral("(no answer)");
+        bool answered = false;
+        window.Page()->runJavaScript(script, [&](const QVariant &value) {
+            answer = value.toString();
+            answered = true;
+        });
+        for (int waited = 0; !answered && waited < 10000; waited += 50)
+            QTest::qWait(50);
+        return answer;
+    }
+
     struct Run
     {
         int status = -1;
@@ -259,6 +277,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_forum.signedIn, 30000);
         QVERIFY(loaded.wait(30000));
         QCOMPARE(window->Page()->url(), QUrl(Forum()));
+        bool stored = false;
+        window->Page()->runJavaScript(QStringLiteral("localStorage.setItem('member', 'bob'); 'ok'"),
+                                      [&stored](const QVariant &) { stored = true; });
+        QTRY_VERIFY(stored);
         window->close();
         QTRY_VERIFY(!m_window->findChild<LoginWindow *>());
     }
@@ -304,10 +326,12 @@ private Q_SLOTS:
         QCOMPARE(after.err, QString());
         QCOMPARE(m_forum.logouts, 0);
         Open();
+        // What the site stored in the browser is kept too.
+        QCOMPARE(InForumPage(QStringLiteral("String(localStorage.getItem('member'))")), QStringLiteral("bob"));
     }
 
     // Forget logins and cached pages: the next search is a stranger's, and fetches the stylesheet
-    // it had kept.
+    // it had kept; what the site stored in the browser is gone after the next start.
     void forgettingMakesAStranger()
     {
         QVERIFY(Captions(Search()).contains("Members apple thread"));
@@ -319,6 +343,10 @@ private Q_SLOTS:
         QVERIFY(captions.contains("Public apple thread"));
         QVERIFY(!captions.contains("Members apple thread"));
         QCOMPARE(m_server.RequestCount(QStringLiteral("/kept.css")), keptBefore + 1);
+        // What the site stored goes at the next start.
+        Close();
+        Open();
+        QCOMPARE(InForumPage(QStringLiteral("String(localStorage.getItem('member'))")), QStringLiteral("null"));
     }
 
     // A server whose certificate is its own: the page is refused, and the window says why.
