@@ -294,8 +294,7 @@ void MainWindow::BuildMenu()
         return action;
     };
     m_inputUrlsAction = add(QStringLiteral("inputUrlsAction"), QStringLiteral("&Input URLs"));
-    m_watchesAction = add(QStringLiteral("watchesAction"), QStringLiteral("&Watches"));
-    BuildLoginMenu(bar);
+    BuildToolsMenu(bar);
     m_helpAction = add(QStringLiteral("helpAction"), QStringLiteral("&Help"));
     m_aboutAction = add(QStringLiteral("aboutAction"), QStringLiteral("&About"));
     // "&&" keeps an ampersand in the sponsor's address visible.
@@ -305,38 +304,46 @@ void MainWindow::BuildMenu()
     m_alertsAction = add(QStringLiteral("alertsAction"), QStringLiteral("Join Quorlin Software Alerts!"));
 
     connect(m_inputUrlsAction, &QAction::triggered, this, &MainWindow::ShowInputUrlsDialog);
-    connect(m_watchesAction, &QAction::triggered, this, &MainWindow::ShowWatchesWindow);
     connect(m_helpAction, &QAction::triggered, this, [] { OpenHelpFile(QCoreApplication::applicationDirPath()); });
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::ShowAboutDialog);
     connect(m_sponsorAction, &QAction::triggered, m_banner, &SponsorBanner::OpenSponsor);
     connect(m_alertsAction, &QAction::triggered, this, [] { OpenBrandAddress(AlertsSignupURL()); });
 }
 
-// Signing in to a site of the table, in a window on the hidden pages' profile; and forgetting it.
-void MainWindow::BuildLoginMenu(QMenuBar *bar)
+// One menu for what came after the window's first design, so that the bar still fits it: the
+// watches, and signing in to a site of the table in a window on the hidden pages' profile.
+void MainWindow::BuildToolsMenu(QMenuBar *bar)
 {
-    m_loginMenu = bar->addMenu(QStringLiteral("&Log in"));
-    m_loginMenu->setObjectName(QStringLiteral("loginMenu"));
-    connect(m_loginMenu, &QMenu::aboutToShow, this, &MainWindow::FillLoginMenu);
-    FillLoginMenu();
+    m_toolsMenu = bar->addMenu(QStringLiteral("&Tools"));
+    m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    connect(m_toolsMenu, &QMenu::aboutToShow, this, &MainWindow::FillToolsMenu);
+    FillToolsMenu();
 }
 
-void MainWindow::FillLoginMenu()
+void MainWindow::FillToolsMenu()
 {
-    m_loginMenu->clear();
+    m_toolsMenu->clear();
+    QAction *watches = m_toolsMenu->addAction(QStringLiteral("&Watches..."));
+    watches->setObjectName(QStringLiteral("watchesAction"));
+    connect(watches, &QAction::triggered, this, &MainWindow::ShowWatchesWindow);
+    QAction *watchSearch = m_toolsMenu->addAction(QStringLiteral("Watch this &search..."));
+    watchSearch->setObjectName(QStringLiteral("toolsWatchSearchAction"));
+    connect(watchSearch, &QAction::triggered, this, &MainWindow::WatchThisSearch);
+    m_toolsMenu->addSeparator();
+
     const bool browser = m_session.BrowserProfile() != nullptr;
     for (const SiteRow &row : m_session.Sites().deepSites) {
         const QString address = row.address.trimmed();
-        QAction *login = m_loginMenu->addAction(QStringLiteral("Log in to ") + QString(address).replace('&', "&&"));
+        QAction *login = m_toolsMenu->addAction(QStringLiteral("Log in to ") + QString(address).replace('&', "&&"));
         login->setObjectName(QStringLiteral("loginAction"));
         login->setData(address);
         login->setEnabled(browser);
         connect(login, &QAction::triggered, this, [this, address] { OpenLoginWindow(address); });
     }
     if (m_session.Sites().deepSites.isEmpty())
-        m_loginMenu->addAction(QStringLiteral("(no sites: add them with Input URLs)"))->setEnabled(false);
-    m_loginMenu->addSeparator();
-    QAction *forget = m_loginMenu->addAction(QStringLiteral("&Forget logins and cached pages"));
+        m_toolsMenu->addAction(QStringLiteral("(no sites: add them with Input URLs)"))->setEnabled(false);
+    m_toolsMenu->addSeparator();
+    QAction *forget = m_toolsMenu->addAction(QStringLiteral("&Forget logins and cached pages"));
     forget->setObjectName(QStringLiteral("forgetLoginsAction"));
     connect(forget, &QAction::triggered, this, [this] {
         m_statusText->setText(QStringLiteral("Forgetting logins and cached pages..."));
@@ -345,7 +352,7 @@ void MainWindow::FillLoginMenu()
                                                  "a stranger."));
         });
     });
-    QAction *keep = m_loginMenu->addAction(QStringLiteral("&Keep logins between runs"));
+    QAction *keep = m_toolsMenu->addAction(QStringLiteral("&Keep logins between runs"));
     keep->setObjectName(QStringLiteral("keepLoginsAction"));
     keep->setCheckable(true);
     keep->setChecked(KeepsLoginsSetting(m_session.Store()));

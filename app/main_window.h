@@ -74,8 +74,8 @@ private:
     QWidget *BuildResultArea(QWidget *parent);
     void BuildResultActions();
     void BuildMenu();
-    void BuildLoginMenu(QMenuBar *bar);
-    void FillLoginMenu();
+    void BuildToolsMenu(QMenuBar *bar);
+    void FillToolsMenu();
     void BuildStatusBar();
     void RouteF1ToHelp();
     void ConnectController();
@@ -129,8 +129,7 @@ private:
 
     QAction *m_inputUrlsAction = nullptr;
     QAction *m_watchSearchAction = nullptr;
-    QAction *m_watchesAction = nullptr;
-    QMenu *m_loginMenu = nullptr;
+    QMenu *m_toolsMenu = nullptr;
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QAction *m_sponsorAction = nullptr;

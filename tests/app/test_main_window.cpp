@@ -57,13 +57,13 @@ private Q_SLOTS:
         QCOMPARE(form.StatusText(), QString());
 
         QStringList menu;
-        // Every item acts at once, but Log in, which lists the sites.
+        // Every item acts at once, but Tools, which lists the sites to log in to.
         for (QAction *action : form.menuBar()->actions()) {
-            QCOMPARE(action->menu() != nullptr, action->text() == QLatin1String("&Log in"));
+            QCOMPARE(action->menu() != nullptr, action->text() == QLatin1String("&Tools"));
             menu << action->text();
         }
         QCOMPARE(menu,
-                 (QStringList{"&Input URLs", "&Watches", "&Log in", "&Help", "&About",
+                 (QStringList{"&Input URLs", "&Tools", "&Help", "&About",
                               "Sponsored by: " + ReadBrandSlot(BrandSlot::Link5), "Join Quorlin Software Alerts!"}));
     }
 
