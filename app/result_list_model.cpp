@@ -22,9 +22,13 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
     const ListedResult &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return row.caption;
-    case Qt::ToolTipRole:
-        return row.isNew ? row.address + QStringLiteral("\nnew") : row.address;
+        return row.caption.size() > MaxShownCaption ? row.caption.left(MaxShownCaption - 1) + QChar(0x2026)
+                                                    : row.caption;
+    case Qt::ToolTipRole: {
+        // A caption cut short in the list is whole here.
+        const QString where = row.isNew ? row.address + QStringLiteral("\nnew") : row.address;
+        return row.caption.size() > MaxShownCaption ? row.caption + QLatin1Char('\n') + where : where;
+    }
     case Qt::AccessibleDescriptionRole:
         return row.isNew ? QStringLiteral("new, ") + row.address : row.address;
     case Qt::FontRole:

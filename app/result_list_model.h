@@ -17,6 +17,8 @@ class ResultListModel final : public QAbstractListModel
     Q_OBJECT
 
 public:
+    // A caption from a page may be any length: the list shows this much of it, the tooltip all.
+    static constexpr qsizetype MaxShownCaption = 300;
     static constexpr int AddressRole = Qt::UserRole;
     static constexpr int IsNewRole = Qt::UserRole + 1;
     // How long a row may wait for the rows after it.

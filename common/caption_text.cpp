@@ -37,12 +37,18 @@ bool IsTagSpace(char16_t c)
 
 // Text with no markup, no references and single spaces only between words is already as a reader
 // sees it: the common case, returned without a copy.
+// Marks that reorder the text around them: "apple \u202Egnp.exe" would show as "apple exe.png".
+bool IsBidiControl(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 bool IsTidyText(QStringView text)
 {
     char16_t previous = u' '; // a leading space is not tidy
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c == u'<' || c == u'&' || (IsBlankCharacter(c) && (c != u' ' || previous == u' ')))
+        if (c == u'<' || c == u'&' || IsBidiControl(c) || (IsBlankCharacter(c) && (c != u' ' || previous == u' ')))
             return false;
         previous = c;
     }
@@ -58,6 +64,8 @@ public:
 
     void Append(char16_t c)
     {
+        if (IsBidiControl(c))
+            return;
         if (IsBlankCharacter(c)) {
             Separate();
             return;

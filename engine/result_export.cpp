@@ -44,9 +44,19 @@ QString OneLine(const QString &value)
     return line;
 }
 
-// Quoted when the format needs it, and when blanks at either end might be trimmed by the reader.
-QString CsvField(const QString &value)
+// A spreadsheet runs a cell that begins with one of these as a formula; captions come from web
+// pages, so such a field gets a leading apostrophe, as exports commonly do.
+bool StartsLikeAFormula(const QString &value)
 {
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return !value.isEmpty() && starts.contains(value.front());
+}
+
+// Quoted when the format needs it, and when blanks at either end might be trimmed by the reader.
+QString CsvField(QString value)
+{
+    if (StartsLikeAFormula(value))
+        value.prepend(QLatin1Char('\''));
     const bool blankAtEnd =
         !value.isEmpty()
         && (value.front() == u' ' || value.front() == u'\t' || value.back() == u' ' || value.back() == u'\t');

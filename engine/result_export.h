@@ -13,8 +13,9 @@ namespace quorlin {
 QString ResultsAsText(const QList<ListedResult> &rows);
 
 // The rows as a CSV file (RFC 4180) in UTF-8 without a byte order mark: a header row, then caption,
-// address, "yes" or "no" for new, and site. Values are written exactly as they are, only quoted
-// where the format needs it.
+// address, "yes" or "no" for new, and site. Values are written as they are, quoted where the format
+// needs it; one that begins with =, +, -, @, a tab or a carriage return gets a leading ' so that a
+// spreadsheet does not run it as a formula.
 QByteArray ResultsAsCsv(const QList<ListedResult> &rows);
 
 // Writes ResultsAsCsv(rows) to `path`, replacing an existing file whole or leaving it untouched.

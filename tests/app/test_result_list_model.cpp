@@ -66,8 +66,28 @@ private Q_SLOTS:
         QVERIFY(!seen.data(Qt::FontRole).isValid());
         QCOMPARE(fresh.data(Qt::ToolTipRole).toString(), QStringLiteral("http://a.example/1\nnew"));
         QCOMPARE(seen.data(Qt::ToolTipRole).toString(), QStringLiteral("http://a.example/2"));
+
         QVERIFY(fresh.data(Qt::AccessibleDescriptionRole).toString().startsWith(QStringLiteral("new")));
         QCOMPARE(fresh.data(ResultListModel::AddressRole).toString(), QStringLiteral("http://a.example/1"));
+    }
+
+    // A page decides how long a caption is: the list shows the first 300 characters, the tooltip
+    // and a copy the whole of it.
+    void longCaptionsAreCutInTheListOnly()
+    {
+        ResultListModel model;
+        const QString whole =
+            QString(299, QLatin1Char('a')) + QStringLiteral("bc") + QString(1000000, QLatin1Char('d'));
+        model.Append({whole, "http://a.example/1", false, {}});
+        model.Append({QString(300, QLatin1Char('x')), "http://a.example/2", false, {}});
+        model.TakeWaitingRows();
+        const QString shown = model.index(0).data(Qt::DisplayRole).toString();
+        QCOMPARE(shown.size(), 300);
+        QCOMPARE(shown, QString(299, QLatin1Char('a')) + QChar(0x2026));
+        QCOMPARE(model.index(0).data(Qt::ToolTipRole).toString(), whole + QStringLiteral("\nhttp://a.example/1"));
+        QCOMPARE(model.Row(0).caption, whole);
+        QCOMPARE(model.index(1).data(Qt::DisplayRole).toString(), QString(300, QLatin1Char('x')));
+        QCOMPARE(model.index(1).data(Qt::ToolTipRole).toString(), QStringLiteral("http://a.example/2"));
     }
 };
 

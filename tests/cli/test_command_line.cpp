@@ -341,11 +341,9 @@ private Q_SLOTS:
         };
         QCOMPARE(rows.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
-            // The CSV export keeps a formula from running in a spreadsheet: its text is otherwise the same.
-            QString caption = rows[i][0];
-            if (format == QLatin1String("csv") && caption.startsWith(QLatin1Char('\'')))
-                caption.remove(0, 1);
-            QCOMPARE(caption, expected[i][0]);
+            // The CSV export keeps a formula from running in a spreadsheet: a leading apostrophe.
+            const bool guarded = format == QLatin1String("csv") && expected[i][0].startsWith(QLatin1Char('='));
+            QCOMPARE(rows[i][0], guarded ? QLatin1Char('\'') + expected[i][0] : expected[i][0]);
             QCOMPARE(rows[i].mid(1), expected[i].mid(1));
         }
     }

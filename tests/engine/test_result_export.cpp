@@ -44,11 +44,19 @@ QList<QStringList> ReadCsvWithPython(const QString &path)
     return rows;
 }
 
+// What a spreadsheet is to see of a field that would start a formula.
+QString Guarded(const QString &field)
+{
+    const bool formula = !field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.front());
+    return formula ? QLatin1Char('\'') + field : field;
+}
+
 QList<QStringList> ExpectedCsvRows(const Rows &rows)
 {
     QList<QStringList> expected{{"Caption", "Address", "New", "Site"}};
     for (const ListedResult &row : rows)
-        expected << QStringList{row.caption, row.address, row.isNew ? "yes" : "no", row.site};
+        expected << QStringList{Guarded(row.caption), Guarded(row.address), row.isNew ? "yes" : "no",
+                                Guarded(row.site)};
     return expected;
 }
 
@@ -122,15 +130,18 @@ private Q_SLOTS:
         QTest::newRow("comma, quote and line breaks quoted")
             << Rows{{"a,b", "say \"hi\"", false, "x\r\ny\nz"}}
             << QByteArray("Caption,Address,New,Site\r\n\"a,b\",\"say \"\"hi\"\"\",no,\"x\r\ny\nz\"\r\n");
-        QTest::newRow("blanks at the ends quoted")
+        QTest::newRow("blanks at the ends quoted, a leading tab guarded")
             << Rows{{" lead", "trail ", false, "\tmid dle"}}
-            << QByteArray("Caption,Address,New,Site\r\n\" lead\",\"trail \",no,\"\tmid dle\"\r\n");
+            << QByteArray("Caption,Address,New,Site\r\n\" lead\",\"trail \",no,'\tmid dle\r\n");
         QTest::newRow("UTF-8 without byte order mark")
             << Rows{{QStringLiteral(u"café"), "u", false, ""}}
             << QByteArray("Caption,Address,New,Site\r\ncaf\xc3\xa9,u,no,\r\n");
-        QTest::newRow("formula kept exactly")
-            << Rows{{"=1+2", "@x", false, "-3"}}
-            << QByteArray("Caption,Address,New,Site\r\n=1+2,@x,no,-3\r\n");
+        QTest::newRow("formulas guarded")
+            << Rows{{"=1+2", "@x", false, "-3"}, {"+SUM(A1)", "a=b", false, "x-1"}}
+            << QByteArray("Caption,Address,New,Site\r\n'=1+2,'@x,no,'-3\r\n'+SUM(A1),a=b,no,x-1\r\n");
+        QTest::newRow("a live link guarded, quoted")
+            << Rows{{"=HYPERLINK(\"http://x.example\",\"pie\")", "u", false, ""}}
+            << QByteArray("Caption,Address,New,Site\r\n\"'=HYPERLINK(\"\"http://x.example\"\",\"\"pie\"\")\",u,no,\r\n");
     }
     // clang-format on
 
@@ -163,6 +174,8 @@ private Q_SLOTS:
         QTest::newRow("leading and trailing spaces") << "   spaced out  ";
         QTest::newRow("tab") << "\ttabbed\t";
         QTest::newRow("header text") << "Caption,Address,New,Site";
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x.example\",\"pie\")";
+        QTest::newRow("formula after a carriage return") << "\r=1+2";
     }
     // clang-format on
 
