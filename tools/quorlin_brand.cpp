@@ -50,7 +50,9 @@ void PrintUsage(std::ostream &out)
            "Without --output the FILE is changed in place.\n"
            "Only regular files are read and written; a symbolic link as the target is followed and the\n"
            "file it names is written. A target owned by another user is refused, and so is a read-only\n"
-           "one unless --force is given (it then stays read-only). Setuid and setgid bits are not kept.\n";
+           "one unless --force is given (it then stays read-only). A target with other hard links is\n"
+           "refused unless --force is given (the other names then keep the old file). Setuid and setgid\n"
+           "bits are not kept.\n";
 }
 
 std::string OctalMode(mode_t mode)
@@ -226,6 +228,10 @@ Target CheckTarget(const std::string &path, bool force)
     }
     if ((info.st_mode & S_IWUSR) == 0 && !force)
         Refuse(named + ": is read-only (mode " + OctalMode(info.st_mode) + "); give --force to write it anyway");
+    // The new file is renamed over this name only: every other name would keep the old program.
+    if (info.st_nlink > 1 && !force)
+        Refuse(named + ": has " + std::to_string(info.st_nlink - 1) + " other hard link(s), which would go on "
+               + "naming the old file; give --force to write it anyway");
     target.existing = info;
     return target;
 }

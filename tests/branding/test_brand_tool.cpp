@@ -164,6 +164,10 @@ private:
         } else if (kind == QLatin1String("read-only")) {
             Write(path, Contents(QStringLiteral(BRAND_PROBE)));
             chmod(name.constData(), 0444);
+        } else if (kind == QLatin1String("hard-linked")) {
+            Write(path, Contents(QStringLiteral(BRAND_PROBE)));
+            if (link(name.constData(), (name + ".other").constData()) != 0)
+                qFatal("cannot link %s", name.constData());
         } else if (kind == QLatin1String("another user's")) {
             Write(path, Contents(QStringLiteral(BRAND_PROBE)));
             if (chown(name.constData(), 65534, 65534) != 0)
@@ -397,6 +401,8 @@ private Q_SLOTS:
         QTest::newRow("dangling link as output") << "dangling link" << "output" << "does not lead to a file";
         QTest::newRow("read-only file in place") << "read-only" << "in place" << readOnly;
         QTest::newRow("read-only file as output") << "read-only" << "output" << readOnly;
+        QTest::newRow("hard-linked file in place") << "hard-linked" << "in place" << "1 other hard link(s)";
+        QTest::newRow("hard-linked file as output") << "hard-linked" << "output" << "1 other hard link(s)";
         QTest::newRow("another user's file in place") << "another user's" << "in place" << owner;
         QTest::newRow("another user's file as output") << "another user's" << "output" << owner;
     }
