@@ -406,11 +406,18 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
         const auto restorePermissions = qScopeGuard([&] { QFile::setPermissions(restored, restore); });
+        // Run by without_root_powers.sh, permissions must bind: a skip there would hide these cases.
+        const bool mustBind = qEnvironmentVariableIsSet("QUORLIN_PERMISSIONS_BIND");
         if (blocker == Blocker::ReadOnlyFile) {
             QFile probe(path);
-            if (probe.open(QIODevice::ReadWrite))
+            if (probe.open(QIODevice::ReadWrite)) {
+                if (mustBind)
+                    QFAIL("a read-only file could be opened for writing: permissions do not bind");
                 QSKIP("File permissions do not stop this process (root?): a read-only file cannot be made");
+            }
         } else if (blocker != Blocker::ParentIsAFile && blocker != Blocker::PathIsAFolder && !PermissionsBind(folder)) {
+            if (mustBind)
+                QFAIL("a read-only folder took a new file: permissions do not bind");
             QSKIP("File permissions do not stop this process (root?): a read-only folder cannot be made");
         }
         const QByteArray content = ReadFile(path);
