@@ -1,17 +1,15 @@
 #include "app/login_window.h"
 
 #include "common/web_address.h"
+#include "search/webengine_browser.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineView>
 
 namespace quorlin {
@@ -36,12 +34,7 @@ public:
             m_refuse(QStringLiteral("The certificate of %1 is not valid (%2): the page was not loaded.")
                          .arg(error.url().host(), error.description()));
         });
-        connect(this, &QWebEnginePage::fullScreenRequested, this,
-                [](QWebEngineFullScreenRequest request) { request.reject(); });
-        connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-                [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+        RefuseFullScreenAndHandlers(this);
     }
 
 protected:

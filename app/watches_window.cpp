@@ -146,11 +146,11 @@ void WatchesWindow::ShowWatches()
     m_list->clear();
     for (const Watch &watch : m_watcher.Watches()) {
         auto *item = new QTreeWidgetItem(m_list);
+        const SearchQuery parsed = watch.Query();
         const QString query =
-            watch.Query().keyword2.isEmpty()
-                ? watch.Query().keyword1
-                : QStringLiteral("%1 %2 %3")
-                      .arg(watch.Query().keyword1, CombinatorName(watch.choice), watch.Query().keyword2);
+            parsed.keyword2.isEmpty()
+                ? parsed.keyword1
+                : QStringLiteral("%1 %2 %3").arg(parsed.keyword1, CombinatorName(watch.choice), parsed.keyword2);
         item->setText(NameColumn, watch.name);
         item->setText(SearchColumn, watch.IsDeep() ? QStringLiteral("%1, deep: %2").arg(query, watch.deepSite)
                                                    : QStringLiteral("%1, quick").arg(query));

@@ -25,15 +25,6 @@ using Format = CommandLine::Format;
 // The time a command waits for the desktop to take its notifications.
 constexpr std::chrono::seconds NotificationWait{10};
 
-// A field of a tab-separated line stays one field.
-QString OneField(QString text)
-{
-    for (QChar &c : text)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
-    return text;
-}
-
 void PrintResults(const QList<ListedResult> &results, Format format, QTextStream &out)
 {
     switch (format) {
@@ -51,7 +42,7 @@ void PrintResults(const QList<ListedResult> &results, Format format, QTextStream
         break;
     case Format::Text:
         for (const ListedResult &result : results)
-            out << OneField(result.caption) << '\t' << OneField(result.address) << '\t' << OneField(result.site) << '\t'
+            out << OneLine(result.caption) << '\t' << OneLine(result.address) << '\t' << OneLine(result.site) << '\t'
                 << (result.isNew ? "new" : "-") << '\n';
         break;
     }
@@ -143,9 +134,9 @@ int ListWatches(const CommandLine &line, Session &session, QTextStream &out, QTe
             out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
         } else {
             const QString search = watch.IsDeep() ? QStringLiteral("deep ") + watch.deepSite : QStringLiteral("quick");
-            out << OneField(watch.name) << '\t' << OneField(watch.keywords) << '\t' << CombinatorName(watch.choice)
-                << '\t' << OneField(search) << '\t' << IntervalText(watch.interval) << '\t' << TimeText(watch.lastEnded)
-                << '\t' << OneField(EndText(watch)) << '\t' << TimeText(next) << '\n';
+            out << OneLine(watch.name) << '\t' << OneLine(watch.keywords) << '\t' << CombinatorName(watch.choice)
+                << '\t' << OneLine(search) << '\t' << IntervalText(watch.interval) << '\t' << TimeText(watch.lastEnded)
+                << '\t' << OneLine(EndText(watch)) << '\t' << TimeText(next) << '\n';
         }
     }
     return watches.isEmpty() ? ExitNothing : ExitFound;
@@ -190,7 +181,7 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
         QObject::connect(&watcher, &Watcher::runEnded, [&](const Watch &watch, const RunOutcome &outcome) {
             anyNew = anyNew || outcome.newResults > 0;
             anyFailed = anyFailed || watch.lastEnd != Watch::End::Done;
-            out << OneField(watch.name) << ": " << OneField(EndText(watch)) << '\n';
+            out << OneLine(watch.name) << ": " << OneLine(EndText(watch)) << '\n';
             out.flush();
             if (const auto news = NewsOf(watch, outcome))
                 notifications.Show({news->summary, news->body}, watch.name);

@@ -29,21 +29,6 @@ bool BreaksTextRow(QChar c)
     }
 }
 
-// A line break is one space, whether it is written as CR, LF or CR LF.
-QString OneLine(const QString &value)
-{
-    QString line;
-    line.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (!BreaksTextRow(c))
-            line += c;
-        else if (c != u'\r' || i + 1 == value.size() || value.at(i + 1) != u'\n')
-            line += QLatin1Char(' ');
-    }
-    return line;
-}
-
 // A spreadsheet runs a cell that begins with one of these as a formula; captions come from web
 // pages, so such a field gets a leading apostrophe, as exports commonly do.
 bool StartsLikeAFormula(const QString &value)
@@ -70,6 +55,20 @@ QString CsvField(QString value)
 }
 
 } // namespace
+
+QString OneLine(const QString &value)
+{
+    QString line;
+    line.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (!BreaksTextRow(c))
+            line += c;
+        else if (c != u'\r' || i + 1 == value.size() || value.at(i + 1) != u'\n')
+            line += QLatin1Char(' ');
+    }
+    return line;
+}
 
 QString ResultsAsText(const QList<ListedResult> &rows)
 {

@@ -8,6 +8,9 @@
 
 namespace quorlin {
 
+// The value on one line: a tab or a line break (CR, LF or CR LF, and Unicode's) becomes a space.
+QString OneLine(const QString &value);
+
 // The rows as text for the clipboard: "caption<TAB>address" on a line each, every line ended by
 // "\n". Tabs and line breaks inside a field become spaces, so a row stays one line of two columns.
 QString ResultsAsText(const QList<ListedResult> &rows);

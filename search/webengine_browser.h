@@ -23,6 +23,9 @@ QWebEngineProfile *CreateBrowserProfile(const ProfileFolders &folders, QObject *
 // Off the record.
 QWebEngineProfile *CreateHiddenBrowserProfile(QObject *parent);
 
+// Refuses what any of Quorlin's pages refuses: full screen, protocol handlers and file system access.
+void RefuseFullScreenAndHandlers(QWebEnginePage *page);
+
 // A hidden browser on a Qt WebEngine page. The page is muted, grants no permission, shows no
 // alert, confirm or prompt box, opens no window, loads only http and https, fetches only its
 // document, stylesheets and scripts (a request filter of its own), shows no images, and runs as a

@@ -64,6 +64,15 @@ void AddRun(StringValues &values, const Watch &watch, int row)
     values.append({SettingName(SettingKey::WatchLastFound, row), QString::number(ran ? watch.lastFound : 0)});
 }
 
+// The name of every row, read first by a change that must find its row.
+QStringList NameKeys()
+{
+    QStringList names;
+    for (int row = 1; row <= WatchStore::MaxWatches; ++row)
+        names << SettingName(SettingKey::WatchName, row);
+    return names;
+}
+
 } // namespace
 
 QString WatchEndName(Watch::End end)
@@ -108,10 +117,7 @@ void WatchStore::Save(const QList<Watch> &watches) const
 {
     if (watches.size() > MaxWatches)
         throw StoreError(QStringLiteral("There can be at most %1 watches.").arg(MaxWatches));
-    QStringList nameKeys;
-    for (int row = 1; row <= MaxWatches; ++row)
-        nameKeys << SettingName(SettingKey::WatchName, row);
-    const StoredStrings stored = m_store.ReadStrings(nameKeys);
+    const StoredStrings stored = m_store.ReadStrings(NameKeys());
 
     StringValues values;
     for (int row = 1; row <= MaxWatches; ++row) {
@@ -136,10 +142,7 @@ void WatchStore::Save(const QList<Watch> &watches) const
 bool WatchStore::SaveRun(const Watch &ran) const
 {
     const auto lock = m_store.LockChanges(); // the row found is the row written
-    QStringList nameKeys;
-    for (int row = 1; row <= MaxWatches; ++row)
-        nameKeys << SettingName(SettingKey::WatchName, row);
-    const StoredStrings names = m_store.ReadStrings(nameKeys);
+    const StoredStrings names = m_store.ReadStrings(NameKeys());
     for (int row = 1; row <= MaxWatches; ++row) {
         if (names.value(SettingName(SettingKey::WatchName, row)).text.trimmed() == ran.name.trimmed()) {
             StringValues values;
