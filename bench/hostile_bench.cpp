@@ -1,19 +1,31 @@
-// Runs the deep search over start pages that link huge responses or a page of very many links,
-// served from disk by a plain HTTP server on 127.0.0.1, and prints the peak memory of the process
-// tree, the memory left once the search is done, and the wall time. The page bounds of the hidden
+// Runs the searches over hostile pages and prints what each cost. The page bounds of the hidden
 // browsers are what keeps these figures down.
 //
-//   hostile_bench [--pool N]
+// Files: the deep search over start pages that link huge responses or a page of very many links,
+// served from disk by a plain HTTP server on 127.0.0.1: the peak memory of the process tree, the
+// memory left once the search is done, and the wall time.
+//
+// Pages: a quick search of one row for each page that tries to reach a local service from a
+// public address (each way a page can send a request), that waits on parts that never come, runs
+// a script without end, grows its heap or is a very large document: the time the row took, the
+// requests that reached the local service, the peak memory of the tree, the results listed and
+// the pages that a bound ended.
+//
+//   hostile_bench [--pool N] [--table files|pages|both]
 
 #include "bench/process_tree.h"
 #include "common/query.h"
+#include "config/site_table.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
 #include "search/pool_limits.h"
+#include "search/quick_search.h"
 #include "search/run_control.h"
 #include "search/search_browsers.h"
 #include "search/webengine_browser.h"
 #include "search/webengine_setup.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/probe_pages.h"
 #include "tests/support/recording_view.h"
 
 #include <QCommandLineParser>
@@ -44,10 +56,131 @@ bool WriteFile(const QString &path, qint64 bytes, const QByteArray &head)
     return file.error() == QFileDevice::NoError;
 }
 
+// Public pages are served under this name, which Chromium resolves to 127.0.0.1.
+const char PublicHost[] = "public.test";
+
+struct HostileRow
+{
+    QString name;
+    QString address;
+    bool forum = false;
+    bool deep = false;
+};
+
+int RunHostilePages(QWebEngineProfile *profile, int poolPages)
+{
+    FixtureServer pages;
+    FixtureServer service; // a router or a local development server
+    FixtureServer never;   // parts that never come
+    if (!pages.Listen() || !service.Listen() || !never.Listen()) {
+        std::fprintf(stderr, "the fixture servers did not start\n");
+        return 1;
+    }
+    AddProbePages(pages);
+    FixtureServer::Response silent;
+    silent.delayMs = 3'600'000;
+    never.Set(QStringLiteral("/style.css"), silent);
+    never.Set(QStringLiteral("/script.js"), silent);
+    const QByteArray neverBase = never.Address(QString()).toUtf8();
+    pages.Page(QStringLiteral("/body-style"), "<a href=\"/t\">kiwi one</a><link rel=\"stylesheet\" href=\"" + neverBase
+                                                  + "/style.css\"><a href=\"/t2\">kiwi two</a>");
+    pages.Page(QStringLiteral("/blocking-script"), "<a href=\"/t\">kiwi one</a><script src=\"" + neverBase
+                                                       + "/script.js\"></script><a href=\"/t2\">kiwi two</a>");
+    pages.Page(QStringLiteral("/script-loop"), "<a href=\"/t\">kiwi one</a><script>for (;;) {}</script>"
+                                               "<a href=\"/t2\">kiwi two</a>");
+    QByteArray forum;
+    for (int i = 1; i <= 8; ++i)
+        forum += "<a href=\"/body-style?" + QByteArray::number(i) + "\">thread " + QByteArray::number(i) + "</a>";
+    pages.Page(QStringLiteral("/styled-forum"), forum);
+    // Three heaps, each under one page's bound and together over the pages' budget.
+    FixtureServer::Response grow;
+    grow.generate = [](const QString &target) {
+        const QByteArray mb = QUrl(target).query().toUtf8();
+        return "<a href=\"/x\">kiwi grown " + mb + "</a><script>window.kept = []; for (var i = 0; i < " + mb
+               + "; ++i) window.kept.push(new Uint8Array(1 << 20).fill(7));</script>";
+    };
+    pages.Set(QStringLiteral("/grow"), grow);
+    pages.Page(QStringLiteral("/heaps"), "<a href=\"/grow?700\">heap a</a><a href=\"/grow?800\">heap b</a>"
+                                         "<a href=\"/grow?900\">heap c</a>");
+    // Documents of links, the last of which matches.
+    for (const int millions : {5, 10, 19}) {
+        QByteArray html;
+        for (int i = 0; html.size() < millions * 1'000'000 - 100; ++i)
+            html += "<a href=\"/t/" + QByteArray::number(i) + "\">thread " + QByteArray::number(i) + "</a>\n";
+        html += "<a href=\"/last\">kiwi last</a>";
+        pages.Page(QStringLiteral("/document-%1m").arg(millions), html);
+    }
+
+    const auto publicAddress = [&](const QString &path) {
+        QUrl url = pages.Url(path);
+        url.setHost(QLatin1String(PublicHost));
+        return url.toString();
+    };
+    QList<HostileRow> rows;
+    for (const QString &channel : ProbeChannels()) {
+        QUrl target = service.Url(QStringLiteral("/reached"));
+        rows.append({QStringLiteral("to 127.0.0.1: ") + channel,
+                     ProbeAddress(pages, QLatin1String(PublicHost), channel, target.toString())});
+        target.setHost(QStringLiteral("localhost"));
+        rows.append({QStringLiteral("to localhost: ") + channel,
+                     ProbeAddress(pages, QLatin1String(PublicHost), channel, target.toString())});
+    }
+    rows.append({QStringLiteral("body stylesheet never answers"), publicAddress(QStringLiteral("/body-style"))});
+    rows.append({QStringLiteral("blocking script never answers"), publicAddress(QStringLiteral("/blocking-script"))});
+    rows.append(
+        {QStringLiteral("deep: 8 such thread pages"), publicAddress(QStringLiteral("/styled-forum")), false, true});
+    rows.append({QStringLiteral("parse-time script loop"), publicAddress(QStringLiteral("/script-loop"))});
+    rows.append({QStringLiteral("three pages growing heaps"), publicAddress(QStringLiteral("/heaps")), true});
+    for (const int millions : {5, 10, 19})
+        rows.append({QStringLiteral("%1-million-character document").arg(millions),
+                     publicAddress(QStringLiteral("/document-%1m").arg(millions))});
+
+    std::printf("%-40s %8s %8s %9s %8s  %s\n", "page", "row s", "reached", "peak MiB", "results", "ended");
+    for (const HostileRow &row : rows) {
+        service.ClearRequests();
+        ProcessTreeMeter meter;
+        meter.StartSampling(100);
+        QElapsedTimer clock;
+        clock.start();
+        RecordingView view;
+        {
+            HiddenBrowsers browsers(profile, poolPages);
+            RunControl control;
+            const SearchQuery query = SplitKeywords(QStringLiteral("kiwi"));
+            if (row.deep) {
+                DeepSearch search(browsers.First(), control, view);
+                search.SetPrefetcher(browsers.Pool());
+                QCoro::waitFor(search.Run(query, row.address, false));
+            } else {
+                QuickSearch search(browsers.First(), browsers.Second(), control, view);
+                search.SetPrefetcher(browsers.Pool());
+                SiteTable table;
+                table.Row(1).address = row.address;
+                table.Row(1).search = true;
+                table.Row(1).forum = row.forum;
+                QCoro::waitFor(search.Run(query, table));
+            }
+        }
+        const double wall = clock.elapsed() / 1000.0;
+        QStringList ended;
+        for (const auto &[address, bound] : std::as_const(view.ended))
+            ended << PageEndText(bound);
+        ended.removeDuplicates();
+        QTest::qWait(300); // a request sent late would have arrived by now
+        std::printf("%-40s %8.1f %8lld %9.0f %8lld  %s\n", qPrintable(row.name), wall,
+                    static_cast<long long>(service.Requests().size()), meter.PeakMiB(),
+                    static_cast<long long>(view.results.size()), qPrintable(ended.join(QLatin1String("; "))));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --host-resolver-rules=\"MAP "
+                                              + QByteArray(PublicHost) + " 127.0.0.1\"");
     PrepareWebEngine();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
@@ -55,8 +188,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption poolOption(QStringLiteral("pool"), QStringLiteral("pages of the pool"),
                                         QStringLiteral("n"), QString::number(PoolLimits::DefaultPoolPages()));
     parser.addOption(poolOption);
+    const QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("files, pages or both"),
+                                         QStringLiteral("which"), QStringLiteral("both"));
+    parser.addOption(tableOption);
     parser.process(app);
     const int poolPages = parser.value(poolOption).toInt();
+    const QString table = parser.value(tableOption);
+    if (table == QLatin1String("pages")) {
+        QWebEngineProfile *profile = CreateHiddenBrowserProfile(&app);
+        const int status = RunHostilePages(profile, poolPages);
+        delete profile;
+        return status;
+    }
 
     QTemporaryDir dir;
     const qint64 mb = 1024 * 1024;
@@ -126,8 +269,9 @@ int main(int argc, char *argv[])
                     static_cast<long long>(view.results.size()));
         std::fflush(stdout);
     }
-    delete profile;
     server.kill();
     server.waitForFinished();
-    return 0;
+    const int status = table == QLatin1String("both") ? RunHostilePages(profile, poolPages) : 0;
+    delete profile;
+    return status;
 }

@@ -227,6 +227,12 @@ void SearchController::SiteRead(const QString &address, bool loaded)
         m_outcome.unloadedSites << address;
 }
 
+// Said in the status line, where the page's address was shown a moment before.
+void SearchController::PageEnded(const QString &address, PageBound bound)
+{
+    SetStatusText(QStringLiteral("Ended ") + address + QStringLiteral(": ") + PageEndText(bound));
+}
+
 void SearchController::SetProgress(const SearchProgress &progress)
 {
     Q_EMIT progressChanged(progress);

@@ -93,6 +93,7 @@ private:
     void AppendResult(const ResultEntry &entry) override;
     void SetProgress(const SearchProgress &progress) override;
     void SiteRead(const QString &address, bool loaded) override;
+    void PageEnded(const QString &address, PageBound bound) override;
     void SetState(State state);
     std::optional<Start> Refusal(const SearchQuery &query) const;
     // A run starts searching, with neither Stop nor Next pending, on a cleared list.

@@ -13,12 +13,34 @@ struct PageLink
     QString innerHtml;
 };
 
+// Which of a page's bounds decided how its navigation ended, as the browser reports it.
+enum class PageBound {
+    None,         // the page loaded, or failed to, by itself
+    Grace,        // its document had arrived; what it still loaded was cut at the grace: read as it stood
+    Cap,          // the navigation's time ran out: read as it stood, or empty when no document arrived
+    Script,       // its renderer was stuck in a script at the cap: ended with its renderer, read as empty
+    DocumentSize, // more markup than a page may have: read as empty
+    PageMemory,   // its renderer took more memory than one page may: read as empty
+    SharedMemory, // the biggest when the hidden pages together took more than theirs: read as empty
+    ReadTime,     // the read was not answered in time: read as empty
+};
+
+// Whether a bound ended the page, so that what it had was lost.
+inline bool EndsPage(PageBound bound)
+{
+    return bound != PageBound::None && bound != PageBound::Grace && bound != PageBound::Cap;
+}
+
+// A few words for the user on why a page was ended; empty for a page that was not.
+QString PageEndText(PageBound bound);
+
 // What a search reads of a loaded document.
 struct PageContent
 {
     QList<PageLink> links; // in document order
     QString bodyText;      // only when asked for
     bool unloaded = false; // the document did not load (unreachable, refused, ended by a bound): read as empty
+    PageBound bound = PageBound::None;
 };
 
 // A hidden browser as the searches see it. Navigate returns at once; completed() follows when

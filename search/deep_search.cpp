@@ -70,8 +70,10 @@ void DeepSearch::Want(int group, const QList<ResultEntry> &pages, qsizetype from
 QCoro::Task<std::optional<PageContent>> DeepSearch::Load(QString address, Browser::Read what)
 {
     PageRead page = co_await ReadDocument(m_browser, m_record, address, what, m_run, Interrupts::Stop);
-    if (page.end == WaitEnd::Complete)
+    if (page.end == WaitEnd::Complete) {
+        ReportPageEnd(m_view, address, page.content);
         co_return std::move(page.content);
+    }
     m_view.SetStatusText(QStringLiteral("Done."));
     co_return std::nullopt;
 }

@@ -24,6 +24,9 @@ struct PageLimits
     // as empty. Ordinary pages take 30-150 MB; a 9 MB page of 200,000 links takes about 1 GB, and
     // is a page a search must still read.
     qint64 rendererMemoryBytes = qint64(1536) * 1024 * 1024;
+    // The hidden pages' renderers together: past it, the largest is ended. Several pages that
+    // each stay under their own bound took a machine's whole memory otherwise.
+    qint64 pagesMemoryBytes = qint64(2048) * 1024 * 1024;
 };
 
 // Chromium's in-memory HTTP cache keeps responses for the pages that follow; bounded so that a

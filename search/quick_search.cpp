@@ -147,6 +147,7 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
                                                 Interrupts::StopOrNext, [&] { WantRowsAfter(sites, row); });
     if (page.end != WaitEnd::Complete)
         co_return RowEndOf(page.end);
+    ReportPageEnd(m_view, address, page.content);
     m_view.SiteRead(address, !page.content.unloaded);
     const bool forum = sites.Row(row).forum;
 
@@ -185,6 +186,7 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchSecondLevel(const SearchQuer
         co_await ReadDocument(m_secondLevel, m_record, address, Browser::Read::Links, m_run, Interrupts::StopOrNext);
     if (page.end != WaitEnd::Complete)
         co_return RowEndOf(page.end);
+    ReportPageEnd(m_view, address, page.content);
 
     for (const PageLink &link : page.content.links) {
         const QString text = Trimmed(link.innerHtml);

@@ -1,5 +1,6 @@
 #include "search/search_browsers.h"
 
+#include "search/memory_budget.h"
 #include "search/page_pool.h"
 #include "search/pooled_browser.h"
 #include "search/webengine_browser.h"
@@ -124,14 +125,16 @@ void HiddenBrowsers::ForgetLogins(std::function<void()> done)
 void HiddenBrowsers::Build(QWebEngineProfile *profile, int poolPages, const PageLimits &limits)
 {
     m_profile = profile;
+    auto budget = std::make_shared<MemoryBudget>(limits.pagesMemoryBytes, limits.checkIntervalMs);
     if (poolPages > 1) {
-        m_pool = std::make_unique<PagePool>(
-            poolPages, [profile, limits](QObject *parent) { return new WebEngineBrowser(profile, parent, limits); });
+        m_pool = std::make_unique<PagePool>(poolPages, [profile, limits, budget](QObject *parent) {
+            return new WebEngineBrowser(profile, parent, limits, budget);
+        });
         m_first = std::make_unique<PooledBrowser>(*m_pool);
         m_second = std::make_unique<PooledBrowser>(*m_pool);
     } else {
-        m_first = std::make_unique<WebEngineBrowser>(profile, nullptr, limits);
-        m_second = std::make_unique<WebEngineBrowser>(profile, nullptr, limits);
+        m_first = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget);
+        m_second = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget);
     }
 }
 

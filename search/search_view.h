@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/browser.h"
 #include "search/result_entry.h"
 
 namespace quorlin {
@@ -31,6 +32,19 @@ public:
         Q_UNUSED(address);
         Q_UNUSED(loaded);
     }
+    // A bound ended a page (see EndsPage): it was read as empty, and the search went on.
+    virtual void PageEnded(const QString &address, PageBound bound)
+    {
+        Q_UNUSED(address);
+        Q_UNUSED(bound);
+    }
 };
+
+// Tells the view when what was read of a page is empty because a bound ended it.
+inline void ReportPageEnd(SearchView &view, const QString &address, const PageContent &content)
+{
+    if (EndsPage(content.bound))
+        view.PageEnded(address, content.bound);
+}
 
 } // namespace quorlin

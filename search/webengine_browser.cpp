@@ -1,10 +1,11 @@
 #include "search/webengine_browser.h"
 
 #include "common/web_address.h"
+#include "search/address_space.h"
+#include "search/memory_budget.h"
 #include "search/page_script.h"
 #include "search/same_document.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
@@ -18,6 +19,10 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
+
+#include <algorithm>
+
+#include <signal.h>
 
 namespace quorlin {
 
@@ -33,7 +38,9 @@ bool IsAllowedScheme(const QUrl &url)
 // The network side of the same rule, for every request of every page and frame. A read takes the
 // main document's links and text, so nothing is fetched that cannot change them: the document, its
 // stylesheets and its scripts (and what those ask for) load; frames, images, fonts, media,
-// plugins, pings and beacons, prefetches, service workers and the site's icon do not.
+// plugins, pings and beacons, prefetches, service workers and the site's icon do not. Nothing
+// that the page asks for, of any kind or method, goes to a more private network than the page's
+// own; where the page itself goes is held by its navigation check.
 class WebOnlyInterceptor final : public QWebEngineUrlRequestInterceptor
 {
 public:
@@ -41,11 +48,24 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        if (!IsAllowedScheme(info.requestUrl()) || Unread(info.resourceType()))
+        if (!IsAllowedScheme(info.requestUrl()) || Unread(info.resourceType()) || ReachesInward(info))
             info.block(true);
     }
 
 private:
+    // Held to the page and to whatever asked (a worker, a script of another origin), whichever is
+    // the more public.
+    static bool ReachesInward(const QWebEngineUrlRequestInfo &info)
+    {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return false;
+        const QUrl &target = info.requestUrl();
+        if (!MayReach(info.firstPartyUrl(), target))
+            return true;
+        const QUrl initiator = info.initiator();
+        return !initiator.isEmpty() && !MayReach(initiator, target);
+    }
+
     static bool Unread(QWebEngineUrlRequestInfo::ResourceType type)
     {
         switch (type) {
@@ -142,16 +162,39 @@ protected:
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 
     // What the page starts itself (a redirect, a meta refresh, a script, a form) is held to the
-    // same rule as the searches' own navigations. Frames may also be blank or inline documents.
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    // same rule as the searches' own navigations, and goes to no more private network than the
+    // page is on. Frames may also be blank or inline documents.
+    bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool isMainFrame) override
     {
-        if (IsWebAddress(url))
-            return true;
-        return !isMainFrame && url.scheme() == QLatin1String("about");
+        const bool accepted = IsWebAddress(target)
+                                  ? type == NavigationTypeTyped || MayReach(From(type, isMainFrame), target)
+                                  : !isMainFrame && target.scheme() == QLatin1String("about");
+        if (!accepted && isMainFrame && type != NavigationTypeTyped)
+            m_refusedOwnNavigation = true;
+        if (accepted && isMainFrame)
+            m_requested = target;
+        return accepted;
     }
+
+public:
+    // A navigation the page started and was refused stops the page's load as a failure, although
+    // the document it has stays, whole or in part.
+    bool RefusedOwnNavigation() const { return m_refusedOwnNavigation; }
+    void ForgetRefusals() { m_refusedOwnNavigation = false; }
+
+private:
+    // A redirect comes from the address it redirects; anything else from the document shown.
+    QUrl From(NavigationType type, bool isMainFrame) const
+    {
+        return type == NavigationTypeRedirect && isMainFrame ? m_requested : url();
+    }
+
+    bool m_refusedOwnNavigation = false;
+    QUrl m_requested; // the main frame's latest accepted navigation
 };
 
-// What a page's script reports of its document while it loads: its ready state and its size.
+// What a page's script reports of its document while it loads: its ready state, its size, and
+// whether all of it has arrived (the parser may still wait for a stylesheet or a script).
 const QString DocumentProbeScript = QStringLiteral(R"JS(
 (function () {
     try {
@@ -164,28 +207,17 @@ const QString DocumentProbeScript = QStringLiteral(R"JS(
             var entries = performance.getEntriesByType("navigation");
             size = entries.length ? entries[0].decodedBodySize : 0;
         }
-        return [state, size];
+        return [state, size, performance.timing.responseEnd > 0];
     } catch (e) {
-        return ["", 0];
+        return ["", 0, false];
     }
 })()
 )JS");
 
-// The proportional set size of a process in bytes; 0 when it cannot be read.
-qint64 ProcessMemory(qint64 pid)
-{
-    if (pid <= 0)
-        return 0;
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    // A /proc file has no size: atEnd() is true before anything is read.
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
+// A renderer that has not answered a probe for this long is busy in a script.
+constexpr int BusyRendererMs = 1'000;
+// What a read gets when the navigation's time is (nearly) spent: enough for a page that answers.
+constexpr int LastReadMs = 1'000;
 
 } // namespace
 
@@ -228,20 +260,27 @@ QWebEngineProfile *CreateHiddenBrowserProfile(QObject *parent)
     return CreateBrowserProfile({}, parent);
 }
 
-WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent, const PageLimits &limits)
+WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent, const PageLimits &limits,
+                                   std::shared_ptr<MemoryBudget> budget)
     : Browser(parent)
     , m_profile(profile)
     , m_limits(limits)
+    , m_budget(std::move(budget))
 {
     m_loadCheck.setInterval(m_limits.checkIntervalMs);
     connect(&m_loadCheck, &QTimer::timeout, this, &WebEngineBrowser::CheckLoad);
     m_readLimit.setSingleShot(true);
-    m_readLimit.setInterval(m_limits.readLimitMs);
-    connect(&m_readLimit, &QTimer::timeout, this, &WebEngineBrowser::EndDocument);
+    connect(&m_readLimit, &QTimer::timeout, this, [this] { EndDocument(PageBound::ReadTime); });
+    if (m_budget)
+        m_budget->Add(this);
     CreatePage();
 }
 
-WebEngineBrowser::~WebEngineBrowser() = default;
+WebEngineBrowser::~WebEngineBrowser()
+{
+    if (m_budget)
+        m_budget->Remove(this);
+}
 
 void WebEngineBrowser::CreatePage()
 {
@@ -264,7 +303,7 @@ void WebEngineBrowser::ReplacePage()
     m_page->disconnect(this);
     m_page->deleteLater();
     m_readPending = 0;
-    m_probePending = false;
+    m_probePending.invalidate();
     m_readLimit.stop();
     CreatePage();
 }
@@ -285,6 +324,8 @@ void WebEngineBrowser::Navigate(const QString &address)
         ReplacePage();
     m_loading = true;
     m_failed = false;
+    m_bound = PageBound::None;
+    static_cast<HiddenPage *>(m_page)->ForgetRefusals();
     if (!IsWebAddress(url)) {
         m_loadCheck.stop();
         QTimer::singleShot(0, this, [this, page = QPointer<QWebEnginePage>(m_page)] {
@@ -295,7 +336,8 @@ void WebEngineBrowser::Navigate(const QString &address)
     }
     m_navigatedAt = QDateTime::currentDateTimeUtc();
     m_sinceNavigation.start();
-    m_sinceParsed.invalidate();
+    m_sinceWaiting.invalidate();
+    m_probedSize = -1;
     m_loadCheck.start();
     m_page->load(url);
 }
@@ -324,7 +366,7 @@ quint64 WebEngineBrowser::RequestContent(Read what)
         return ticket;
     }
     if (OverMemoryBudget()) {
-        EndDocument();
+        End(PageBound::PageMemory);
         AnswerEmpty(ticket);
         return ticket;
     }
@@ -339,22 +381,43 @@ quint64 WebEngineBrowser::RequestContent(Read what)
                               self->m_readLimit.stop();
                               if (result.toMap().value(QStringLiteral("size")).toDouble()
                                   > double(self->m_limits.maxDocumentCharacters)) {
-                                  self->EndDocument();
-                                  Q_EMIT self->contentReady(ticket, PageContent{});
+                                  self->EndDocument(PageBound::DocumentSize);
+                                  Q_EMIT self->contentReady(ticket, self->Empty());
                                   return;
                               }
-                              Q_EMIT self->contentReady(ticket, ParsePageReadResult(result));
+                              PageContent content = ParsePageReadResult(result);
+                              content.bound = self->m_bound;
+                              Q_EMIT self->contentReady(ticket, content);
                           });
     // A renderer stuck in a script never answers: the read ends empty, and the page with it.
-    m_readLimit.start();
+    m_readLimit.start(ReadLimitMs());
     return ticket;
+}
+
+int WebEngineBrowser::ReadLimitMs() const
+{
+    if (!m_sinceNavigation.isValid())
+        return m_limits.readLimitMs;
+    const qint64 left = m_limits.navigationLimitMs - m_sinceNavigation.elapsed();
+    return int(std::clamp<qint64>(left, std::min(LastReadMs, m_limits.readLimitMs), m_limits.readLimitMs));
+}
+
+qint64 WebEngineBrowser::RendererPid() const
+{
+    return m_page->renderProcessPid();
+}
+
+PageContent WebEngineBrowser::Empty() const
+{
+    PageContent empty;
+    empty.unloaded = m_failed;
+    empty.bound = m_bound;
+    return empty;
 }
 
 void WebEngineBrowser::AnswerEmpty(quint64 ticket)
 {
-    PageContent empty;
-    empty.unloaded = m_failed;
-    QTimer::singleShot(0, this, [this, ticket, empty] { Q_EMIT contentReady(ticket, empty); });
+    QTimer::singleShot(0, this, [this, ticket, empty = Empty()] { Q_EMIT contentReady(ticket, empty); });
 }
 
 void WebEngineBrowser::OnLoadStarted()
@@ -367,29 +430,43 @@ void WebEngineBrowser::OnLoadFinished(bool ok)
     if (m_loadsInFlight > 0)
         --m_loadsInFlight;
     if (m_loading)
-        Complete(!ok);
+        Complete(!ok && !(static_cast<HiddenPage *>(m_page)->RefusedOwnNavigation() && DocumentCommitted()));
 }
 
-void WebEngineBrowser::Complete(bool failed)
+void WebEngineBrowser::Complete(bool failed, PageBound bound)
 {
     m_loading = false;
     m_failed = failed;
+    m_bound = bound;
     Q_EMIT completed();
 }
 
-void WebEngineBrowser::Abandon()
+void WebEngineBrowser::Abandon(PageBound bound)
 {
     ReplacePage();
-    Complete(true);
+    Complete(true, bound);
 }
 
-void WebEngineBrowser::EndDocument()
+void WebEngineBrowser::EndDocument(PageBound bound)
 {
     const quint64 pendingRead = m_readPending;
     ReplacePage();
     m_failed = true;
+    m_bound = bound;
     if (pendingRead != 0)
-        Q_EMIT contentReady(pendingRead, PageContent{});
+        Q_EMIT contentReady(pendingRead, Empty());
+}
+
+void WebEngineBrowser::End(PageBound bound)
+{
+    // A renderer stuck in a script, or holding more memory than it may, is not left to end in its
+    // own time with its page: its memory is wanted now.
+    if (const qint64 pid = RendererPid(); pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    if (m_loading)
+        Abandon(bound);
+    else
+        EndDocument(bound);
 }
 
 bool WebEngineBrowser::OverMemoryBudget() const
@@ -409,11 +486,14 @@ void WebEngineBrowser::CheckLoad()
 {
     // A document keeps being watched after its load: its scripts may go on taking memory.
     if (OverMemoryBudget()) {
-        if (m_loading)
-            Abandon();
-        else
-            EndDocument();
+        End(PageBound::PageMemory);
         return;
+    }
+    if (m_budget) {
+        const QPointer<WebEngineBrowser> self(this);
+        m_budget->Check();
+        if (!self)
+            return;
     }
     if (!m_loading) {
         if (m_failed)
@@ -422,19 +502,21 @@ void WebEngineBrowser::CheckLoad()
     }
     const bool committed = DocumentCommitted();
     if (m_sinceNavigation.hasExpired(m_limits.navigationLimitMs)) {
-        if (committed)
-            Complete(false);
+        if (m_probePending.isValid() && m_probePending.hasExpired(BusyRendererMs))
+            End(PageBound::Script); // a read would not be answered either
+        else if (committed)
+            Complete(false, PageBound::Cap);
         else
-            Abandon();
+            Abandon(PageBound::Cap);
         return;
     }
-    if (m_sinceParsed.isValid() && m_sinceParsed.hasExpired(m_limits.documentGraceMs)) {
-        Complete(false);
+    if (m_sinceWaiting.isValid() && m_sinceWaiting.hasExpired(m_limits.documentGraceMs)) {
+        Complete(false, PageBound::Grace);
         return;
     }
-    if (!committed || m_probePending)
+    if (!committed || m_probePending.isValid())
         return;
-    m_probePending = true;
+    m_probePending.start();
     QPointer<WebEngineBrowser> self(this);
     QPointer<QWebEnginePage> page(m_page);
     m_page->runJavaScript(DocumentProbeScript, QWebEngineScript::ApplicationWorld,
@@ -446,17 +528,25 @@ void WebEngineBrowser::CheckLoad()
 
 void WebEngineBrowser::OnProbe(const QVariant &result)
 {
-    m_probePending = false;
+    m_probePending.invalidate();
     if (!m_loading)
         return;
     const QVariantList answer = result.toList();
     const QString state = answer.value(0).toString();
     if (answer.value(1).toDouble() > double(m_limits.maxDocumentCharacters)) {
-        Abandon();
+        Abandon(PageBound::DocumentSize);
         return;
     }
-    if (!state.isEmpty() && state != QLatin1String("loading") && !m_sinceParsed.isValid())
-        m_sinceParsed.start();
+    // Parsed, or all of it here and no further parsed since the last look: from now on only what
+    // the document waits for holds the page. A large document still being parsed is not cut.
+    const bool loading = state.isEmpty() || state == QLatin1String("loading");
+    const qint64 size = answer.value(1).toLongLong();
+    const bool waiting = !loading || (answer.value(2).toBool() && size == m_probedSize);
+    m_probedSize = size;
+    if (!waiting)
+        m_sinceWaiting.invalidate();
+    else if (!m_sinceWaiting.isValid())
+        m_sinceWaiting.start();
 }
 
 } // namespace quorlin

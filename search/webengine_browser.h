@@ -9,10 +9,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 class QWebEnginePage;
 class QWebEngineProfile;
 
 namespace quorlin {
+
+class MemoryBudget;
 
 // The profile the hidden pages (and a login window) share: downloads refused, only the web's
 // schemes, no service or shared workers (they belong to no page), and with folders,
@@ -28,14 +32,17 @@ void RefuseFullScreenAndHandlers(QWebEnginePage *page);
 
 // A hidden browser on a Qt WebEngine page. The page is muted, grants no permission, shows no
 // alert, confirm or prompt box, opens no window, loads only http and https, fetches only its
-// document, stylesheets and scripts (a request filter of its own), shows no images, and runs as a
-// visible page so that its timers are not throttled. No page holds it longer than its limits allow.
+// document, stylesheets and scripts (a request filter of its own), reaches no more private network
+// than its own (see MayReach), shows no images, and runs as a visible page so that its timers are
+// not throttled. No page holds it longer than its limits allow; the reads say which bound decided.
 class WebEngineBrowser final : public Browser
 {
     Q_OBJECT
 
 public:
-    WebEngineBrowser(QWebEngineProfile *profile, QObject *parent = nullptr, const PageLimits &limits = {});
+    // With a budget, the browser's renderer also counts towards the memory all pages share.
+    WebEngineBrowser(QWebEngineProfile *profile, QObject *parent = nullptr, const PageLimits &limits = {},
+                     std::shared_ptr<MemoryBudget> budget = {});
     ~WebEngineBrowser() override;
 
     void Navigate(const QString &address) override;
@@ -44,29 +51,38 @@ public:
     quint64 RequestContent(Read what) override;
 
     QWebEnginePage *Page() const { return m_page; }
+    // The page's renderer process; 0 while it has none.
+    qint64 RendererPid() const;
+    // Ends the latest navigation's page and its renderer for a bound: it reads as empty.
+    void End(PageBound bound);
 
 private:
     void CreatePage();
     void ReplacePage();
     void OnLoadStarted();
     void OnLoadFinished(bool ok);
-    void Complete(bool failed);
+    void Complete(bool failed, PageBound bound = PageBound::None);
     // Ends the latest navigation as an empty document and frees what its page holds.
-    void Abandon();
+    void Abandon(PageBound bound);
     // Drops the document the page holds (and answers a read still pending as empty).
-    void EndDocument();
+    void EndDocument(PageBound bound);
+    PageContent Empty() const;
     void AnswerEmpty(quint64 ticket);
     void CheckLoad();
     bool DocumentCommitted() const;
     bool OverMemoryBudget() const;
     void OnProbe(const QVariant &result);
+    // How long a read may take: its own limit, within what is left of the navigation's.
+    int ReadLimitMs() const;
 
     QWebEngineProfile *m_profile = nullptr;
     PageLimits m_limits;
+    std::shared_ptr<MemoryBudget> m_budget;
     QWebEnginePage *m_page = nullptr;
     quint64 m_readPending = 0; // the ticket of a read not answered yet
     bool m_loading = false;
-    bool m_failed = true; // nothing loaded yet reads as empty
+    bool m_failed = true;                // nothing loaded yet reads as empty
+    PageBound m_bound = PageBound::None; // what decided the latest navigation's end
     // Loads the page has started and not finished, the latest navigation's and any of a script's.
     int m_loadsInFlight = 0;
     quint64 m_lastTicket = 0;
@@ -75,8 +91,10 @@ private:
     QTimer m_loadCheck;
     QElapsedTimer m_sinceNavigation;
     QDateTime m_navigatedAt;
-    QElapsedTimer m_sinceParsed; // valid once the main document is parsed
-    bool m_probePending = false;
+    // Valid once the main document is parsed, or all there with its parser waiting on a part.
+    QElapsedTimer m_sinceWaiting;
+    qint64 m_probedSize = -1;     // of the document as last probed
+    QElapsedTimer m_probePending; // valid while the renderer has not answered a probe
     QTimer m_readLimit;
 };
 

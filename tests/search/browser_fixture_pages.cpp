@@ -1,5 +1,7 @@
 #include "tests/support/fixture_server.h"
 
+#include <QUrlQuery>
+
 using namespace quorlin;
 
 static const QByteArray LinksPage = R"(<html><body>
@@ -78,6 +80,25 @@ if (navigator.serviceWorker) navigator.serviceWorker.register("/rich/worker.js")
     script.body = "document.addEventListener('DOMContentLoaded', function () { var a = document.createElement('a');"
                   " a.href = '/scripted'; a.textContent = 'Scripted'; document.body.appendChild(a); });";
     server.Set(QStringLiteral("/rich/script.js"), script);
+    // Parts that never come, each holding the parser or the load after the document arrived.
+    for (const char *path : {"/no-answer.css", "/no-answer.js"})
+        server.Set(QString::fromLatin1(path), noAnswer);
+    server.Page(QStringLiteral("/head-style-never"), R"(<html><head><link rel="stylesheet" href="/no-answer.css">
+</head><body><a href="/t1">kiwi one</a><a href="/t2">kiwi two</a></body></html>)");
+    server.Page(QStringLiteral("/body-style-never"), R"(<a href="/t1">kiwi one</a>
+<link rel="stylesheet" href="/no-answer.css"><a href="/t2">kiwi two</a>)");
+    server.Page(QStringLiteral("/script-never"), R"(<a href="/t1">kiwi one</a>
+<script src="/no-answer.js"></script><a href="/t2">kiwi two</a>)");
+    server.Page(QStringLiteral("/parse-loop"), R"(<a href="/t1">kiwi one</a>
+<script>for (;;) {}</script><a href="/t2">kiwi two</a>)");
+    // A heap of `mb` MiB, written so that it is really taken.
+    FixtureServer::Response grow;
+    grow.generate = [](const QString &target) {
+        const QByteArray mb = QUrlQuery(QUrl(target).query()).queryItemValue(QStringLiteral("mb")).toUtf8();
+        return "<a href=\"/x\">Grown " + mb + "</a><script>window.kept = []; for (var i = 0; i < " + mb
+               + "; ++i) window.kept.push(new Uint8Array(1 << 20).fill(7));</script>";
+    };
+    server.Set(QStringLiteral("/grow"), grow);
     FixtureServer::Response missing;
     missing.status = 404;
     missing.body = "<a href=\"/from-404\">From the error document</a>";

@@ -1,3 +1,4 @@
+#include "search/memory_budget.h"
 #include "search/page_wait.h"
 #include "search/run_control.h"
 #include "search/webengine_browser.h"
@@ -16,6 +17,11 @@ void AddBrowserFixturePages(FixtureServer &server);
 
 #include <functional>
 #include <memory>
+#include <numeric>
+
+#include <signal.h>
+
+Q_DECLARE_METATYPE(quorlin::PageBound)
 
 class TestWebEngineBrowser : public QObject
 {
@@ -300,6 +306,91 @@ private Q_SLOTS:
         const PageRead read = Read();
         QCOMPARE(read.end, WaitEnd::Complete);
         QCOMPARE(read.content.links.size(), links);
+        QCOMPARE(read.content.bound, PageBound::Cap);
+    }
+
+    // Once the document is all there, nothing it waits for (a stylesheet in the head or the body,
+    // a script that blocks the parser) holds the page past the grace: it is read as it stands.
+    void graceCountsFromTheDocumentsArrival_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("stylesheet in the head") << "/head-style-never";
+        QTest::newRow("stylesheet in the body") << "/body-style-never";
+        QTest::newRow("blocking script") << "/script-never";
+    }
+
+    void graceCountsFromTheDocumentsArrival()
+    {
+        QFETCH(QString, path);
+        UseLimits([](PageLimits &) {});
+        const auto guard = StopAfter(20000);
+        QCOMPARE(Load(m_server.Address(path)), WaitEnd::Complete);
+        const PageRead read = Read();
+        QCOMPARE(read.content.bound, PageBound::Grace);
+        QVERIFY(!read.content.links.isEmpty());
+        QCOMPARE(read.content.links.first().innerHtml, QStringLiteral("kiwi one"));
+    }
+
+    // A script that never yields while the document is parsed holds the page to the cap; then the
+    // page ends with its renderer and reads as empty, and the browser goes on.
+    void scriptStuckAtTheCapEndsThePageAndItsRenderer()
+    {
+        UseLimits([](PageLimits &) {});
+        const auto guard = StopAfter(20000);
+        m_browser->Navigate(m_server.Address(QStringLiteral("/parse-loop")));
+        QTRY_VERIFY(m_browser->RendererPid() > 0);
+        const qint64 renderer = m_browser->RendererPid();
+        QCOMPARE(QCoro::waitFor(WaitForPage(*m_browser, m_run, Interrupts::StopOrNext)), WaitEnd::Complete);
+        const PageRead read = Read();
+        QCOMPARE(read.content.bound, PageBound::Script);
+        QVERIFY(read.content.links.isEmpty());
+        QVERIFY(read.content.unloaded);
+        QTRY_VERIFY(::kill(pid_t(renderer), 0) != 0);
+
+        QCOMPARE(Load(m_server.Address(QStringLiteral("/other"))), WaitEnd::Complete);
+        QCOMPARE(Read().content.links.size(), 1);
+    }
+
+    // Pages that each stay under their own bound, together over the budget they share: the largest
+    // is ended and reads as empty, the others are read. Without the budget all three are read.
+    void pagesTogetherOverTheirBudgetLoseTheLargest()
+    {
+        // The largest by far: whenever the pages pass the budget, it is the largest.
+        const QList<int> sizes{40, 60, 300};
+        const auto loadAll = [&](const std::shared_ptr<MemoryBudget> &budget, QList<qint64> *memory) {
+            QList<std::shared_ptr<WebEngineBrowser>> browsers;
+            for (const int mb : sizes) {
+                browsers << std::make_shared<WebEngineBrowser>(m_profile, nullptr, PageLimits{}, budget);
+                browsers.last()->Navigate(m_server.Address(QStringLiteral("/grow?mb=%1").arg(mb)));
+            }
+            for (const auto &browser : browsers)
+                QCoro::waitFor(WaitForPage(*browser, m_run, Interrupts::Stop));
+            QTest::qWait(1500); // the heaps are taken, and the budget has been looked at since
+            QList<PageContent> reads;
+            for (const auto &browser : browsers) {
+                if (memory)
+                    *memory << ProcessMemory(browser->RendererPid());
+                reads << QCoro::waitFor(ReadPage(*browser, m_run, Interrupts::Stop, Browser::Read::Links)).content;
+            }
+            return reads;
+        };
+        const auto guard = StopAfter(60000);
+
+        QList<qint64> memory;
+        for (const PageContent &read : loadAll({}, &memory))
+            QCOMPARE(read.links.size(), 1);
+        const qint64 total = std::accumulate(memory.cbegin(), memory.cend(), qint64(0));
+        QVERIFY2(memory.last() > memory.first(), "the largest heap makes the largest renderer");
+
+        // The two smaller fit, with half the largest.
+        const auto budget = std::make_shared<MemoryBudget>(total - memory.last() / 2, 250);
+        const QList<PageContent> reads = loadAll(budget, nullptr);
+        QCOMPARE(reads.last().bound, PageBound::SharedMemory);
+        QVERIFY(reads.last().links.isEmpty());
+        for (qsizetype i = 0; i + 1 < reads.size(); ++i) {
+            QCOMPARE(reads.at(i).bound, PageBound::None);
+            QCOMPARE(reads.at(i).links.size(), 1);
+        }
     }
 
     void unansweredReadEndsEmptyAndTheBrowserGoesOn()
@@ -311,6 +402,7 @@ private Q_SLOTS:
         const PageRead busy = Read();
         QCOMPARE(busy.end, WaitEnd::Complete);
         QVERIFY(busy.content.links.isEmpty());
+        QCOMPARE(busy.content.bound, PageBound::ReadTime);
 
         QCOMPARE(Load(m_server.Address(QStringLiteral("/other"))), WaitEnd::Complete);
         QCOMPARE(Read().content.links.size(), 1);
@@ -323,11 +415,16 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("maxMemory");
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("empty");
+        QTest::addColumn<PageBound>("bound");
         const qint64 noBound = qint64(1) << 40;
-        QTest::newRow("document under the size bound") << qint64(4'000'000) << noBound << "/large" << false;
-        QTest::newRow("document over the size bound") << qint64(1'000'000) << noBound << "/large" << true;
-        QTest::newRow("document streaming past the size bound") << qint64(1'000'000) << noBound << "/endless" << true;
-        QTest::newRow("renderer over its memory budget") << noBound << qint64(1024) << "/large" << true;
+        QTest::newRow("document under the size bound")
+            << qint64(4'000'000) << noBound << "/large" << false << PageBound::None;
+        QTest::newRow("document over the size bound")
+            << qint64(1'000'000) << noBound << "/large" << true << PageBound::DocumentSize;
+        QTest::newRow("document streaming past the size bound")
+            << qint64(1'000'000) << noBound << "/endless" << true << PageBound::DocumentSize;
+        QTest::newRow("renderer over its memory budget")
+            << noBound << qint64(1024) << "/large" << true << PageBound::PageMemory;
     }
 
     void pagesOverTheirBoundsReadAsEmpty()
@@ -336,6 +433,7 @@ private Q_SLOTS:
         QFETCH(qint64, maxMemory);
         QFETCH(QString, path);
         QFETCH(bool, empty);
+        QFETCH(PageBound, bound);
         UseLimits([&](PageLimits &limits) {
             limits.maxDocumentCharacters = maxCharacters;
             limits.rendererMemoryBytes = maxMemory;
@@ -346,6 +444,7 @@ private Q_SLOTS:
         const PageRead read = Read();
         QCOMPARE(read.end, WaitEnd::Complete);
         QCOMPARE(read.content.links.isEmpty(), empty);
+        QCOMPARE(read.content.bound, bound);
 
         if (maxMemory < 1024 * 1024)
             return; // every page is over a budget this small
