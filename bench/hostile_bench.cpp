@@ -56,8 +56,9 @@ bool WriteFile(const QString &path, qint64 bytes, const QByteArray &head)
     return file.error() == QFileDevice::NoError;
 }
 
-// Public pages are served under this name, which Chromium resolves to 127.0.0.1.
+// Public pages are served under these names, which Chromium resolves to 127.0.0.1.
 const char PublicHost[] = "public.test";
+const char SlowHost[] = "slow.test";
 
 struct HostileRow
 {
@@ -81,7 +82,9 @@ int RunHostilePages(QWebEngineProfile *profile, int poolPages)
     silent.delayMs = 3'600'000;
     never.Set(QStringLiteral("/style.css"), silent);
     never.Set(QStringLiteral("/script.js"), silent);
-    const QByteArray neverBase = never.Address(QString()).toUtf8();
+    QUrl neverUrl = never.Url(QString());
+    neverUrl.setHost(QLatin1String(SlowHost));
+    const QByteArray neverBase = neverUrl.toEncoded();
     pages.Page(QStringLiteral("/body-style"), "<a href=\"/t\">kiwi one</a><link rel=\"stylesheet\" href=\"" + neverBase
                                                   + "/style.css\"><a href=\"/t2\">kiwi two</a>");
     pages.Page(QStringLiteral("/blocking-script"), "<a href=\"/t\">kiwi one</a><script src=\"" + neverBase
@@ -179,8 +182,7 @@ int RunHostilePages(QWebEngineProfile *profile, int poolPages)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --host-resolver-rules=\"MAP "
-                                              + QByteArray(PublicHost) + " 127.0.0.1\"");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --host-resolver-rules=\"MAP *.test 127.0.0.1\"");
     PrepareWebEngine();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;

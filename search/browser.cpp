@@ -5,8 +5,8 @@ namespace quorlin {
 QString PageEndText(PageBound bound)
 {
     switch (bound) {
-    case PageBound::Script:
-        return QStringLiteral("its script did not stop in time");
+    case PageBound::Busy:
+        return QStringLiteral("it was still busy when its time ran out");
     case PageBound::DocumentSize:
         return QStringLiteral("its document was too large to read");
     case PageBound::PageMemory:

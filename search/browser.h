@@ -18,7 +18,7 @@ enum class PageBound {
     None,         // the page loaded, or failed to, by itself
     Grace,        // its document had arrived; what it still loaded was cut at the grace: read as it stood
     Cap,          // the navigation's time ran out: read as it stood, or empty when no document arrived
-    Script,       // its renderer was stuck in a script at the cap: ended with its renderer, read as empty
+    Busy,         // its renderer was stuck (in a script without end) at the cap: ended with it, read as empty
     DocumentSize, // more markup than a page may have: read as empty
     PageMemory,   // its renderer took more memory than one page may: read as empty
     SharedMemory, // the biggest when the hidden pages together took more than theirs: read as empty

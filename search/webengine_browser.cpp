@@ -503,7 +503,7 @@ void WebEngineBrowser::CheckLoad()
     const bool committed = DocumentCommitted();
     if (m_sinceNavigation.hasExpired(m_limits.navigationLimitMs)) {
         if (m_probePending.isValid() && m_probePending.hasExpired(BusyRendererMs))
-            End(PageBound::Script); // a read would not be answered either
+            End(PageBound::Busy); // a read would not be answered either
         else if (committed)
             Complete(false, PageBound::Cap);
         else

@@ -38,6 +38,10 @@ void AddHostileFixturePages(FixtureServer &server, const QString &slow, const QS
     trickle.body = "<a href=\"/t1\">kiwi one</a>" + QByteArray(400, ' ') + "<a href=\"/t2\">kiwi two</a>";
     trickle.trickleMs = 20;
     server.Set(QStringLiteral("/trickle"), trickle);
+    server.Page(QStringLiteral("/loop-forum"), "<a href=\"/parse-loop\">first thread</a>"
+                                               "<a href=\"/loop-after\">second thread</a>");
+    server.Page(QStringLiteral("/parse-loop"), "<a href=\"/inside\">kiwi inside</a><script>for (;;) {}</script>");
+    server.Page(QStringLiteral("/loop-after"), "<a href=\"/t1\">kiwi after</a>");
     server.Page(QStringLiteral("/t1"), "<p>one</p>");
     server.Page(QStringLiteral("/t2"), "<p>two</p>");
 }

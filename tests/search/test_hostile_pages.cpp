@@ -38,6 +38,7 @@ struct Run
     QStringList statuses;
     QStringList captions;
     QStringList addresses;
+    QList<QPair<QString, PageBound>> ended;
     bool stoppedByTest = false;
 };
 
@@ -103,6 +104,7 @@ private:
     static Run Collect(Run run, const RecordingView &view)
     {
         run.statuses = view.statuses;
+        run.ended = view.ended;
         run.captions = view.Captions();
         for (const ResultEntry &entry : view.results)
             run.addresses << entry.address;
@@ -249,6 +251,26 @@ private Q_SLOTS:
         const Run deep = Deep(poolPages, Site(path), QStringLiteral("kiwi"));
         QVERIFY(!deep.stoppedByTest);
         QVERIFY2(deep.captions.contains(QStringLiteral("kiwi one")), qPrintable(deep.captions.join(u'|')));
+    }
+
+    // A page whose script never yields is ended at the cap, which the search says, and goes on:
+    // the forum's other thread is still read.
+    void scriptWithoutEndIsEndedAndSaid_data()
+    {
+        QTest::addColumn<int>("poolPages");
+        QTest::newRow("one page each") << 1;
+        QTest::newRow("pool") << 6;
+    }
+
+    void scriptWithoutEndIsEndedAndSaid()
+    {
+        QFETCH(int, poolPages);
+        const Run quick = Quick(poolPages, Site(QStringLiteral("/loop-forum")), true, QStringLiteral("kiwi"));
+        QVERIFY(!quick.stoppedByTest);
+        QCOMPARE(quick.ended,
+                 (QList<QPair<QString, PageBound>>{{Site(QStringLiteral("/parse-loop")), PageBound::Busy}}));
+        QVERIFY2(quick.captions.contains(QStringLiteral("kiwi after")), qPrintable(quick.captions.join(u'|')));
+        QVERIFY(!quick.captions.contains(QStringLiteral("kiwi inside")));
     }
 };
 

@@ -342,7 +342,7 @@ private Q_SLOTS:
         const qint64 renderer = m_browser->RendererPid();
         QCOMPARE(QCoro::waitFor(WaitForPage(*m_browser, m_run, Interrupts::StopOrNext)), WaitEnd::Complete);
         const PageRead read = Read();
-        QCOMPARE(read.content.bound, PageBound::Script);
+        QCOMPARE(read.content.bound, PageBound::Busy);
         QVERIFY(read.content.links.isEmpty());
         QVERIFY(read.content.unloaded);
         QTRY_VERIFY(::kill(pid_t(renderer), 0) != 0);
