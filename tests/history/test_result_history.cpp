@@ -3,8 +3,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -41,6 +43,17 @@ struct HistoryRun
 };
 using HistoryRuns = QList<HistoryRun>;
 
+// Addresses put straight into the file for a query: "http://forum.example/<keywords>/<n>", seen at
+// times 1..rows (long before any run), the query last used at lastUsed (as long before).
+struct FilledQuery
+{
+    QString keywords;
+    int rows = 0;
+    qint64 lastUsed = 0;
+};
+using FilledQueries = QList<FilledQuery>;
+using RowCounts = QMap<QString, int>;
+
 HistoryRun Or(const char *keywords, const char *listed, const char *expectedNew)
 {
     return {QString::fromUtf8(keywords), Combinator::Or, Addresses(listed), Addresses(expectedNew)};
@@ -74,6 +87,8 @@ enum class Damage {
 } // namespace
 
 Q_DECLARE_METATYPE(HistoryRuns)
+Q_DECLARE_METATYPE(FilledQueries)
+Q_DECLARE_METATYPE(RowCounts)
 Q_DECLARE_METATYPE(Blocker)
 Q_DECLARE_METATYPE(Damage)
 
@@ -167,6 +182,105 @@ private:
         }
         QSqlDatabase::removeDatabase(connection);
         return rows;
+    }
+
+    // A connection of the test's own to the history file, beside the history's.
+    class Look final
+    {
+    public:
+        explicit Look(const QString &path)
+            : m_name(QStringLiteral("test-look-%1").arg(++s_count))
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            db.open();
+        }
+        ~Look()
+        {
+            QSqlDatabase::database(m_name, false).close();
+            QSqlDatabase::removeDatabase(m_name);
+        }
+        Look(const Look &) = delete;
+        Look &operator=(const Look &) = delete;
+
+        // Runs the statement with the values bound in order; false when it fails.
+        bool Exec(const QString &sql, const QVariantList &values = {})
+        {
+            QSqlQuery query(QSqlDatabase::database(m_name, false));
+            if (!query.prepare(sql))
+                return false;
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            return query.exec();
+        }
+
+        qint64 Number(const QString &sql, const QVariantList &values = {})
+        {
+            QSqlQuery query(QSqlDatabase::database(m_name, false));
+            query.prepare(sql);
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
+        }
+
+        // How many addresses each query holds, by its keywords; "?" for addresses of no query.
+        RowCounts Counts()
+        {
+            RowCounts counts;
+            QSqlQuery query(QSqlDatabase::database(m_name, false));
+            query.exec(QStringLiteral("SELECT q.key, COUNT(*) FROM listed l LEFT JOIN queries q ON q.id = l.query_id "
+                                      "GROUP BY l.query_id"));
+            while (query.next()) {
+                const QString key = query.value(0).toString();
+                counts[key.isEmpty() ? QStringLiteral("?") : key.section(QLatin1Char(' '), 1)] +=
+                    query.value(1).toInt();
+            }
+            return counts;
+        }
+
+    private:
+        static inline int s_count = 0;
+        const QString m_name;
+    };
+
+    // A history file whose queries were put in by one statement each: many addresses fast.
+    static bool Fill(const QString &path, const FilledQueries &queries)
+    {
+        {
+            ResultHistory made(path); // the schema
+            if (!made.BeginRun(Key("setup")))
+                return false;
+        }
+        Look look(path);
+        if (!look.Exec(QStringLiteral("DELETE FROM queries")))
+            return false;
+        for (const FilledQuery &query : queries) {
+            const QString key = ResultHistory::QueryKey(ParseQuery(query.keywords, Combinator::Or));
+            if (!look.Exec(QStringLiteral("INSERT INTO queries (key, last_used) VALUES (?, ?)"), {key, query.lastUsed})
+                || !look.Exec(
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                   "INSERT INTO listed (query_id, address, first_seen, last_seen, seen_order) "
+                                   "SELECT (SELECT id FROM queries WHERE key = ?), "
+                                   "'http://forum.example/' || ? || '/' || i, i, i, 0 FROM n"),
+                    {query.rows, key, query.keywords}))
+                return false;
+        }
+        return true;
+    }
+
+    // Which of the addresses a run of the query would mark new, asked of a history of its own.
+    static QStringList Marks(const QString &path, const QString &keywords, const QStringList &addresses)
+    {
+        ResultHistory history(path);
+        if (!history.BeginRun(ResultHistory::QueryKey(ParseQuery(keywords, Combinator::Or))))
+            return {QStringLiteral("BeginRun failed: ") + history.Error()};
+        QStringList found;
+        for (const QString &address : addresses) {
+            if (history.IsNew(address))
+                found.append(address);
+        }
+        return found;
     }
 
     // Whether the folder's permissions stop this process; they do not stop root.
@@ -349,6 +463,120 @@ private Q_SLOTS:
                                                                    "GROUP BY q.id ORDER BY q.key"));
         QCOMPARE(rows, (QList<QVariantList>{{Key("pie"), 3}, {Key("tart"), 3}}));
         QCOMPARE(Rows(path, QStringLiteral("SELECT COUNT(*) FROM listed")), (QList<QVariantList>{{6}}));
+    }
+
+    // A history far beyond its bounds is pruned a step at a time: each step deletes at most
+    // PruneStepRows addresses and lets go of the file, so that another connection can write
+    // between two steps. What a run marks is the same before, during and after the pruning, and
+    // in the end the file holds what the bounds keep.
+    void pruningInSteps_data()
+    {
+        QTest::addColumn<int>("addressesPerQuery");
+        QTest::addColumn<int>("queries");
+        QTest::addColumn<FilledQueries>("filled");
+        QTest::addColumn<QString>("probed"); // the query whose marks are asked for
+        QTest::addColumn<QStringList>("probes");
+        QTest::addColumn<QStringList>("expectedNew");
+        QTest::addColumn<RowCounts>("kept");
+
+        const auto old = [](const char *keywords, int n) {
+            return QStringLiteral("http://forum.example/%1/%2").arg(QString::fromUtf8(keywords)).arg(n);
+        };
+        // The run lists one address of apple's again and one new one: 2 of the 10,000 kept.
+        QTest::newRow("a query far beyond its bound")
+            << 10000 << 200 << FilledQueries{{QStringLiteral("apple"), 300000, 1}} << QStringLiteral("apple")
+            << QStringList{old("apple", 1), old("apple", 290001), old("apple", 290002), old("apple", 300000),
+                           Address("new")}
+            << QStringList{old("apple", 1), old("apple", 290001)} << RowCounts{{QStringLiteral("apple"), 10000}};
+        // Two queries beyond the bound of two: forgotten at once, their addresses deleted in steps.
+        QTest::newRow("forgotten queries") << 10000 << 2
+                                           << FilledQueries{{QStringLiteral("pie"), 150000, 1},
+                                                            {QStringLiteral("tart"), 150000, 2},
+                                                            {QStringLiteral("plum"), 10, 3}}
+                                           << QStringLiteral("pie") << QStringList{old("pie", 1), old("pie", 150000)}
+                                           << QStringList{old("pie", 1), old("pie", 150000)}
+                                           << RowCounts{{QStringLiteral("apple"), 2}, {QStringLiteral("plum"), 10}};
+    }
+
+    void pruningInSteps()
+    {
+        QFETCH(int, addressesPerQuery);
+        QFETCH(int, queries);
+        QFETCH(FilledQueries, filled);
+        QFETCH(QString, probed);
+        QFETCH(QStringList, probes);
+        QFETCH(QStringList, expectedNew);
+        QFETCH(RowCounts, kept);
+        const QString path = HistoryPath(QStringLiteral("pruning/%1").arg(QTest::currentDataTag()));
+        QVERIFY(Fill(path, filled));
+        qint64 total = 0;
+        for (const FilledQuery &query : filled)
+            total += query.rows;
+
+        ResultHistory history(path, {addressesPerQuery, queries});
+        QVERIFY(history.BeginRun(Key("apple")));
+        history.Listed(QStringLiteral("http://forum.example/apple/300000"));
+        history.Listed(Address("new"));
+        QVERIFY(history.WriteRun());
+        QCOMPARE(Marks(path, probed, probes), expectedNew);
+
+        Look look(path);
+        qint64 pruningMs = 0;
+        const qint64 atStart = look.Number(QStringLiteral("SELECT COUNT(*) FROM listed"));
+        QVERIFY(atStart > total);
+        qint64 before = atStart;
+        int steps = 0;
+        for (ResultHistory::Pruning pruning = ResultHistory::Pruning::More; pruning == ResultHistory::Pruning::More;) {
+            QElapsedTimer took;
+            took.start();
+            pruning = history.PruneStep();
+            pruningMs += took.elapsed();
+            QVERIFY(pruning != ResultHistory::Pruning::Failed);
+            ++steps;
+            const qint64 after = look.Number(QStringLiteral("SELECT COUNT(*) FROM listed"));
+            QVERIFY2(before - after <= ResultHistory::PruneStepRows,
+                     qPrintable(QStringLiteral("step %1 deleted %2").arg(steps).arg(before - after)));
+            before = after;
+            // Nothing of the history holds the file between two steps.
+            QVERIFY(look.Exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(look.Exec(QStringLiteral("COMMIT")));
+            if (steps == 20)
+                QCOMPARE(Marks(path, probed, probes), expectedNew);
+        }
+        qInfo("pruned %lld of %lld addresses in %d steps, %lld ms in all", atStart - before, atStart, steps, pruningMs);
+        QVERIFY(steps > 20);
+        QCOMPARE(look.Counts(), kept);
+        QCOMPARE(Marks(path, probed, probes), expectedNew);
+        QCOMPARE(history.PruneStep(), ResultHistory::Pruning::Done);
+    }
+
+    // A query forgotten before its addresses are deleted has forgotten them all the same: run
+    // again it finds them new, and so does a query new to the file, though it may come to take the
+    // place of the forgotten one at the end of the table.
+    void forgottenBeforePruned_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("the forgotten query again") << QStringLiteral("pie");
+        QTest::newRow("a query new to the file") << QStringLiteral("tart");
+    }
+
+    void forgottenBeforePruned()
+    {
+        QFETCH(QString, next);
+        const QString path = HistoryPath(QStringLiteral("forgotten/%1").arg(QTest::currentDataTag()));
+        ResultHistory roomy(path);
+        QCOMPARE(Run(roomy, Key("apple"), Addresses("a")), Addresses("a"));
+        QCOMPARE(Run(roomy, Key("pie"), Addresses("p q")), Addresses("p q"));
+        // With room for one query, apple's use forgets pie, the last query in the table.
+        ResultHistory narrow(path, {10000, 1});
+        QVERIFY(narrow.BeginRun(Key("apple")));
+        narrow.Listed(Address("a"));
+        QVERIFY(narrow.WriteRun());
+        QCOMPARE(Look(path).Counts(), (RowCounts{{QStringLiteral("apple"), 1}, {QStringLiteral("?"), 2}}));
+
+        QCOMPARE(Run(narrow, ResultHistory::QueryKey(ParseQuery(next, Combinator::Or)), Addresses("p q")),
+                 Addresses("p q"));
+        QCOMPARE(Look(path).Counts(), (RowCounts{{next, 2}}));
     }
 
     // The search runs without a history that cannot be used: nothing is marked, Error() says why,
