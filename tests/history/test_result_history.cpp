@@ -1,12 +1,12 @@
 #include "history/result_history.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/history_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -42,17 +42,6 @@ struct HistoryRun
     QStringList expectedNew;
 };
 using HistoryRuns = QList<HistoryRun>;
-
-// Addresses put straight into the file for a query: "http://forum.example/<keywords>/<n>", seen at
-// times 1..rows (long before any run), the query last used at lastUsed (as long before).
-struct FilledQuery
-{
-    QString keywords;
-    int rows = 0;
-    qint64 lastUsed = 0;
-};
-using FilledQueries = QList<FilledQuery>;
-using RowCounts = QMap<QString, int>;
 
 HistoryRun Or(const char *keywords, const char *listed, const char *expectedNew)
 {
@@ -182,91 +171,6 @@ private:
         }
         QSqlDatabase::removeDatabase(connection);
         return rows;
-    }
-
-    // A connection of the test's own to the history file, beside the history's.
-    class Look final
-    {
-    public:
-        explicit Look(const QString &path)
-            : m_name(QStringLiteral("test-look-%1").arg(++s_count))
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-            db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            db.open();
-        }
-        ~Look()
-        {
-            QSqlDatabase::database(m_name, false).close();
-            QSqlDatabase::removeDatabase(m_name);
-        }
-        Look(const Look &) = delete;
-        Look &operator=(const Look &) = delete;
-
-        // Runs the statement with the values bound in order; false when it fails.
-        bool Exec(const QString &sql, const QVariantList &values = {})
-        {
-            QSqlQuery query(QSqlDatabase::database(m_name, false));
-            if (!query.prepare(sql))
-                return false;
-            for (const QVariant &value : values)
-                query.addBindValue(value);
-            return query.exec();
-        }
-
-        qint64 Number(const QString &sql, const QVariantList &values = {})
-        {
-            QSqlQuery query(QSqlDatabase::database(m_name, false));
-            query.prepare(sql);
-            for (const QVariant &value : values)
-                query.addBindValue(value);
-            return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
-        }
-
-        // How many addresses each query holds, by its keywords; "?" for addresses of no query.
-        RowCounts Counts()
-        {
-            RowCounts counts;
-            QSqlQuery query(QSqlDatabase::database(m_name, false));
-            query.exec(QStringLiteral("SELECT q.key, COUNT(*) FROM listed l LEFT JOIN queries q ON q.id = l.query_id "
-                                      "GROUP BY l.query_id"));
-            while (query.next()) {
-                const QString key = query.value(0).toString();
-                counts[key.isEmpty() ? QStringLiteral("?") : key.section(QLatin1Char(' '), 1)] +=
-                    query.value(1).toInt();
-            }
-            return counts;
-        }
-
-    private:
-        static inline int s_count = 0;
-        const QString m_name;
-    };
-
-    // A history file whose queries were put in by one statement each: many addresses fast.
-    static bool Fill(const QString &path, const FilledQueries &queries)
-    {
-        {
-            ResultHistory made(path); // the schema
-            if (!made.BeginRun(Key("setup")))
-                return false;
-        }
-        Look look(path);
-        if (!look.Exec(QStringLiteral("DELETE FROM queries")))
-            return false;
-        for (const FilledQuery &query : queries) {
-            const QString key = ResultHistory::QueryKey(ParseQuery(query.keywords, Combinator::Or));
-            if (!look.Exec(QStringLiteral("INSERT INTO queries (key, last_used) VALUES (?, ?)"), {key, query.lastUsed})
-                || !look.Exec(
-                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                   "INSERT INTO listed (query_id, address, first_seen, last_seen, seen_order) "
-                                   "SELECT (SELECT id FROM queries WHERE key = ?), "
-                                   "'http://forum.example/' || ? || '/' || i, i, i, 0 FROM n"),
-                    {query.rows, key, query.keywords}))
-                return false;
-        }
-        return true;
     }
 
     // Which of the addresses a run of the query would mark new, asked of a history of its own.
@@ -508,7 +412,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expectedNew);
         QFETCH(RowCounts, kept);
         const QString path = HistoryPath(QStringLiteral("pruning/%1").arg(QTest::currentDataTag()));
-        QVERIFY(Fill(path, filled));
+        QVERIFY(FillHistory(path, filled));
         qint64 total = 0;
         for (const FilledQuery &query : filled)
             total += query.rows;
@@ -520,7 +424,7 @@ private Q_SLOTS:
         QVERIFY(history.WriteRun());
         QCOMPARE(Marks(path, probed, probes), expectedNew);
 
-        Look look(path);
+        HistoryFile look(path);
         qint64 pruningMs = 0;
         const qint64 atStart = look.Number(QStringLiteral("SELECT COUNT(*) FROM listed"));
         QVERIFY(atStart > total);
@@ -572,11 +476,11 @@ private Q_SLOTS:
         QVERIFY(narrow.BeginRun(Key("apple")));
         narrow.Listed(Address("a"));
         QVERIFY(narrow.WriteRun());
-        QCOMPARE(Look(path).Counts(), (RowCounts{{QStringLiteral("apple"), 1}, {QStringLiteral("?"), 2}}));
+        QCOMPARE(HistoryFile(path).Counts(), (RowCounts{{QStringLiteral("apple"), 1}, {QStringLiteral("?"), 2}}));
 
         QCOMPARE(Run(narrow, ResultHistory::QueryKey(ParseQuery(next, Combinator::Or)), Addresses("p q")),
                  Addresses("p q"));
-        QCOMPARE(Look(path).Counts(), (RowCounts{{next, 2}}));
+        QCOMPARE(HistoryFile(path).Counts(), (RowCounts{{next, 2}}));
     }
 
     // The search runs without a history that cannot be used: nothing is marked, Error() says why,
