@@ -238,7 +238,8 @@ void SearchController::Shutdown()
     const bool going = m_running;
     StopBrowsers();
     m_run.RequestShutdown();
-    // The run's search has ended by now: its write was handed over.
+    // Its search ends with the request and hands its listing over: the history writes it before
+    // this returns.
     if (going)
         WaitForHistory();
 }
