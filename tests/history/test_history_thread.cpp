@@ -200,7 +200,7 @@ private Q_SLOTS:
         QSignalSpy begun(&history, &HistoryThread::begun);
         history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Addresses(QStringLiteral("a")));
         history.BeginRun(Key(QStringLiteral("pie")));
-        HistoryFile look(path);
+        HistoryFile look(path, ResultHistory::BusyTimeoutMs); // waits out a step's commit
         qint64 whenAnswered = -1;
         connect(&history, &HistoryThread::begun, [&](const HistoryAnswer &answer) {
             if (answer.earlier.isEmpty())

@@ -18,16 +18,17 @@ namespace quorlin {
 using RowCounts = QMap<QString, int>;
 
 // A connection of a test's own to a history file, beside the history's: to look into the file, to
-// fill it fast, or to hold it locked as another program would. It never waits for a lock.
+// fill it fast, or to hold it locked as another program would. A statement waits for another
+// connection's lock up to the time given, by default not at all.
 class HistoryFile final
 {
 public:
-    explicit HistoryFile(const QString &path)
+    explicit HistoryFile(const QString &path, int busyTimeoutMs = 0)
         : m_name(QStringLiteral("test-history-file-%1").arg(++s_count))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
         db.open();
     }
 
