@@ -65,12 +65,9 @@ private:
     {
         QMutexLocker lock(&m_shared->mutex);
         if (HistoryThread *front = m_shared->front) {
+            // Emitted on the front's thread.
             QMetaObject::invokeMethod(
-                front,
-                [front, signal, answer = std::move(answer)] {
-                    Q_EMIT(front->*signal)
-                    (answer);
-                },
+                front, [front, signal, answer = std::move(answer)] { std::invoke(signal, front, answer); },
                 Qt::QueuedConnection);
         }
         if (--m_shared->outstanding == 0)
