@@ -441,6 +441,13 @@ void MainWindow::ConnectController()
         if (userRun())
             m_results->Append(result);
     });
+    // The history answered after rows were listed: they turn bold now.
+    connect(controller, &SearchController::newResultsMarked, this, [this, userRun](const QStringList &addresses) {
+        if (!userRun())
+            return;
+        m_results->MarkNew(addresses);
+        ShowNewCount();
+    });
     connect(controller, &SearchController::progressChanged, this, &MainWindow::ShowProgress);
     connect(m_results, &ResultListModel::rowsTaken, this, &MainWindow::ShowNewCount);
     // A watch's failure is shown on its row in the Watches window.

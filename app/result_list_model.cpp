@@ -1,5 +1,7 @@
 #include "app/result_list_model.h"
 
+#include <QSet>
+
 namespace quorlin {
 
 ResultListModel::ResultListModel(QObject *parent)
@@ -79,6 +81,26 @@ void ResultListModel::TakeWaitingRows()
     m_waiting = {};
     endInsertRows();
     Q_EMIT rowsTaken();
+}
+
+void ResultListModel::MarkNew(const QStringList &addresses)
+{
+    const QSet<QString> marked(addresses.begin(), addresses.end());
+    for (ListedResult &row : m_waiting)
+        row.isNew = row.isNew || marked.contains(row.address);
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        ListedResult &row = m_rows[i];
+        if (row.isNew || !marked.contains(row.address))
+            continue;
+        row.isNew = true;
+        first = first < 0 ? i : first;
+        last = i;
+    }
+    if (first >= 0)
+        Q_EMIT dataChanged(index(first), index(last),
+                           {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::FontRole, IsNewRole});
 }
 
 } // namespace quorlin

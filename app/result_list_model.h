@@ -38,6 +38,9 @@ public:
     void Append(const ListedResult &row);
     // Takes the rows that wait into the list now.
     void TakeWaitingRows();
+    // The rows of these addresses are new after all, those that wait too: the history answered
+    // after they were listed. Views hear of it once.
+    void MarkNew(const QStringList &addresses);
 
     const QList<ListedResult> &Rows() const { return m_rows; }
     const ListedResult &Row(int row) const { return m_rows.at(row); }

@@ -2,7 +2,7 @@
 
 #include "common/caption_text.h"
 #include "common/text_rules.h"
-#include "history/result_history.h"
+#include "history/history_thread.h"
 #include "search/browser.h"
 #include "search/deep_search.h"
 #include "search/prefetcher.h"
@@ -11,7 +11,7 @@
 
 namespace quorlin {
 
-SearchController::SearchController(SearchBrowsers &browsers, ResultHistory *history, QObject *parent)
+SearchController::SearchController(SearchBrowsers &browsers, HistoryThread *history, QObject *parent)
     : QObject(parent)
     , m_browsers(browsers)
     , m_history(history)
@@ -21,6 +21,10 @@ SearchController::SearchController(SearchBrowsers &browsers, ResultHistory *hist
 {
     m_quickSearch->SetPrefetcher(browsers.Pool());
     m_deepSearch->SetPrefetcher(browsers.Pool());
+    if (m_history) {
+        connect(m_history, &HistoryThread::begun, this, &SearchController::HistoryBegun);
+        connect(m_history, &HistoryThread::ended, this, &SearchController::ReportHistory);
+    }
 }
 
 SearchController::~SearchController()
@@ -90,6 +94,7 @@ void SearchController::Begin(State state, const SearchQuery &query, const RunOri
     m_listed.clear();
     m_outcome = {};
     m_outcome.origin = origin;
+    m_concluding = false;
     BeginHistory(query);
     Q_EMIT resultsCleared();
 }
@@ -129,37 +134,89 @@ QCoro::Task<> SearchController::RunRecorded(QCoro::Task<bool> search)
         if (m_outcome.origin.IsWatch())
             SetState(State::Idle);
     }
-    EndHistory();
-    m_running = false;
     m_outcome.end = end;
     m_outcome.error = error;
+    EndHistory();
+    m_concluding = true;
+    if (!m_awaitingHistory)
+        Conclude();
+    else if (m_run.ShutdownRequested())
+        WaitForHistory(); // no event loop may run again to bring the answer
+}
+
+void SearchController::Conclude()
+{
+    m_concluding = false;
+    m_running = false;
     Q_EMIT finished(m_outcome);
 }
 
 void SearchController::BeginHistory(const SearchQuery &query)
 {
+    m_awaitingHistory = false;
+    m_earlier.clear();
     if (!m_history)
         return;
-    m_outcome.marksNew = m_history->BeginRun(ResultHistory::QueryKey(query));
-    ReportHistory();
+    m_historyRun = m_history->BeginRun(ResultHistory::QueryKey(query));
+    m_awaitingHistory = true;
 }
 
+void SearchController::HistoryBegun(const HistoryAnswer &answer)
+{
+    ReportHistory(answer);
+    if (!m_awaitingHistory || answer.run != m_historyRun)
+        return; // a run that gave up waiting for it
+    m_awaitingHistory = false;
+    m_outcome.marksNew = answer.ok;
+    m_earlier = answer.earlier;
+    if (m_outcome.marksNew && !m_outcome.results.isEmpty()) {
+        QStringList marked;
+        for (ListedResult &result : m_outcome.results) {
+            result.isNew = !m_earlier.contains(result.address);
+            if (result.isNew)
+                marked << result.address;
+        }
+        m_outcome.newResults = int(marked.size());
+        Q_EMIT newResultsMarked(marked);
+    }
+    if (m_concluding)
+        Conclude();
+}
+
+// What the run listed, in order, after its begin: the next run's begin comes after it.
 void SearchController::EndHistory()
 {
-    if (!m_outcome.marksNew)
+    if (!m_history)
         return;
-    m_history->EndRun();
-    ReportHistory();
+    QStringList listed;
+    listed.reserve(m_outcome.results.size());
+    for (const ListedResult &result : std::as_const(m_outcome.results))
+        listed << result.address;
+    m_history->EndRun(m_historyRun, listed);
 }
 
-void SearchController::ReportHistory()
+void SearchController::WaitForHistory()
 {
-    for (const QString &message : {m_history->Notice(), m_history->Error()}) {
-        if (message.isEmpty() || m_reportedProblems.contains(message))
-            continue;
-        m_reportedProblems.insert(message);
-        Q_EMIT historyProblem(message);
+    if (m_history && !m_history->Finish(QDeadlineTimer(HistoryThread::ClosingWaitMs)))
+        ReportProblem(m_history->NoAnswerError());
+    if (m_concluding) { // no answer came: the run ends with nothing marked
+        m_awaitingHistory = false;
+        Conclude();
     }
+}
+
+void SearchController::ReportHistory(const HistoryAnswer &answer)
+{
+    ReportProblem(answer.notice);
+    ReportProblem(answer.error);
+}
+
+void SearchController::ReportProblem(const QString &message)
+{
+    if (message.isEmpty() || m_reportedProblems.contains(message))
+        return;
+    m_reportedProblems.insert(message);
+    Q_EMIT historyProblem(message);
 }
 
 void SearchController::Stop()
@@ -178,8 +235,13 @@ void SearchController::Next()
 
 void SearchController::Shutdown()
 {
+    const bool going = m_running;
     StopBrowsers();
     m_run.RequestShutdown();
+    // Its search ends with the request and hands its listing over: the history writes it before
+    // this returns.
+    if (going)
+        WaitForHistory();
 }
 
 void SearchController::StopBrowsers()
@@ -207,9 +269,7 @@ void SearchController::AppendResult(const ResultEntry &entry)
     if (m_listed.contains(entry.address))
         return;
     m_listed.insert(entry.address);
-    const bool isNew = m_outcome.marksNew && m_history->IsNew(entry.address);
-    if (m_outcome.marksNew)
-        m_history->Listed(entry.address);
+    const bool isNew = m_outcome.marksNew && !m_earlier.contains(entry.address);
     // A caption that shows nothing (its keyword only in markup) would be a blank row: the address stands in.
     QString caption = DisplayCaption(entry.caption);
     if (caption.isEmpty())

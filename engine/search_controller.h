@@ -17,9 +17,10 @@
 namespace quorlin {
 
 class DeepSearch;
+class HistoryThread;
 class QuickSearch;
-class ResultHistory;
 class SearchBrowsers;
+struct HistoryAnswer;
 
 // A search run's life, without widgets: the quick search over the site table and the deep search
 // of one site, Stop, Next and closing, the idle and searching states, every status text, the
@@ -38,8 +39,9 @@ public:
     enum class Start { Started, RunGoing, NoKeyword, NoSite, Closing };
 
     // The browsers' prefetcher, when there is one, loads ahead for both. With a history, results
-    // that no earlier run of the same query listed are marked new.
-    explicit SearchController(SearchBrowsers &browsers, ResultHistory *history = nullptr, QObject *parent = nullptr);
+    // that no earlier run of the same query listed are marked new: those listed before the history
+    // answers are marked once it does, and the run ends only then.
+    explicit SearchController(SearchBrowsers &browsers, HistoryThread *history = nullptr, QObject *parent = nullptr);
     // A run still going ends first, as on closing the program.
     ~SearchController() override;
 
@@ -54,19 +56,22 @@ public:
 
     void Stop();
     void Next();
-    // Closing the program: a run still going ends before this returns, and no other starts.
+    // Closing the program: a run still going ends before this returns, and no other starts. It
+    // waits for the history to write the run, at most HistoryThread::ClosingWaitMs.
     void Shutdown();
 
     State CurrentState() const { return m_state; }
     // Who started the current or last run. A window lists only the user's runs: a watch running in
     // the background never replaces the results the user is looking at.
     const RunOrigin &Origin() const { return m_outcome.origin; }
-    // A run is under way; after Stop it still ends its step, at the next turn of the event loop.
+    // A run is under way; after Stop it still ends its step, at the next turn of the event loop,
+    // and a run whose search has ended waits for the history's answer.
     bool IsRunning() const { return m_running; }
     // The AND/OR choice in force for the current or last run.
     quorlin::Combinator Combinator() const { return m_combinator; }
     const QString &StatusText() const { return m_statusText; }
-    // Whether the results of the current or last run are marked new or not, and how many are.
+    // Whether the results of the current or last run are marked new or not, and how many are; not
+    // until the history has answered.
     bool MarksNewResults() const { return m_outcome.marksNew; }
     int NewResultCount() const { return m_outcome.newResults; }
     qsizetype ResultCount() const { return m_outcome.results.size(); }
@@ -78,14 +83,19 @@ Q_SIGNALS:
     void stateChanged(SearchController::State state);
     void statusTextChanged(const QString &text);
     void resultsCleared();
-    // Each address once per run, whichever level or phase found it first.
+    // Each address once per run, whichever level or phase found it first. Not new while the
+    // history has not answered.
     void resultAdded(const ListedResult &result);
+    // The history answered after results were listed: of those, the addresses that are new, in
+    // the order listed (perhaps none). Once per run at most, before finished.
+    void newResultsMarked(const QStringList &addresses);
     void progressChanged(const SearchProgress &progress);
     // A run ended by an error; one the user started stays searching until Stop.
     void errorOccurred(const QString &message);
     // The history could not be used, or was mended: said once per program run and cause.
     void historyProblem(const QString &message);
-    // A run has ended, once per run, after everything else it reports.
+    // A run has ended, once per run, after everything else it reports, with its results marked;
+    // what it listed has been handed to the history, to be written before the next run begins.
     void finished(const RunOutcome &outcome);
 
 private:
@@ -101,15 +111,21 @@ private:
     // The searches; true when they ran to their end.
     QCoro::Task<bool> QuickSearchRuns(SearchQuery query);
     QCoro::Task<bool> DeepSearchRuns(SearchQuery query, QString site, bool forum);
-    // Awaits the search, then writes the history and reports how the run ended.
+    // Awaits the search, then hands what it listed to the history and reports how the run ended.
     QCoro::Task<> RunRecorded(QCoro::Task<bool> search);
     void StopBrowsers();
     void BeginHistory(const SearchQuery &query);
+    void HistoryBegun(const HistoryAnswer &answer);
     void EndHistory();
-    void ReportHistory();
+    // Closing: waits for the history, then ends a run that waited for it, marked or not.
+    void WaitForHistory();
+    void ReportHistory(const HistoryAnswer &answer);
+    void ReportProblem(const QString &message);
+    // The run ends: finished.
+    void Conclude();
 
     SearchBrowsers &m_browsers;
-    ResultHistory *m_history;
+    HistoryThread *m_history;
     RunControl m_run;
     std::unique_ptr<QuickSearch> m_quickSearch;
     std::unique_ptr<DeepSearch> m_deepSearch;
@@ -118,8 +134,12 @@ private:
     State m_state = State::Idle;
     bool m_running = false;
     QString m_statusText;
-    QSet<QString> m_listed; // the addresses this run has listed
-    RunOutcome m_outcome;   // of the current or last run
+    QSet<QString> m_listed;         // the addresses this run has listed
+    RunOutcome m_outcome;           // of the current or last run
+    quint64 m_historyRun = 0;       // the history's number for the current or last run
+    bool m_awaitingHistory = false; // the run's results are marked once the history answers
+    QSet<QString> m_earlier;        // what earlier runs of the query listed, as the history answered
+    bool m_concluding = false;      // the search has ended; the run ends with the history's answer
     QSet<QString> m_reportedProblems;
 };
 

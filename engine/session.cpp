@@ -4,7 +4,7 @@
 #include "config/site_table.h"
 #include "engine/search_controller.h"
 #include "engine/watcher.h"
-#include "history/result_history.h"
+#include "history/history_thread.h"
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
 
@@ -16,7 +16,7 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
                  QObject *parent)
     : QObject(parent)
     , m_store(std::move(store))
-    , m_history(std::make_unique<ResultHistory>(historyPath))
+    , m_history(std::make_unique<HistoryThread>(historyPath))
     , m_browsers(std::move(browsers))
     , m_controller(std::make_unique<SearchController>(*m_browsers, m_history.get()))
 {

@@ -16,7 +16,7 @@ class QWebEngineProfile;
 
 namespace quorlin {
 
-class ResultHistory;
+class HistoryThread;
 class SearchBrowsers;
 class SearchController;
 class Watcher;
@@ -32,7 +32,7 @@ public:
     // The site table is loaded from the store at once.
     Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, const QString &historyPath,
             QObject *parent = nullptr);
-    // A run still going ends first.
+    // A run still going ends first, and what the history was handed is written (a bounded wait).
     ~Session() override;
 
     Session(const Session &) = delete;
@@ -40,7 +40,8 @@ public:
 
     const SettingsStore &Store() const { return m_store; }
     SearchController &Controller() { return *m_controller; }
-    ResultHistory &History() { return *m_history; }
+    // The result history, on a thread of its own.
+    HistoryThread &History() { return *m_history; }
     // The watches of the store, run through the controller on the machine's clock.
     Watcher &Watches() { return *m_watcher; }
 
@@ -81,7 +82,7 @@ public:
 
 private:
     SettingsStore m_store;
-    std::unique_ptr<ResultHistory> m_history;
+    std::unique_ptr<HistoryThread> m_history; // outlives the controller: its destruction waits for the writes
     std::unique_ptr<SearchBrowsers> m_browsers;
     std::unique_ptr<SearchController> m_controller; // uses the two above: declared after them
     SiteLoad m_sites;

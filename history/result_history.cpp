@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace quorlin {
 
@@ -186,9 +187,13 @@ qint64 TouchQuery(const QSqlDatabase &db, const QString &key, qint64 &time, QSql
         time = std::max(time, latest.value(0).toLongLong() + 1);
     latest.finish();
 
+    // A new query takes an id that no address left to prune still carries: it must not inherit
+    // what a forgotten query listed.
     QSqlQuery touch(db);
     if (!Prepare(touch,
-                 QStringLiteral("INSERT INTO queries (key, last_used) VALUES (?, ?) "
+                 QStringLiteral("INSERT INTO queries (id, key, last_used) VALUES ("
+                                "MAX(IFNULL((SELECT MAX(id) FROM queries), 0), "
+                                "IFNULL((SELECT MAX(query_id) FROM listed), 0)) + 1, ?, ?) "
                                 "ON CONFLICT (key) DO UPDATE SET last_used = excluded.last_used"),
                  error))
         return -1;
@@ -253,53 +258,100 @@ bool WriteListed(const QSqlDatabase &db, qint64 queryId, qint64 time, const QStr
     return true;
 }
 
-// Keeps the query's most recently seen addresses, and the most recently used queries.
-bool Prune(const QSqlDatabase &db, qint64 queryId, const HistoryLimits &limits, QSqlError &error)
+// Forgets the queries beyond the most recently used; their addresses are left to PruneStep. The
+// number forgotten, or -1.
+int ForgetUnusedQueries(const QSqlDatabase &db, int keep, QSqlError &error)
+{
+    QSqlQuery forget(db);
+    if (!Prepare(forget,
+                 QStringLiteral("DELETE FROM queries WHERE id IN "
+                                "(SELECT id FROM queries ORDER BY last_used DESC, id DESC LIMIT -1 OFFSET ?)"),
+                 error))
+        return -1;
+    forget.bindValue(0, keep);
+    if (!Run(forget, error))
+        return -1;
+    return forget.numRowsAffected();
+}
+
+// Deletes at most `budget` of the query's addresses beyond its `keep` most recently seen, the
+// least recently seen first. The number deleted, or -1.
+int CutQuery(const QSqlDatabase &db, qint64 queryId, int keep, int budget, QSqlError &error)
 {
     QSqlQuery cutoff(db);
     if (!Prepare(cutoff,
                  QStringLiteral("SELECT last_seen, seen_order FROM listed WHERE query_id = ? "
                                 "ORDER BY last_seen DESC, seen_order DESC LIMIT 1 OFFSET ?"),
                  error))
-        return false;
+        return -1;
     cutoff.bindValue(0, queryId);
-    cutoff.bindValue(1, limits.addressesPerQuery);
+    cutoff.bindValue(1, keep);
     if (!Run(cutoff, error))
-        return false;
-    if (cutoff.next()) {
-        const QVariant lastSeen = cutoff.value(0);
-        const QVariant seenOrder = cutoff.value(1);
-        cutoff.finish();
-        QSqlQuery forget(db);
-        if (!Prepare(forget,
-                     QStringLiteral("DELETE FROM listed WHERE query_id = ? "
-                                    "AND (last_seen < ? OR (last_seen = ? AND seen_order <= ?))"),
-                     error))
-            return false;
-        forget.bindValue(0, queryId);
-        forget.bindValue(1, lastSeen);
-        forget.bindValue(2, lastSeen);
-        forget.bindValue(3, seenOrder);
-        if (!Run(forget, error))
-            return false;
-    }
+        return -1;
+    if (!cutoff.next())
+        return 0;
+    const QVariant lastSeen = cutoff.value(0);
+    const QVariant seenOrder = cutoff.value(1);
+    cutoff.finish();
 
-    // The addresses first, explicitly: the cascade works only where the connection turns it on.
-    const QStringList dropUnused{
-        QStringLiteral("DELETE FROM listed WHERE query_id IN "
-                       "(SELECT id FROM queries ORDER BY last_used DESC, id DESC LIMIT -1 OFFSET ?)"),
-        QStringLiteral("DELETE FROM queries WHERE id IN "
-                       "(SELECT id FROM queries ORDER BY last_used DESC, id DESC LIMIT -1 OFFSET ?)"),
-    };
-    for (const QString &statement : dropUnused) {
-        QSqlQuery drop(db);
-        if (!Prepare(drop, statement, error))
-            return false;
-        drop.bindValue(0, limits.queries);
-        if (!Run(drop, error))
-            return false;
+    QSqlQuery cut(db);
+    if (!Prepare(cut,
+                 QStringLiteral("DELETE FROM listed WHERE query_id = ? AND address IN ("
+                                "SELECT address FROM listed WHERE query_id = ? AND (last_seen, seen_order) <= (?, ?) "
+                                "ORDER BY last_seen, seen_order LIMIT ?)"),
+                 error))
+        return -1;
+    cut.bindValue(0, queryId);
+    cut.bindValue(1, queryId);
+    cut.bindValue(2, lastSeen);
+    cut.bindValue(3, seenOrder);
+    cut.bindValue(4, budget);
+    if (!Run(cut, error))
+        return -1;
+    return cut.numRowsAffected();
+}
+
+// Deletes at most `budget` addresses of queries that are no longer kept. The number deleted, or
+// -1. The ids are visited one by one through the primary key, so that the query's own addresses
+// are never scanned.
+int DeleteForgotten(const QSqlDatabase &db, int budget, QSqlError &error)
+{
+    QSqlQuery next(db);
+    QSqlQuery kept(db);
+    QSqlQuery remove(db);
+    if (!Prepare(next, QStringLiteral("SELECT MIN(query_id) FROM listed WHERE query_id > ?"), error)
+        || !Prepare(kept, QStringLiteral("SELECT 1 FROM queries WHERE id = ?"), error)
+        || !Prepare(remove,
+                    QStringLiteral("DELETE FROM listed WHERE query_id = ? AND address IN "
+                                   "(SELECT address FROM listed WHERE query_id = ? LIMIT ?)"),
+                    error))
+        return -1;
+    int deleted = 0;
+    qint64 after = std::numeric_limits<qint64>::min();
+    while (deleted < budget) {
+        next.bindValue(0, after);
+        if (!Run(next, error))
+            return -1;
+        if (!next.next() || next.isNull(0))
+            break;
+        const qint64 queryId = next.value(0).toLongLong();
+        next.finish();
+        after = queryId;
+        kept.bindValue(0, queryId);
+        if (!Run(kept, error))
+            return -1;
+        const bool isKept = kept.next();
+        kept.finish();
+        if (isKept)
+            continue;
+        remove.bindValue(0, queryId);
+        remove.bindValue(1, queryId);
+        remove.bindValue(2, budget - deleted);
+        if (!Run(remove, error))
+            return -1;
+        deleted += remove.numRowsAffected();
     }
-    return true;
+    return deleted;
 }
 
 // The distinct addresses last listed, at most `bound` of them, each where it was last listed.
@@ -382,7 +434,7 @@ ResultHistory::Opened ResultHistory::TryOpen(QString &cause)
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     QSqlError error;
     const auto failed = [&] {
         cause = CauseOf(error, m_path);
@@ -471,6 +523,7 @@ bool ResultHistory::Open()
         return false;
     }
     m_open = true;
+    m_forgottenMayRemain = true; // an earlier pruning may have been cut short
     return true;
 }
 
@@ -531,7 +584,7 @@ void ResultHistory::Listed(const QString &address)
         KeepLatest(m_listed, bound);
 }
 
-bool ResultHistory::EndRun()
+bool ResultHistory::WriteRun()
 {
     if (!m_running)
         return false;
@@ -543,20 +596,73 @@ bool ResultHistory::EndRun()
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlError error;
     bool written = false;
+    qint64 queryId = -1;
+    int forgotten = 0;
     {
         WriteTransaction transaction(db);
         qint64 time = 0;
-        qint64 queryId = -1;
         written = transaction.Begin(error) && (queryId = TouchQuery(db, m_queryKey, time, error)) >= 0
-                  && WriteListed(db, queryId, time, listed, error) && Prune(db, queryId, m_limits, error)
-                  && transaction.Commit(error);
+                  && WriteListed(db, queryId, time, listed, error)
+                  && (forgotten = ForgetUnusedQueries(db, m_limits.queries, error)) >= 0 && transaction.Commit(error);
     }
     if (!written) {
         Close();
         Fail(Writing, CauseOf(error, m_path));
         return false;
     }
+    if (!m_toCut.contains(queryId))
+        m_toCut.append(queryId);
+    m_forgottenMayRemain = m_forgottenMayRemain || forgotten > 0;
     m_error.clear();
+    return true;
+}
+
+ResultHistory::Pruning ResultHistory::PruneStep()
+{
+    if (!m_open)
+        return Pruning::Failed;
+    if (m_toCut.isEmpty() && !m_forgottenMayRemain)
+        return Pruning::Done;
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlError error;
+    const auto failed = [&] {
+        if (IsDamage(error))
+            Close(); // the next run opens it again, and checks it
+        return Pruning::Failed;
+    };
+    WriteTransaction transaction(db);
+    if (!transaction.Begin(error))
+        return failed();
+    int budget = PruneStepRows;
+    QList<qint64> toCut = m_toCut;
+    while (budget > 0 && !toCut.isEmpty()) {
+        const int deleted = CutQuery(db, toCut.constFirst(), m_limits.addressesPerQuery, budget, error);
+        if (deleted < 0)
+            return failed();
+        if (deleted < budget)
+            toCut.removeFirst(); // within its bound now
+        budget -= deleted;
+    }
+    bool forgottenRemain = m_forgottenMayRemain;
+    if (budget > 0 && forgottenRemain) {
+        const int deleted = DeleteForgotten(db, budget, error);
+        if (deleted < 0)
+            return failed();
+        forgottenRemain = deleted == budget;
+        budget -= deleted;
+    }
+    if (!transaction.Commit(error))
+        return failed();
+    m_toCut = toCut;
+    m_forgottenMayRemain = forgottenRemain;
+    return m_toCut.isEmpty() && !m_forgottenMayRemain ? Pruning::Done : Pruning::More;
+}
+
+bool ResultHistory::EndRun()
+{
+    if (!WriteRun())
+        return false;
+    while (PruneStep() == Pruning::More) {}
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/query.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,10 +18,16 @@ struct HistoryLimits
 
 // What earlier runs of each query listed, kept in an SQLite database (Qt SQL, QSQLITE driver), so
 // a run can tell the results it lists for the first time. A history that cannot be opened or
-// written never stops a search: it marks nothing and says why in Error(). Use it from one thread.
+// written never stops a search: it marks nothing and says why in Error(). Use it from one thread:
+// the thread it is first used on (HistoryThread gives it one of its own).
 class ResultHistory final
 {
 public:
+    // How long a statement waits for another connection's lock before it fails.
+    static constexpr int BusyTimeoutMs = 5000;
+    // The most addresses one pruning step deletes, in one transaction.
+    static constexpr int PruneStepRows = 2000;
+
     explicit ResultHistory(QString databasePath, HistoryLimits limits = {});
     ~ResultHistory();
 
@@ -44,11 +51,24 @@ public:
     // Notes an address this run listed, in order. In memory only.
     void Listed(const QString &address);
 
+    // What earlier runs of the query listed, as BeginRun loaded it; empty while unavailable.
+    const QSet<QString> &EarlierAddresses() const { return m_before; }
+
     // Writes what the run listed, also for a run that was stopped, in one transaction: an address
-    // seen before keeps its first-seen time and gets a new last-seen time. Then only the
-    // addressesPerQuery most recently seen addresses of the query stay (of one run, the later
-    // listed), and only the `queries` most recently used queries. False when it could not be
-    // written (see Error()) or no run was begun.
+    // seen before keeps its first-seen time and gets a new last-seen time. Only the `queries` most
+    // recently used queries stay; the addressesPerQuery most recently seen addresses of the query
+    // are the ones that count (of one run, the later listed). What the bounds no longer keep is
+    // deleted by PruneStep. False when it could not be written (see Error()) or no run was begun.
+    bool WriteRun();
+
+    enum class Pruning { Done, More, Failed };
+    // Deletes at most PruneStepRows addresses that the bounds no longer keep, in a transaction of
+    // its own, so that no transaction holds the file for long: those of the queries written since
+    // beyond their bound (the least recently seen first), then those of forgotten queries. More
+    // when there may be more; a step that fails is tried again after the next write.
+    Pruning PruneStep();
+
+    // WriteRun, then PruneStep until all is pruned. The result of WriteRun.
     bool EndRun();
 
     bool Available() const { return m_available; }
@@ -77,6 +97,8 @@ private:
     bool m_open = false;
     bool m_available = false;
     bool m_running = false;
+    bool m_forgottenMayRemain = true; // addresses of forgotten queries may be left to delete
+    QList<qint64> m_toCut;            // queries written since, which may hold more than their bound
     QString m_queryKey;
     QSet<QString> m_before; // what earlier runs of the query listed
     QStringList m_listed;   // what this run listed, in order; trimmed as it grows

@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 #include "branding/brand_slots.h"
 #include "config/site_table.h"
+#include "history/history_thread.h"
 #include "tests/support/child.h"
+#include "tests/support/history_file.h"
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 #include "tests/support/test_session.h"
@@ -9,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -284,6 +287,33 @@ private Q_SLOTS:
         QVERIFY(WaitForRunEnd(session->Controller()));
         QCOMPARE(listed(first), (QStringList{"apple one", "apple three"}));
         QCOMPARE(Child<QLabel>(first, "newResultCount")->text(), QStringLiteral("1 new of 2"));
+    }
+
+    // The history answers late (another program held its file): the rows are listed at once and
+    // turn bold, with the count, once it answers.
+    void lateMarksReachTheList()
+    {
+        SettingsStore store = NewStore();
+        const QString a = QStringLiteral("http://a.example/");
+        store.WriteString(SettingName(SettingKey::SiteAddress, 1), a);
+        store.WriteString(SettingName(SettingKey::SiteSearched, 1), QString(FlagChar(true)));
+        TestSession session(store.Location());
+        session.First().AddPage(a, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")}});
+        MainWindow form(*session);
+        const QAbstractItemModel *results = Child<QTreeView>(form, "resultList")->model();
+        HistoryFile other(session->History().Path());
+        QVERIFY(other.Lock());
+
+        Child<QLineEdit>(form, "keywordsEdit")->setText(QStringLiteral("apple"));
+        QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
+        QTRY_COMPARE(results->rowCount(), 1);
+        QVERIFY(!results->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(Child<QLabel>(form, "newResultCount")->text(), QString());
+
+        QVERIFY(other.Unlock());
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        QVERIFY(results->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(Child<QLabel>(form, "newResultCount")->text(), QStringLiteral("1 new of 1"));
     }
 
     void closingTheWindowIsAllowed()

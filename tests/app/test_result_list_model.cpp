@@ -71,6 +71,64 @@ private Q_SLOTS:
         QCOMPARE(fresh.data(ResultListModel::AddressRole).toString(), QStringLiteral("http://a.example/1"));
     }
 
+    // The history may answer after rows were listed: the rows it names turn new, those still
+    // waiting for their batch too, and a view hears once of the rows shown that changed.
+    void lateMarks_data()
+    {
+        QTest::addColumn<QList<int>>("marked");  // rows 0-2 shown, 3-4 waiting; -1 an address not listed
+        QTest::addColumn<QList<int>>("changed"); // the first and last row a view hears of, or none
+        QTest::addColumn<QList<int>>("newRows");
+
+        // Row 1 is new from the start.
+        QTest::newRow("a row shown and a row waiting") << QList<int>{2, 4} << QList<int>{2, 2} << QList<int>{1, 2, 4};
+        QTest::newRow("rows apart, heard of once") << QList<int>{0, 2} << QList<int>{0, 2} << QList<int>{0, 1, 2};
+        QTest::newRow("only rows new already or waiting") << QList<int>{1, 3} << QList<int>{} << QList<int>{1, 3};
+        QTest::newRow("an address not listed") << QList<int>{-1} << QList<int>{} << QList<int>{1};
+    }
+
+    void lateMarks()
+    {
+        QFETCH(QList<int>, marked);
+        QFETCH(QList<int>, changed);
+        QFETCH(QList<int>, newRows);
+
+        const auto address = [](int row) { return QStringLiteral("http://a.example/%1").arg(row); };
+        ResultListModel model;
+        QFont bold;
+        bold.setBold(true);
+        model.SetNewRowFont(bold);
+        for (int row = 0; row < 5; ++row) {
+            model.Append({QStringLiteral("apple %1").arg(row), address(row), row == 1, {}});
+            if (row == 2)
+                model.TakeWaitingRows();
+        }
+        QSignalSpy dataChanged(&model, &QAbstractItemModel::dataChanged);
+        QStringList addresses;
+        for (int row : marked)
+            addresses << address(row);
+        model.MarkNew(addresses);
+
+        if (changed.isEmpty()) {
+            QCOMPARE(dataChanged.size(), 0);
+        } else {
+            QCOMPARE(dataChanged.size(), 1);
+            QCOMPARE(dataChanged.first().at(0).toModelIndex().row(), changed.first());
+            QCOMPARE(dataChanged.first().at(1).toModelIndex().row(), changed.last());
+        }
+        model.TakeWaitingRows();
+        QCOMPARE(model.rowCount(), 5);
+        QList<int> shownNew;
+        for (int row = 0; row < 5; ++row) {
+            const QModelIndex index = model.index(row);
+            const bool isNew = index.data(ResultListModel::IsNewRole).toBool();
+            QCOMPARE(index.data(Qt::FontRole).isValid(), isNew);
+            QCOMPARE(index.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("\nnew")), isNew);
+            if (isNew)
+                shownNew << row;
+        }
+        QCOMPARE(shownNew, newRows);
+    }
+
     // A page decides how long a caption is: the list shows the first 300 characters, the tooltip
     // and a copy the whole of it.
     void longCaptionsAreCutInTheListOnly()

@@ -1,14 +1,17 @@
 #include "engine/search_controller.h"
-#include "history/result_history.h"
+#include "history/history_thread.h"
 #include "tests/support/fake_browser.h"
+#include "tests/support/history_file.h"
 #include "tests/support/test_session.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quorlin;
@@ -32,6 +35,44 @@ SearchQuery Query(const QString &text, Combinator choice = Combinator::Or)
     return ParseQuery(text, choice);
 }
 
+// What a window shows of a controller's runs: each result as listed, marked new then or once the
+// history has answered.
+class Shown final : public QObject
+{
+public:
+    explicit Shown(SearchController &controller)
+    {
+        connect(&controller, &SearchController::resultsCleared, this, [this] { rows.clear(); });
+        connect(&controller, &SearchController::resultAdded, this, [this](const ListedResult &result) {
+            rows << result;
+            if (result.isNew)
+                newWhenListed << result.address;
+        });
+        connect(&controller, &SearchController::newResultsMarked, this, [this](const QStringList &addresses) {
+            marks << addresses;
+            for (ListedResult &row : rows)
+                row.isNew = row.isNew || addresses.contains(row.address);
+        });
+        connect(&controller, &SearchController::finished, this,
+                [this](const RunOutcome &outcome) { outcomes << outcome; });
+    }
+
+    QStringList NewCaptions() const
+    {
+        QStringList captions;
+        for (const ListedResult &row : rows) {
+            if (row.isNew)
+                captions << row.caption;
+        }
+        return captions;
+    }
+
+    QList<ListedResult> rows;
+    QStringList newWhenListed; // addresses new as they were listed
+    QList<QStringList> marks;  // what each newResultsMarked said
+    QList<RunOutcome> outcomes;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -46,7 +87,7 @@ private:
     struct Rig
     {
         QTemporaryDir folder;
-        ResultHistory history{folder.filePath(QStringLiteral("history.sqlite"))};
+        HistoryThread history{folder.filePath(QStringLiteral("history.sqlite"))};
         FakeBrowsers browsers;
         FakeBrowser &first = browsers.first;
         FakeBrowser &second = browsers.second;
@@ -336,10 +377,11 @@ private Q_SLOTS:
             QCOMPARE(rig.laterStarts, (QList<SearchController::Start>{SearchController::Start::RunGoing,
                                                                       SearchController::Start::RunGoing}));
         }
-        // What the run listed is in the history, and nothing of the refused starts.
-        const QString path = rig.folder.filePath(QStringLiteral("history.sqlite"));
-        QCOMPARE(Seen(path, query, addresses + QStringList{Unmatched}), addresses);
-        QCOMPARE(Seen(path, Query(QStringLiteral("pear")), {Unmatched}), QStringList{});
+        // What the run listed is in the history, once it has done what it was handed, and nothing
+        // of the refused starts.
+        QVERIFY(rig.history.Finish(QDeadlineTimer(HistoryThread::ClosingWaitMs)));
+        QCOMPARE(Seen(rig.history.Path(), query, addresses + QStringList{Unmatched}), addresses);
+        QCOMPARE(Seen(rig.history.Path(), Query(QStringLiteral("pear")), {Unmatched}), QStringList{});
     }
 
     // Each address is listed once per run, with the caption of whichever level or phase found it
@@ -409,17 +451,13 @@ private Q_SLOTS:
     void newResultsAcrossRuns()
     {
         QTemporaryDir folder;
-        ResultHistory history(folder.filePath(QStringLiteral("history.sqlite")));
+        HistoryThread history(folder.filePath(QStringLiteral("history.sqlite")));
         FakeBrowsers browsers;
         FakeBrowser &first = browsers.first;
         SearchController controller(browsers, &history);
+        Shown shown(controller);
         QStringList marked;
         QStringList listed;
-        connect(&controller, &SearchController::resultAdded, [&](const ListedResult &result) {
-            listed << result.caption;
-            if (result.isNew)
-                marked << result.caption;
-        });
         SiteTable sites;
         sites.Row(1) = {SiteA, true, false};
         sites.Row(2) = {SiteB, true, false};
@@ -427,12 +465,19 @@ private Q_SLOTS:
         first.AddPage(SiteA, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")}});
         first.AddPage(SiteB, {{QStringLiteral("http://b.example/2"), QStringLiteral("apple two")}});
         const auto run = [&](const QString &keywords, Combinator choice = Combinator::Or) {
-            marked.clear();
-            listed.clear();
+            shown.outcomes.clear();
             QCOMPARE(controller.StartQuickSearch(Query(keywords, choice)), SearchController::Start::Started);
             QVERIFY(WaitForRunEnd(controller));
+            QCOMPARE(shown.outcomes.size(), 1);
+            // Marked as listed, or once the history answered, the rows shown end as the outcome says.
+            QCOMPARE(shown.rows, shown.outcomes.first().results);
+            marked = shown.NewCaptions();
+            listed.clear();
+            for (const ListedResult &row : std::as_const(shown.rows))
+                listed << row.caption;
             QVERIFY(controller.MarksNewResults());
             QCOMPARE(controller.NewResultCount(), marked.size());
+            QCOMPARE(shown.outcomes.first().newResults, marked.size());
             QCOMPARE(controller.ResultCount(), listed.size());
         };
 
@@ -478,7 +523,7 @@ private Q_SLOTS:
         QFile file(notAFolder);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        ResultHistory history(notAFolder + QStringLiteral("/history.sqlite"));
+        HistoryThread history(notAFolder + QStringLiteral("/history.sqlite"));
         Rig rig;
         SearchController controller(rig.browsers, &history);
         controller.SetSites(rig.controller.Sites());
@@ -521,6 +566,178 @@ private Q_SLOTS:
         QCOMPARE(rig.controller.Combinator(), Combinator::And);
     }
 
+    // Another program holds the history file while a search runs: the thread of the window never
+    // waits (a timer on it keeps firing, its largest gap far below the busy timeout), the results
+    // are listed as they are found, unmarked, and once the file is free they are marked (the one
+    // listed before, not), the run ends, and what it listed is written.
+    void lockedHistoryHoldsNothing_data()
+    {
+        QTest::addColumn<bool>("freedMidRun");
+        QTest::addColumn<QStringList>("listedBeforeTheAnswer"); // captions
+        QTest::addColumn<QStringList>("markedLate");            // addresses
+        QTest::addColumn<QStringList>("newWhenListed");         // addresses
+
+        const QString fresh = QStringLiteral("http://a.example/fresh");
+        const QString four = QStringLiteral("http://c.example/t4");
+        QTest::newRow("freed after the search") << false << QStringList{"apple one", "apple fresh", "apple four"}
+                                                << QStringList{fresh, four} << QStringList{};
+        QTest::newRow("freed while the search goes on")
+            << true << QStringList{"apple one", "apple fresh"} << QStringList{fresh} << QStringList{four};
+    }
+
+    void lockedHistoryHoldsNothing()
+    {
+        QFETCH(bool, freedMidRun);
+        QFETCH(QStringList, listedBeforeTheAnswer);
+        QFETCH(QStringList, markedLate);
+        QFETCH(QStringList, newWhenListed);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+        const SearchQuery query = Query(QStringLiteral("apple"));
+        const QString one = QStringLiteral("http://a.example/t1");
+        {
+            ResultHistory earlier(path);
+            QVERIFY(earlier.BeginRun(ResultHistory::QueryKey(query)));
+            earlier.Listed(one);
+            QVERIFY(earlier.EndRun());
+        }
+        HistoryThread history(path);
+        FakeBrowsers browsers;
+        SearchController controller(browsers, &history);
+        Shown shown(controller);
+        browsers.first.AddPage(SiteA, {{one, QStringLiteral("apple one")},
+                                       {QStringLiteral("http://a.example/fresh"), QStringLiteral("apple fresh")}});
+        browsers.first.AddPage(SiteC, {{QStringLiteral("http://c.example/t4"), QStringLiteral("apple four")}});
+        if (freedMidRun)
+            browsers.first.Hang(SiteB);
+        SiteTable sites;
+        sites.Row(1) = {SiteA, true, false};
+        sites.Row(2) = {SiteB, true, false};
+        sites.Row(3) = {SiteC, true, false};
+        controller.SetSites(sites);
+
+        HistoryFile other(path);
+        QVERIFY(other.Lock());
+        QElapsedTimer sinceTick;
+        qint64 largestGap = 0;
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] {
+            largestGap = std::max(largestGap, sinceTick.restart());
+            ++ticks;
+        });
+        sinceTick.start();
+        tick.start(10);
+
+        QCOMPARE(controller.StartQuickSearch(query), SearchController::Start::Started);
+        QTRY_COMPARE(shown.rows.size(), listedBeforeTheAnswer.size());
+        if (!freedMidRun)
+            QTRY_COMPARE(controller.StatusText(), QStringLiteral("Done."));
+        // The file stays locked a while longer: nothing is marked, and the run waits for its marks.
+        QTest::qWait(ResultHistory::BusyTimeoutMs / 5);
+        QStringList captions;
+        for (const ListedResult &row : std::as_const(shown.rows)) {
+            captions << row.caption;
+            QVERIFY(!row.isNew);
+        }
+        QCOMPARE(captions, listedBeforeTheAnswer);
+        QVERIFY(controller.IsRunning());
+        QVERIFY(!controller.MarksNewResults());
+        QCOMPARE(shown.outcomes.size(), 0);
+        QCOMPARE(controller.StartQuickSearch(query), SearchController::Start::RunGoing);
+
+        QVERIFY(other.Unlock());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.marks.size(), 1, ResultHistory::BusyTimeoutMs);
+        QCOMPARE(shown.marks.first(), markedLate);
+        if (freedMidRun) {
+            QCOMPARE(shown.outcomes.size(), 0);
+            controller.Next(); // past the page that never answers
+        }
+        QVERIFY(WaitForRunEnd(controller));
+        tick.stop();
+        qInfo("largest gap between ticks: %lld ms, %d ticks", largestGap, ticks);
+        QVERIFY2(largestGap < ResultHistory::BusyTimeoutMs / 5, qPrintable(QString::number(largestGap)));
+
+        QCOMPARE(shown.newWhenListed, newWhenListed);
+        QCOMPARE(shown.outcomes.size(), 1);
+        const RunOutcome &outcome = shown.outcomes.first();
+        QCOMPARE(shown.rows, outcome.results);
+        QCOMPARE(shown.NewCaptions(), (QStringList{"apple fresh", "apple four"}));
+        QVERIFY(outcome.marksNew);
+        QCOMPARE(outcome.newResults, 2);
+        QCOMPARE(controller.NewResultCount(), 2);
+
+        QVERIFY(history.Finish(QDeadlineTimer(HistoryThread::ClosingWaitMs)));
+        const QStringList all{one, QStringLiteral("http://a.example/fresh"), QStringLiteral("http://c.example/t4")};
+        QCOMPARE(Seen(path, query, all), all);
+    }
+
+    // Closing mid-run ends the run before Shutdown returns and waits for the history to write it:
+    // a file another program holds all along costs the busy timeout, not a hang, and the run
+    // ends with the error said.
+    void closingMidRun_data()
+    {
+        QTest::addColumn<int>("lockedFrom"); // 0: never, 1: the start, 2: once the history answered
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("history free") << 0 << true << true;
+        QTest::newRow("locked from the start") << 1 << false << false;
+        QTest::newRow("locked once the history answered") << 2 << true << false;
+    }
+
+    void closingMidRun()
+    {
+        QFETCH(int, lockedFrom);
+        QFETCH(bool, marks);
+        QFETCH(bool, written);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+        const SearchQuery query = Query(QStringLiteral("apple"));
+        const QString one = QStringLiteral("http://a.example/1");
+        HistoryFile other(path);
+        HistoryThread history(path);
+        FakeBrowsers browsers;
+        SearchController controller(browsers, &history);
+        Shown shown(controller);
+        QSignalSpy problems(&controller, &SearchController::historyProblem);
+        browsers.first.AddPage(SiteA, {{one, QStringLiteral("apple one")}});
+        browsers.first.Hang(SiteB);
+        SiteTable sites;
+        sites.Row(1) = {SiteA, true, false};
+        sites.Row(2) = {SiteB, true, false};
+        controller.SetSites(sites);
+
+        if (lockedFrom == 1)
+            QVERIFY(other.Lock());
+        QSignalSpy begun(&history, &HistoryThread::begun);
+        controller.StartQuickSearch(query);
+        QTRY_COMPARE(browsers.first.navigations.size(), 2);
+        if (lockedFrom == 2) {
+            QVERIFY(begun.wait());
+            QVERIFY(other.Lock());
+        }
+        controller.Shutdown();
+        QCOMPARE(shown.outcomes.size(), 1);
+        QVERIFY(!controller.IsRunning());
+        const RunOutcome &outcome = shown.outcomes.first();
+        QCOMPARE(outcome.end, RunOutcome::End::Stopped);
+        QCOMPARE(outcome.marksNew, marks);
+        QCOMPARE(outcome.newResults, marks ? 1 : 0);
+        if (lockedFrom == 0) {
+            QCOMPARE(problems.size(), 0);
+        } else {
+            QCOMPARE(problems.size(), 1);
+            const QString problem = problems.first().first().toString();
+            QVERIFY2(problem.contains(path) && problem.contains(QStringLiteral("another program is using it")),
+                     qPrintable(problem));
+        }
+        QVERIFY(other.Unlock());
+        QCOMPARE(Seen(path, query, {one}), written ? QStringList{one} : QStringList{});
+    }
+
     // Going away mid-run ends the run first, with its history written.
     void destroyedMidRun()
     {
@@ -529,7 +746,7 @@ private Q_SLOTS:
         const SearchQuery query = Query(QStringLiteral("apple"));
         QList<RunOutcome> outcomes;
         {
-            ResultHistory history(path);
+            HistoryThread history(path);
             FakeBrowsers browsers;
             SearchController controller(browsers, &history);
             connect(&controller, &SearchController::finished, [&](const RunOutcome &outcome) { outcomes << outcome; });

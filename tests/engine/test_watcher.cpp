@@ -2,6 +2,8 @@
 #include "engine/session.h"
 #include "engine/watch_news.h"
 #include "engine/watcher.h"
+#include "history/history_thread.h"
+#include "tests/support/history_file.h"
 #include "tests/support/test_main.h"
 #include "tests/support/test_session.h"
 #include "watch/watch_store.h"
@@ -285,6 +287,34 @@ private Q_SLOTS:
         QVERIFY(news);
         QCOMPARE(news->summary, QStringLiteral("2 new for apple"));
         QCOMPARE(news->body, QStringLiteral("apple three\nApple four"));
+    }
+
+    // Another program holds the history file through a watch's run: the run ends once the history
+    // answers, with the results it listed before counted and named as new as they are.
+    void lateHistoryStillCountsTheNew()
+    {
+        auto session = NewSession({MakeWatch("apple", "apple")});
+        SearchController &controller = (*session)->Controller();
+        QCOMPARE(controller.StartQuickSearch(ParseQuery("apple", Combinator::Or)), SearchController::Start::Started);
+        QVERIFY(WaitForRunEnd(controller));
+        session->First().AddPage(Site, {{QStringLiteral("http://a.example/t1"), QStringLiteral("apple one")},
+                                        {QStringLiteral("http://a.example/t3"), QStringLiteral("apple three")}});
+
+        HistoryFile other((*session)->History().Path());
+        QTRY_VERIFY(other.Lock()); // once the first run's write is done
+        Watcher watcher(**session, m_clock);
+        Journal journal(watcher);
+        watcher.RunAllNow();
+        QTRY_COMPARE(controller.ResultCount(), 2);
+        QTest::qWait(200);
+        QCOMPARE(journal.outcomes.size(), 0);
+        QVERIFY(other.Unlock());
+        QVERIFY(WaitForEnds(watcher, journal, 1));
+        QCOMPARE(journal.outcomes[0].newResults, 1);
+        QCOMPARE(watcher.Find("apple")->lastNew, 1);
+        const auto news = NewsOf(*watcher.Find("apple"), journal.outcomes[0]);
+        QVERIFY(news);
+        QCOMPARE(news->body, QStringLiteral("apple three"));
     }
 
     void changesAreChecked_data()

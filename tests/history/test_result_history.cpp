@@ -1,8 +1,10 @@
 #include "history/result_history.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/history_file.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -74,6 +76,8 @@ enum class Damage {
 } // namespace
 
 Q_DECLARE_METATYPE(HistoryRuns)
+Q_DECLARE_METATYPE(FilledQueries)
+Q_DECLARE_METATYPE(RowCounts)
 Q_DECLARE_METATYPE(Blocker)
 Q_DECLARE_METATYPE(Damage)
 
@@ -167,6 +171,20 @@ private:
         }
         QSqlDatabase::removeDatabase(connection);
         return rows;
+    }
+
+    // Which of the addresses a run of the query would mark new, asked of a history of its own.
+    static QStringList Marks(const QString &path, const QString &keywords, const QStringList &addresses)
+    {
+        ResultHistory history(path);
+        if (!history.BeginRun(ResultHistory::QueryKey(ParseQuery(keywords, Combinator::Or))))
+            return {QStringLiteral("BeginRun failed: ") + history.Error()};
+        QStringList found;
+        for (const QString &address : addresses) {
+            if (history.IsNew(address))
+                found.append(address);
+        }
+        return found;
     }
 
     // Whether the folder's permissions stop this process; they do not stop root.
@@ -349,6 +367,120 @@ private Q_SLOTS:
                                                                    "GROUP BY q.id ORDER BY q.key"));
         QCOMPARE(rows, (QList<QVariantList>{{Key("pie"), 3}, {Key("tart"), 3}}));
         QCOMPARE(Rows(path, QStringLiteral("SELECT COUNT(*) FROM listed")), (QList<QVariantList>{{6}}));
+    }
+
+    // A history far beyond its bounds is pruned a step at a time: each step deletes at most
+    // PruneStepRows addresses and lets go of the file, so that another connection can write
+    // between two steps. What a run marks is the same before, during and after the pruning, and
+    // in the end the file holds what the bounds keep.
+    void pruningInSteps_data()
+    {
+        QTest::addColumn<int>("addressesPerQuery");
+        QTest::addColumn<int>("queries");
+        QTest::addColumn<FilledQueries>("filled");
+        QTest::addColumn<QString>("probed"); // the query whose marks are asked for
+        QTest::addColumn<QStringList>("probes");
+        QTest::addColumn<QStringList>("expectedNew");
+        QTest::addColumn<RowCounts>("kept");
+
+        const auto old = [](const char *keywords, int n) {
+            return QStringLiteral("http://forum.example/%1/%2").arg(QString::fromUtf8(keywords)).arg(n);
+        };
+        // The run lists one address of apple's again and one new one: 2 of the 10,000 kept.
+        QTest::newRow("a query far beyond its bound")
+            << 10000 << 200 << FilledQueries{{QStringLiteral("apple"), 300000, 1}} << QStringLiteral("apple")
+            << QStringList{old("apple", 1), old("apple", 290001), old("apple", 290002), old("apple", 300000),
+                           Address("new")}
+            << QStringList{old("apple", 1), old("apple", 290001)} << RowCounts{{QStringLiteral("apple"), 10000}};
+        // Two queries beyond the bound of two: forgotten at once, their addresses deleted in steps.
+        QTest::newRow("forgotten queries") << 10000 << 2
+                                           << FilledQueries{{QStringLiteral("pie"), 150000, 1},
+                                                            {QStringLiteral("tart"), 150000, 2},
+                                                            {QStringLiteral("plum"), 10, 3}}
+                                           << QStringLiteral("pie") << QStringList{old("pie", 1), old("pie", 150000)}
+                                           << QStringList{old("pie", 1), old("pie", 150000)}
+                                           << RowCounts{{QStringLiteral("apple"), 2}, {QStringLiteral("plum"), 10}};
+    }
+
+    void pruningInSteps()
+    {
+        QFETCH(int, addressesPerQuery);
+        QFETCH(int, queries);
+        QFETCH(FilledQueries, filled);
+        QFETCH(QString, probed);
+        QFETCH(QStringList, probes);
+        QFETCH(QStringList, expectedNew);
+        QFETCH(RowCounts, kept);
+        const QString path = HistoryPath(QStringLiteral("pruning/%1").arg(QTest::currentDataTag()));
+        QVERIFY(FillHistory(path, filled));
+        qint64 total = 0;
+        for (const FilledQuery &query : filled)
+            total += query.rows;
+
+        ResultHistory history(path, {addressesPerQuery, queries});
+        QVERIFY(history.BeginRun(Key("apple")));
+        history.Listed(QStringLiteral("http://forum.example/apple/300000"));
+        history.Listed(Address("new"));
+        QVERIFY(history.WriteRun());
+        QCOMPARE(Marks(path, probed, probes), expectedNew);
+
+        HistoryFile look(path);
+        qint64 pruningMs = 0;
+        const qint64 atStart = look.Number(QStringLiteral("SELECT COUNT(*) FROM listed"));
+        QVERIFY(atStart > total);
+        qint64 before = atStart;
+        int steps = 0;
+        for (ResultHistory::Pruning pruning = ResultHistory::Pruning::More; pruning == ResultHistory::Pruning::More;) {
+            QElapsedTimer took;
+            took.start();
+            pruning = history.PruneStep();
+            pruningMs += took.elapsed();
+            QVERIFY(pruning != ResultHistory::Pruning::Failed);
+            ++steps;
+            const qint64 after = look.Number(QStringLiteral("SELECT COUNT(*) FROM listed"));
+            QVERIFY2(before - after <= ResultHistory::PruneStepRows,
+                     qPrintable(QStringLiteral("step %1 deleted %2").arg(steps).arg(before - after)));
+            before = after;
+            // Nothing of the history holds the file between two steps.
+            QVERIFY(look.Exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(look.Exec(QStringLiteral("COMMIT")));
+            if (steps == 20)
+                QCOMPARE(Marks(path, probed, probes), expectedNew);
+        }
+        qInfo("pruned %lld of %lld addresses in %d steps, %lld ms in all", atStart - before, atStart, steps, pruningMs);
+        QVERIFY(steps > 20);
+        QCOMPARE(look.Counts(), kept);
+        QCOMPARE(Marks(path, probed, probes), expectedNew);
+        QCOMPARE(history.PruneStep(), ResultHistory::Pruning::Done);
+    }
+
+    // A query forgotten before its addresses are deleted has forgotten them all the same: run
+    // again it finds them new, and so does a query new to the file, though it may come to take the
+    // place of the forgotten one at the end of the table.
+    void forgottenBeforePruned_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("the forgotten query again") << QStringLiteral("pie");
+        QTest::newRow("a query new to the file") << QStringLiteral("tart");
+    }
+
+    void forgottenBeforePruned()
+    {
+        QFETCH(QString, next);
+        const QString path = HistoryPath(QStringLiteral("forgotten/%1").arg(QTest::currentDataTag()));
+        ResultHistory roomy(path);
+        QCOMPARE(Run(roomy, Key("apple"), Addresses("a")), Addresses("a"));
+        QCOMPARE(Run(roomy, Key("pie"), Addresses("p q")), Addresses("p q"));
+        // With room for one query, apple's use forgets pie, the last query in the table.
+        ResultHistory narrow(path, {10000, 1});
+        QVERIFY(narrow.BeginRun(Key("apple")));
+        narrow.Listed(Address("a"));
+        QVERIFY(narrow.WriteRun());
+        QCOMPARE(HistoryFile(path).Counts(), (RowCounts{{QStringLiteral("apple"), 1}, {QStringLiteral("?"), 2}}));
+
+        QCOMPARE(Run(narrow, ResultHistory::QueryKey(ParseQuery(next, Combinator::Or)), Addresses("p q")),
+                 Addresses("p q"));
+        QCOMPARE(HistoryFile(path).Counts(), (RowCounts{{next, 2}}));
     }
 
     // The search runs without a history that cannot be used: nothing is marked, Error() says why,

@@ -1,0 +1,183 @@
+#include "history/history_thread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
+
+#include <algorithm>
+#include <functional>
+
+namespace quorlin {
+
+// What the two threads share; the worker may outlive the front.
+struct HistoryThread::Shared
+{
+    QMutex mutex;
+    QWaitCondition answered;
+    int outstanding = 0;            // requests made and not yet answered
+    HistoryThread *front = nullptr; // none once the front is gone: answers go nowhere
+};
+
+// Lives on the history's thread and owns the history there, connection and all.
+class HistoryThread::Worker final : public QObject
+{
+public:
+    Worker(const QString &path, HistoryLimits limits, std::shared_ptr<Shared> shared)
+        : m_history(path, limits)
+        , m_shared(std::move(shared))
+    {
+    }
+
+    void Begin(quint64 run, const QString &queryKey)
+    {
+        m_run = run;
+        HistoryAnswer answer;
+        answer.run = run;
+        answer.ok = m_history.BeginRun(queryKey);
+        if (answer.ok)
+            answer.earlier = m_history.EarlierAddresses();
+        answer.error = m_history.Error();
+        answer.notice = m_history.Notice();
+        Answer(&HistoryThread::begun, std::move(answer));
+    }
+
+    void End(quint64 run, const QStringList &listed)
+    {
+        HistoryAnswer answer;
+        answer.run = run;
+        if (run == m_run) {
+            for (const QString &address : listed)
+                m_history.Listed(address);
+            answer.ok = m_history.WriteRun();
+            answer.error = m_history.Error();
+        }
+        const bool written = answer.ok;
+        Answer(&HistoryThread::ended, std::move(answer));
+        if (written)
+            PruneSoon(0);
+    }
+
+private:
+    void Answer(void (HistoryThread::*signal)(const HistoryAnswer &), HistoryAnswer answer)
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        if (HistoryThread *front = m_shared->front) {
+            // Emitted on the front's thread.
+            QMetaObject::invokeMethod(
+                front, [front, signal, answer = std::move(answer)] { std::invoke(signal, front, answer); },
+                Qt::QueuedConnection);
+        }
+        if (--m_shared->outstanding == 0)
+            m_shared->answered.wakeAll();
+    }
+
+    // Requests that come meanwhile go first: a timer fires after the events posted before it.
+    void PruneSoon(int pauseMs)
+    {
+        if (m_pruneDue)
+            return;
+        m_pruneDue = true;
+        QTimer::singleShot(pauseMs, this, [this] {
+            m_pruneDue = false;
+            QElapsedTimer took;
+            took.start();
+            if (m_history.PruneStep() == ResultHistory::Pruning::More)
+                PruneSoon(int(std::max<qint64>(1, took.elapsed())));
+        });
+    }
+
+    ResultHistory m_history;
+    const std::shared_ptr<Shared> m_shared;
+    quint64 m_run = 0; // the last run begun
+    bool m_pruneDue = false;
+};
+
+HistoryThread::HistoryThread(QString databasePath, HistoryLimits limits, QObject *parent)
+    : QObject(parent)
+    , m_path(std::move(databasePath))
+    , m_shared(std::make_shared<Shared>())
+{
+    m_shared->front = this;
+    // Without a parent: a thread that does not end in time outlives this object.
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("history"));
+    m_worker = new Worker(m_path, limits, m_shared);
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
+}
+
+HistoryThread::~HistoryThread()
+{
+    const QDeadlineTimer deadline(m_stuck ? 0 : ClosingWaitMs);
+    WaitAnswered(deadline);
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->front = nullptr;
+    }
+    // After everything handed over: pruning left to do waits for the next program run.
+    QThread *thread = m_thread;
+    QMetaObject::invokeMethod(
+        m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
+    if (thread->wait(deadline)) {
+        delete thread;
+        return;
+    }
+    // Still waiting on the file: it ends by itself, and its thread object with it when there is
+    // still an event loop here to delete it.
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+}
+
+quint64 HistoryThread::BeginRun(const QString &queryKey)
+{
+    const quint64 run = ++m_lastRun;
+    Post([run, queryKey](Worker &worker) { worker.Begin(run, queryKey); });
+    return run;
+}
+
+void HistoryThread::EndRun(quint64 run, const QStringList &listed)
+{
+    Post([run, listed](Worker &worker) { worker.End(run, listed); });
+}
+
+void HistoryThread::Post(std::function<void(Worker &)> request)
+{
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        ++m_shared->outstanding;
+    }
+    Worker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, request = std::move(request)] { request(*worker); }, Qt::QueuedConnection);
+}
+
+bool HistoryThread::WaitAnswered(QDeadlineTimer deadline)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    while (m_shared->outstanding > 0) {
+        if (!m_shared->answered.wait(&m_shared->mutex, deadline))
+            break;
+    }
+    return m_shared->outstanding == 0;
+}
+
+bool HistoryThread::Finish(QDeadlineTimer deadline)
+{
+    const bool answered = WaitAnswered(m_stuck ? QDeadlineTimer(0) : deadline);
+    m_stuck = !answered;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    return answered;
+}
+
+QString HistoryThread::NoAnswerError() const
+{
+    return QStringLiteral("The search history %1 did not answer within %2 seconds: the last search may not be "
+                          "remembered.")
+        .arg(m_path)
+        .arg(ClosingWaitMs / 1000);
+}
+
+} // namespace quorlin
