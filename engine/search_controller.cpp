@@ -62,8 +62,20 @@ std::optional<SearchController::Start> SearchController::Refusal(const SearchQue
     return std::nullopt;
 }
 
+// A run whose search is over waits only for the history's marks: a new start does not wait for
+// them (a locked history would hold it for seconds). The old run ends unmarked; what it listed is
+// written before the new run's history is read.
+void SearchController::ConcludeWithoutMarks()
+{
+    if (!m_concluding || m_state != State::Idle || m_run.ShutdownRequested())
+        return;
+    m_awaitingHistory = false;
+    Conclude();
+}
+
 SearchController::Start SearchController::StartQuickSearch(const SearchQuery &query, const RunOrigin &origin)
 {
+    ConcludeWithoutMarks();
     if (const auto refused = Refusal(query))
         return *refused;
     Begin(State::QuickSearching, query, origin);
@@ -74,6 +86,7 @@ SearchController::Start SearchController::StartQuickSearch(const SearchQuery &qu
 SearchController::Start SearchController::StartDeepSearch(const SearchQuery &query, const QString &site, bool forum,
                                                           const RunOrigin &origin)
 {
+    ConcludeWithoutMarks();
     if (const auto refused = Refusal(query))
         return *refused;
     const QString address = Trimmed(site);

@@ -123,6 +123,7 @@ private:
     void ReportProblem(const QString &message);
     // The run ends: finished.
     void Conclude();
+    void ConcludeWithoutMarks();
 
     SearchBrowsers &m_browsers;
     HistoryThread *m_history;

@@ -26,7 +26,7 @@ const QString Thread = QStringLiteral("http://f.example/thread");
 const QString Unmatched = QStringLiteral("http://a.example/t2");
 
 // What the user, or a timer, does during a run.
-enum class Action { None, Next, Stop, Reload, Close, Start };
+enum class Action { None, Next, Stop, Reload, Close, Start, EndPage };
 // When: while a page loads, or while it is read.
 enum class Moment { Loading, Reading };
 
@@ -129,6 +129,10 @@ private:
             if (action == Action::None)
                 return;
             FakeBrowser &browser = at == Thread ? second : first;
+            if (action == Action::EndPage) {
+                browser.EndByBound(at, PageBound::Busy);
+                return;
+            }
             const bool holds = action != Action::Reload && action != Action::Start;
             if (holds && moment == Moment::Loading)
                 browser.Hang(at);
@@ -206,6 +210,10 @@ private Q_SLOTS:
         QTest::newRow("reload reaches the rows ahead")
             << "apple" << SiteA << Action::Reload << QStringList{a, f, t, c, "Done."}
             << QStringList{"apple one", "apple post", "apple four"} << idle;
+        QTest::newRow("a bound ends a page")
+            << "apple" << SiteB << Action::EndPage
+            << QStringList{a, f, t, b, "Ended " + SiteB + ": it was still busy when its time ran out", "Done."}
+            << QStringList{"apple one", "apple post"} << idle;
         // Closing ends the run where it is; the window goes with it.
         QTest::newRow("close") << "apple" << Forum << Action::Close << QStringList{a, f} << QStringList{"apple one"}
                                << searching;
@@ -645,7 +653,8 @@ private Q_SLOTS:
         QVERIFY(controller.IsRunning());
         QVERIFY(!controller.MarksNewResults());
         QCOMPARE(shown.outcomes.size(), 0);
-        QCOMPARE(controller.StartQuickSearch(query), SearchController::Start::RunGoing);
+        if (freedMidRun)
+            QCOMPARE(controller.StartQuickSearch(query), SearchController::Start::RunGoing);
 
         QVERIFY(other.Unlock());
         QTRY_COMPARE_WITH_TIMEOUT(shown.marks.size(), 1, ResultHistory::BusyTimeoutMs);
@@ -671,6 +680,38 @@ private Q_SLOTS:
         QVERIFY(history.Finish(QDeadlineTimer(HistoryThread::ClosingWaitMs)));
         const QStringList all{one, QStringLiteral("http://a.example/fresh"), QStringLiteral("http://c.example/t4")};
         QCOMPARE(Seen(path, query, all), all);
+    }
+
+    // A search over while the history still holds back its marks does not hold back the next
+    // start: the old run ends unmarked, and its listing is written before the new run reads the
+    // history, so the new run finds none of it new.
+    void startWhileMarksArePending()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+        const SearchQuery query = Query(QStringLiteral("apple"));
+        HistoryThread history(path);
+        FakeBrowsers browsers;
+        SearchController controller(browsers, &history);
+        Shown shown(controller);
+        browsers.first.AddPage(SiteA, {{QStringLiteral("http://a.example/t1"), QStringLiteral("apple one")}});
+        SiteTable sites;
+        sites.Row(1) = {SiteA, true, false};
+        controller.SetSites(sites);
+
+        HistoryFile other(path);
+        QVERIFY(other.Lock());
+        QCOMPARE(controller.StartQuickSearch(query), SearchController::Start::Started);
+        QTRY_COMPARE(controller.StatusText(), QStringLiteral("Done."));
+        QCOMPARE(controller.StartQuickSearch(query), SearchController::Start::Started);
+        QCOMPARE(shown.outcomes.size(), 1);
+        QVERIFY(!shown.outcomes.first().marksNew);
+
+        QVERIFY(other.Unlock());
+        QVERIFY(WaitForRunEnd(controller));
+        QTRY_COMPARE(shown.outcomes.size(), 2);
+        QVERIFY(shown.outcomes.last().marksNew);
+        QCOMPARE(shown.outcomes.last().newResults, 0);
     }
 
     // Closing mid-run ends the run before Shutdown returns and waits for the history to write it:

@@ -49,6 +49,11 @@ quint64 FakeBrowser::RequestContent(Read what)
     if (what == Read::Text)
         content.links.clear();
     content.unloaded = m_unreachable.contains(m_current);
+    if (const auto ended = m_ended.constFind(m_current); ended != m_ended.cend()) {
+        content = {};
+        content.unloaded = true;
+        content.bound = *ended;
+    }
     QTimer::singleShot(0, this, [this, ticket, content] { Q_EMIT contentReady(ticket, content); });
     return ticket;
 }

@@ -27,6 +27,8 @@ public:
     void Mute(const QString &address) { m_mute.insert(address); }
     // Completes as a navigation that failed: its read is empty and says it did not load.
     void Unreachable(const QString &address) { m_unreachable.insert(address); }
+    // Reads as a page that the bound ended.
+    void EndByBound(const QString &address, PageBound bound) { m_ended.insert(address, bound); }
 
     // Runs when a navigation starts, before it completes: lets a test act "during the wait".
     std::function<void(const QString &address)> onNavigate;
@@ -46,6 +48,7 @@ private:
     QSet<QString> m_hanging;
     QSet<QString> m_mute;
     QSet<QString> m_unreachable;
+    QHash<QString, PageBound> m_ended;
     QString m_current;
     bool m_complete = true;
     quint64 m_ticket = 0;
