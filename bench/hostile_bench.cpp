@@ -11,12 +11,13 @@
 // requests that reached the local service, the peak memory of the tree, the results listed and
 // the pages that a bound ended.
 //
-//   hostile_bench [--pool N] [--table files|pages|both]
+//   hostile_bench [--pool N] [--table files|pages|both] [--only TEXT]
 
 #include "bench/process_tree.h"
 #include "common/query.h"
 #include "config/site_table.h"
 #include "search/deep_search.h"
+#include "search/page_limits.h"
 #include "search/page_pool.h"
 #include "search/pool_limits.h"
 #include "search/quick_search.h"
@@ -68,7 +69,7 @@ struct HostileRow
     bool deep = false;
 };
 
-int RunHostilePages(QWebEngineProfile *profile, int poolPages)
+int RunHostilePages(QWebEngineProfile *profile, int poolPages, const QString &only)
 {
     FixtureServer pages;
     FixtureServer service; // a router or a local development server
@@ -106,12 +107,15 @@ int RunHostilePages(QWebEngineProfile *profile, int poolPages)
     pages.Page(QStringLiteral("/heaps"), "<a href=\"/grow?700\">heap a</a><a href=\"/grow?800\">heap b</a>"
                                          "<a href=\"/grow?900\">heap c</a>");
     // Documents of links, the last of which matches.
-    for (const int millions : {5, 10, 19}) {
+    // Documents of links, the last of which matches: one just under the document limit.
+    const qint64 limit = PageLimits{}.maxDocumentCharacters;
+    const QList<qint64> documentSizes{5'000'000, limit - 1'000, 19'000'000};
+    for (const qint64 size : documentSizes) {
         QByteArray html;
-        for (int i = 0; html.size() < millions * 1'000'000 - 100; ++i)
+        for (int i = 0; html.size() < size - 100; ++i)
             html += "<a href=\"/t/" + QByteArray::number(i) + "\">thread " + QByteArray::number(i) + "</a>\n";
         html += "<a href=\"/last\">kiwi last</a>";
-        pages.Page(QStringLiteral("/document-%1m").arg(millions), html);
+        pages.Page(QStringLiteral("/document-%1").arg(size), html);
     }
 
     const auto publicAddress = [&](const QString &path) {
@@ -134,12 +138,14 @@ int RunHostilePages(QWebEngineProfile *profile, int poolPages)
         {QStringLiteral("deep: 8 such thread pages"), publicAddress(QStringLiteral("/styled-forum")), false, true});
     rows.append({QStringLiteral("parse-time script loop"), publicAddress(QStringLiteral("/script-loop"))});
     rows.append({QStringLiteral("three pages growing heaps"), publicAddress(QStringLiteral("/heaps")), true});
-    for (const int millions : {5, 10, 19})
-        rows.append({QStringLiteral("%1-million-character document").arg(millions),
-                     publicAddress(QStringLiteral("/document-%1m").arg(millions))});
+    for (const qint64 size : documentSizes)
+        rows.append({QStringLiteral("document of %L1 characters").arg(size),
+                     publicAddress(QStringLiteral("/document-%1").arg(size))});
 
     std::printf("%-40s %8s %8s %9s %8s  %s\n", "page", "row s", "reached", "peak MiB", "results", "ended");
     for (const HostileRow &row : rows) {
+        if (!row.name.contains(only))
+            continue;
         service.ClearRequests();
         ProcessTreeMeter meter;
         meter.StartSampling(100);
@@ -194,12 +200,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("files, pages or both"),
                                          QStringLiteral("which"), QStringLiteral("both"));
     parser.addOption(tableOption);
+    const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("only the pages whose name holds this"),
+                                        QStringLiteral("text"));
+    parser.addOption(onlyOption);
     parser.process(app);
     const int poolPages = parser.value(poolOption).toInt();
     const QString table = parser.value(tableOption);
     if (table == QLatin1String("pages")) {
         QWebEngineProfile *profile = CreateHiddenBrowserProfile(&app);
-        const int status = RunHostilePages(profile, poolPages);
+        const int status = RunHostilePages(profile, poolPages, parser.value(onlyOption));
         delete profile;
         return status;
     }
@@ -274,7 +283,8 @@ int main(int argc, char *argv[])
     }
     server.kill();
     server.waitForFinished();
-    const int status = table == QLatin1String("both") ? RunHostilePages(profile, poolPages) : 0;
+    const int status =
+        table == QLatin1String("both") ? RunHostilePages(profile, poolPages, parser.value(onlyOption)) : 0;
     delete profile;
     return status;
 }

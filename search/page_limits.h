@@ -19,9 +19,9 @@ struct PageLimits
     // How often a loading page is looked at for the bounds above.
     int checkIntervalMs = 250;
     // A main document with more markup than this (in characters) is abandoned and reads as empty.
-    // A document of links this long is parsed and read within the bounds above (in about 30 s on
-    // two cores); one of 19 million characters was not read in 60 s.
-    qint64 maxDocumentCharacters = 10'000'000;
+    // A document of links this long is still parsed and read within the bounds above (see
+    // hostile_bench); one of 19 million characters was not read in 60 s.
+    qint64 maxDocumentCharacters = 12'000'000;
     // A renderer whose proportional set size grows past this is ended with its page, which reads
     // as empty. Ordinary pages take 30-150 MB; a 9 MB page of 200,000 links takes about 1 GB, and
     // is a page a search must still read.
