@@ -1,7 +1,5 @@
 #include "filters/filter_list.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -185,26 +183,26 @@ QString FilterStats::Summary() const
 
 QString SiteOfHost(const QString &host)
 {
-    if (host.contains(QLatin1Char(':')) || host.isEmpty())
-        return host; // IPv6
-    const QStringList labels = host.split(QLatin1Char('.'));
     bool numeric = true;
-    for (const QString &label : labels) {
-        for (QChar c : label)
-            numeric = numeric && c.isDigit();
-    }
-    if (numeric || labels.size() <= 2)
-        return host;
+    for (QChar c : host)
+        numeric = numeric && (c.isDigit() || c == QLatin1Char('.'));
+    const qsizetype last = host.lastIndexOf(QLatin1Char('.'));
+    const qsizetype second = last > 0 ? host.lastIndexOf(QLatin1Char('.'), last - 1) : -1;
+    if (numeric || second < 0 || host.contains(QLatin1Char(':')))
+        return host; // an IP address or a name of two labels or fewer
     // Registries that sell names one level below a country code: example.co.uk, example.com.au.
-    static const QSet<QString> secondLevels = {
-        QStringLiteral("co"),  QStringLiteral("com"), QStringLiteral("net"), QStringLiteral("org"),
-        QStringLiteral("gov"), QStringLiteral("edu"), QStringLiteral("ac"),  QStringLiteral("or"),
-        QStringLiteral("ne"),  QStringLiteral("go"),  QStringLiteral("ltd"), QStringLiteral("plc"),
-        QStringLiteral("sch"), QStringLiteral("nom"), QStringLiteral("gob"), QStringLiteral("mil"),
+    static const QLatin1StringView secondLevels[] = {
+        QLatin1StringView("co"),  QLatin1StringView("com"), QLatin1StringView("net"), QLatin1StringView("org"),
+        QLatin1StringView("gov"), QLatin1StringView("edu"), QLatin1StringView("ac"),  QLatin1StringView("or"),
+        QLatin1StringView("ne"),  QLatin1StringView("go"),  QLatin1StringView("ltd"), QLatin1StringView("plc"),
+        QLatin1StringView("sch"), QLatin1StringView("nom"), QLatin1StringView("gob"), QLatin1StringView("mil"),
     };
-    const qsizetype n = labels.size();
-    const int keep = labels[n - 1].size() == 2 && secondLevels.contains(labels[n - 2]) ? 3 : 2;
-    return labels.mid(n - keep).join(QLatin1Char('.'));
+    const QStringView label = QStringView(host).sliced(second + 1, last - second - 1);
+    const bool registry =
+        host.size() - last - 1 == 2
+        && std::find(std::begin(secondLevels), std::end(secondLevels), label) != std::end(secondLevels);
+    const qsizetype from = registry ? host.lastIndexOf(QLatin1Char('.'), second - 1) : second;
+    return from < 0 ? host : host.mid(from + 1);
 }
 
 std::shared_ptr<const FilterList> FilterList::Parse(const QList<QByteArray> &lists)
@@ -212,7 +210,8 @@ std::shared_ptr<const FilterList> FilterList::Parse(const QList<QByteArray> &lis
     auto list = std::make_shared<FilterList>();
     FilterStats &stats = list->stats_;
     std::vector<Parsed> parsed;
-    std::unordered_set<std::string> cancelled; // lines named by $badfilter, without it
+    // Lines named by $badfilter, by hash: a collision could only turn a rule off, never block more.
+    std::unordered_set<std::uint64_t> cancelled;
     const auto skip = [&stats](FilterSkip reason) { ++stats.skipped[static_cast<int>(reason)]; };
 
     for (const QByteArray &text : lists) {
@@ -307,7 +306,7 @@ std::shared_ptr<const FilterList> FilterList::Parse(const QList<QByteArray> &lis
                 if (badfilter) {
                     QByteArray target = line.toByteArray();
                     target.replace(",badfilter", "").replace("badfilter,", "").replace("$badfilter", "");
-                    cancelled.insert(target.toStdString());
+                    cancelled.insert(Hash(target.constData(), target.size()));
                     skip(FilterSkip::Cancelled);
                     continue;
                 }
@@ -388,8 +387,7 @@ std::shared_ptr<const FilterList> FilterList::Parse(const QList<QByteArray> &lis
     std::vector<std::pair<std::uint64_t, std::uint32_t>> hostEntries[2], tokenEntries[2];
     list->rules_.reserve(parsed.size());
     for (const Parsed &p : parsed) {
-        const std::string_view text(list->arena_.data() + p.rule.text, p.rule.textSize);
-        if (!cancelled.empty() && cancelled.count(std::string(text))) {
+        if (!cancelled.empty() && cancelled.count(Hash(list->arena_.data() + p.rule.text, p.rule.textSize))) {
             skip(FilterSkip::Cancelled);
             continue;
         }
