@@ -14,6 +14,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream xdotool file dpkg-dev
   clang-format
   dunst trayer libx11-6 python3 openssl
+  webext-ublock-origin-chromium
 )
 
 missing=()
