@@ -352,6 +352,18 @@ void MainWindow::FillToolsMenu()
                                                  "a stranger."));
         });
     });
+    QAction *blockAds = m_toolsMenu->addAction(QStringLiteral("&Block ads and trackers in searched pages"));
+    blockAds->setObjectName(QStringLiteral("blockAdsAction"));
+    blockAds->setCheckable(true);
+    blockAds->setChecked(m_session.BlocksAds());
+    connect(blockAds, &QAction::toggled, this, [this](bool on) {
+        try {
+            m_session.SetBlocksAds(on);
+            m_statusText->setText(m_session.AdListsNotice());
+        } catch (const StoreError &error) {
+            ReportError(this, QString::fromUtf8(error.what()));
+        }
+    });
     QAction *keep = m_toolsMenu->addAction(QStringLiteral("&Keep logins between runs"));
     keep->setObjectName(QStringLiteral("keepLoginsAction"));
     keep->setCheckable(true);

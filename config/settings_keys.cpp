@@ -35,6 +35,7 @@ constexpr std::array Settings{
     SettingSpec{SettingKey::WatchingPaused, "Watches", "Paused", ""},
     SettingSpec{SettingKey::TrayNoticeShown, "Tray", "NoticeShown", ""},
     SettingSpec{SettingKey::KeepLogins, "Browser", "KeepLogins", "*"},
+    SettingSpec{SettingKey::BlockAds, "Browser", "BlockAds", "*"},
 };
 
 const SettingSpec &Spec(SettingKey key)

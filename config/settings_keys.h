@@ -26,6 +26,7 @@ enum class SettingKey {
     WatchingPaused,  // "*" while the user holds every watch
     TrayNoticeShown, // "*" once the user was told that closing the window keeps watching
     KeepLogins,      // "*": the hidden pages keep cookies and cache across runs (the default)
+    BlockAds,        // "*": the hidden pages' requests are held to the ad and tracker lists (the default)
 };
 
 // The name the store keeps the value under: "URL7" for a site row's value (rows count from 1),

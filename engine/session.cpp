@@ -4,10 +4,12 @@
 #include "config/site_table.h"
 #include "engine/search_controller.h"
 #include "engine/watcher.h"
+#include "filters/filter_loading.h"
 #include "history/history_thread.h"
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
 
+#include <QFutureWatcher>
 #include <QStandardPaths>
 
 namespace quorlin {
@@ -24,6 +26,18 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
     ReloadSites();
     static const SystemClock systemClock;
     m_watcher = std::make_unique<Watcher>(*this, systemClock);
+    if (RequestBlocking *blocking = m_browsers->Blocking()) {
+        blocking->SetEnabled(BlocksAds());
+        auto *lists = new QFutureWatcher<LoadedFilters>(this);
+        connect(lists, &QFutureWatcher<LoadedFilters>::finished, this, [this, lists, blocking] {
+            const LoadedFilters loaded = lists->result();
+            blocking->SetList(loaded.list);
+            if (!loaded.missing.isEmpty())
+                m_adListsNotice = QStringLiteral("Ads and trackers are not blocked in full: ") + loaded.Status();
+            lists->deleteLater();
+        });
+        lists->setFuture(LoadFilterListsInBackground());
+    }
 }
 
 Session::~Session() = default;
@@ -49,6 +63,28 @@ QString Session::ProfileNotice() const
 void Session::ForgetLogins(std::function<void()> done)
 {
     m_browsers->ForgetLogins(std::move(done));
+}
+
+bool Session::BlocksAds() const
+{
+    try {
+        const QString stored = m_store.ReadString(SettingName(SettingKey::BlockAds));
+        return IsFlagSet(stored.isEmpty() ? SettingDefault(SettingKey::BlockAds) : stored);
+    } catch (const StoreError &) {
+        return true;
+    }
+}
+
+void Session::SetBlocksAds(bool on)
+{
+    if (RequestBlocking *blocking = m_browsers->Blocking())
+        blocking->SetEnabled(on);
+    m_store.WriteString(SettingName(SettingKey::BlockAds), QString(FlagChar(on)));
+}
+
+QString Session::AdListsNotice() const
+{
+    return BlocksAds() ? m_adListsNotice : QString();
 }
 
 const Session::SiteLoad &Session::ReloadSites()

@@ -57,6 +57,14 @@ public:
     // is called once that is done.
     void ForgetLogins(std::function<void()> done);
 
+    // Whether the searched pages' ads and trackers are blocked, by the lists read at start-up off
+    // this thread (searches before then run unblocked). Turning it off or on takes effect at once
+    // and is kept in the store.
+    bool BlocksAds() const;
+    void SetBlocksAds(bool on);
+    // Said when blocking is on but the lists could not all be read; empty otherwise.
+    QString AdListsNotice() const;
+
     // What the latest load of the site table gave: the sites a deep search can take, in row
     // order, whether every value was read, and what went wrong otherwise.
     struct SiteLoad
@@ -87,6 +95,7 @@ private:
     std::unique_ptr<SearchController> m_controller; // uses the two above: declared after them
     SiteLoad m_sites;
     std::unique_ptr<Watcher> m_watcher; // uses all of the above
+    QString m_adListsNotice;
 };
 
 // Whether the store asks for logins kept across runs (the default); an unreadable value does too.

@@ -3,6 +3,7 @@
 #include "search/memory_budget.h"
 #include "search/page_pool.h"
 #include "search/pooled_browser.h"
+#include "search/request_blocking.h"
 #include "search/webengine_browser.h"
 
 #include <QDir>
@@ -126,15 +127,16 @@ void HiddenBrowsers::Build(QWebEngineProfile *profile, int poolPages, const Page
 {
     m_profile = profile;
     auto budget = std::make_shared<MemoryBudget>(limits.pagesMemoryBytes, limits.checkIntervalMs);
+    const std::shared_ptr<const RequestBlocking> blocking = m_blocking;
     if (poolPages > 1) {
-        m_pool = std::make_unique<PagePool>(poolPages, [profile, limits, budget](QObject *parent) {
-            return new WebEngineBrowser(profile, parent, limits, budget);
+        m_pool = std::make_unique<PagePool>(poolPages, [profile, limits, budget, blocking](QObject *parent) {
+            return new WebEngineBrowser(profile, parent, limits, budget, blocking);
         });
         m_first = std::make_unique<PooledBrowser>(*m_pool);
         m_second = std::make_unique<PooledBrowser>(*m_pool);
     } else {
-        m_first = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget);
-        m_second = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget);
+        m_first = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget, blocking);
+        m_second = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget, blocking);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "search/page_limits.h"
 #include "search/page_pool.h"
 #include "search/profile_folders.h"
+#include "search/request_blocking.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ public:
     virtual void ForgetLogins(std::function<void()> done) { done(); }
     // Whether the profile keeps cookies and cache across runs.
     virtual bool KeepsLogins() const { return false; }
+    // What holds the pages' requests to the ad and tracker lists; none where the pages are not
+    // Chromium's.
+    virtual RequestBlocking *Blocking() { return nullptr; }
 };
 
 // The hidden browsers on Qt WebEngine: over a pool of pages that load ahead, or, with a pool of
@@ -57,13 +61,15 @@ public:
     QWebEngineProfile *Profile() override { return m_profile; }
     bool KeepsLogins() const override { return m_profileLock >= 0; }
     void ForgetLogins(std::function<void()> done) override;
+    RequestBlocking *Blocking() override { return m_blocking.get(); }
 
 private:
     void Build(QWebEngineProfile *profile, int poolPages, const PageLimits &limits);
 
     std::unique_ptr<QWebEngineProfile> m_ownProfile; // goes after the pages below, which belong to it
     QWebEngineProfile *m_profile = nullptr;
-    int m_profileLock = -1;           // held on the storage folder while a kept profile uses it
+    int m_profileLock = -1; // held on the storage folder while a kept profile uses it
+    std::shared_ptr<RequestBlocking> m_blocking = std::make_shared<RequestBlocking>();
     std::unique_ptr<PagePool> m_pool; // outlives the browsers that take pages from it
     std::unique_ptr<Browser> m_first;
     std::unique_ptr<Browser> m_second;

@@ -4,6 +4,7 @@
 #include "search/address_space.h"
 #include "search/memory_budget.h"
 #include "search/page_script.h"
+#include "search/request_blocking.h"
 #include "search/same_document.h"
 
 #include <QPointer>
@@ -44,15 +45,64 @@ bool IsAllowedScheme(const QUrl &url)
 class WebOnlyInterceptor final : public QWebEngineUrlRequestInterceptor
 {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    WebOnlyInterceptor(std::shared_ptr<const RequestBlocking> blocking, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_blocking(std::move(blocking))
+    {
+    }
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        if (!IsAllowedScheme(info.requestUrl()) || Unread(info.resourceType()) || ReachesInward(info))
+        if (!IsAllowedScheme(info.requestUrl()) || Unread(info.resourceType()) || ReachesInward(info)
+            || AdOrTracker(info))
             info.block(true);
     }
 
 private:
+    // The page itself is what the search asked for; only what it fetches is held to the lists.
+    bool AdOrTracker(const QWebEngineUrlRequestInfo &info) const
+    {
+        return m_blocking && info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+               && m_blocking->Blocks(info.requestUrl(), info.firstPartyUrl(), KindOf(info.resourceType()));
+    }
+
+    static ResourceKind KindOf(QWebEngineUrlRequestInfo::ResourceType type)
+    {
+        switch (type) {
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            return ResourceKind::Document;
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+            return ResourceKind::Subdocument;
+        case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+            return ResourceKind::Stylesheet;
+        case QWebEngineUrlRequestInfo::ResourceTypeScript:
+        case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+            return ResourceKind::Script;
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            return ResourceKind::Image;
+        case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+            return ResourceKind::Font;
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+            return ResourceKind::Media;
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+        case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+            return ResourceKind::Object;
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+            return ResourceKind::XmlHttpRequest;
+        case QWebEngineUrlRequestInfo::ResourceTypeWebSocket:
+            return ResourceKind::WebSocket;
+        case QWebEngineUrlRequestInfo::ResourceTypePing:
+            return ResourceKind::Ping;
+        default:
+            return ResourceKind::Other;
+        }
+    }
+
+    std::shared_ptr<const RequestBlocking> m_blocking;
+
     // Held to the page and to whatever asked (a worker, a script of another origin), whichever is
     // the more public.
     static bool ReachesInward(const QWebEngineUrlRequestInfo &info)
@@ -137,14 +187,14 @@ void RestrictSettings(QWebEngineSettings *settings)
 class HiddenPage final : public QWebEnginePage
 {
 public:
-    HiddenPage(QWebEngineProfile *profile, QObject *parent)
+    HiddenPage(QWebEngineProfile *profile, std::shared_ptr<const RequestBlocking> blocking, QObject *parent)
         : QWebEnginePage(profile, parent)
     {
         setAudioMuted(true);
         setVisible(true);
         // The filter and the settings are the page's own: a window on the same profile stays a
         // full browser.
-        setUrlRequestInterceptor(new WebOnlyInterceptor(this));
+        setUrlRequestInterceptor(new WebOnlyInterceptor(std::move(blocking), this));
         RestrictSettings(settings());
         connect(this, &QWebEnginePage::featurePermissionRequested, this,
                 [this](const QUrl &origin, QWebEnginePage::Feature feature) {
@@ -261,11 +311,13 @@ QWebEngineProfile *CreateHiddenBrowserProfile(QObject *parent)
 }
 
 WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent, const PageLimits &limits,
-                                   std::shared_ptr<MemoryBudget> budget)
+                                   std::shared_ptr<MemoryBudget> budget,
+                                   std::shared_ptr<const RequestBlocking> blocking)
     : Browser(parent)
     , m_profile(profile)
     , m_limits(limits)
     , m_budget(std::move(budget))
+    , m_blocking(std::move(blocking))
 {
     m_loadCheck.setInterval(m_limits.checkIntervalMs);
     connect(&m_loadCheck, &QTimer::timeout, this, &WebEngineBrowser::CheckLoad);
@@ -284,7 +336,7 @@ WebEngineBrowser::~WebEngineBrowser()
 
 void WebEngineBrowser::CreatePage()
 {
-    m_page = new HiddenPage(m_profile, this);
+    m_page = new HiddenPage(m_profile, m_blocking, this);
     m_loadsInFlight = 0;
     connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::OnLoadStarted);
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::OnLoadFinished);

@@ -17,6 +17,7 @@ class QWebEngineProfile;
 namespace quorlin {
 
 class MemoryBudget;
+class RequestBlocking;
 
 // The profile the hidden pages (and a login window) share: downloads refused, only the web's
 // schemes, no service or shared workers (they belong to no page), and with folders,
@@ -40,9 +41,10 @@ class WebEngineBrowser final : public Browser
     Q_OBJECT
 
 public:
-    // With a budget, the browser's renderer also counts towards the memory all pages share.
+    // With a budget, the browser's renderer also counts towards the memory all pages share; with
+    // blocking, the page's requests are held to the ad and tracker lists.
     WebEngineBrowser(QWebEngineProfile *profile, QObject *parent = nullptr, const PageLimits &limits = {},
-                     std::shared_ptr<MemoryBudget> budget = {});
+                     std::shared_ptr<MemoryBudget> budget = {}, std::shared_ptr<const RequestBlocking> blocking = {});
     ~WebEngineBrowser() override;
 
     void Navigate(const QString &address) override;
@@ -78,6 +80,7 @@ private:
     QWebEngineProfile *m_profile = nullptr;
     PageLimits m_limits;
     std::shared_ptr<MemoryBudget> m_budget;
+    std::shared_ptr<const RequestBlocking> m_blocking;
     QWebEnginePage *m_page = nullptr;
     quint64 m_readPending = 0; // the ticket of a read not answered yet
     bool m_loading = false;
