@@ -51,8 +51,8 @@ const QColor LinkBlue(0, 0, 255);
 constexpr qint64 UnwatchedRunMs = 10 * 1000;
 
 // The host column's width at the design's scale, while the list is wide enough: room for a forum's
-// name such as "forum.example.org" in bold.
-constexpr int HostColumnWidth = 150;
+// name such as "forum.veggies.example" in bold.
+constexpr int HostColumnWidth = 185;
 
 // A host is where a result leads, not a link to click: plain text in the window's colour. A long
 // name loses its start rather than its end, where the site's own domain is.
