@@ -309,7 +309,7 @@ void MainWindow::BuildResultActions()
             QGuiApplication::clipboard()->setText(current.data(ResultListModel::AddressRole).toString());
     });
     connect(copySelected, &QAction::triggered, this,
-            [this] { CopyResults(m_resultList->selectionModel()->selectedRows()); });
+            [this] { CopyResults(m_resultList->selectionModel()->selectedIndexes()); });
     connect(m_copyAllAction, &QAction::triggered, this, [this] {
         m_results->TakeWaitingRows();
         QGuiApplication::clipboard()->setText(ResultsAsText(m_results->Rows()));
@@ -667,12 +667,15 @@ void MainWindow::ShowResultMenu(const QPoint &at)
     menu.exec(m_resultList->viewport()->mapToGlobal(at));
 }
 
-void MainWindow::CopyResults(const QModelIndexList &rows)
+// A row counts as chosen when any of its cells is: a screen reader, or a program, may choose a
+// single cell where a click chooses the whole row.
+void MainWindow::CopyResults(const QModelIndexList &cells)
 {
     QList<int> numbers;
-    for (const QModelIndex &index : rows)
+    for (const QModelIndex &index : cells)
         numbers << index.row();
     std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     QList<ListedResult> chosen;
     for (int row : std::as_const(numbers))
         chosen << m_results->Row(row);

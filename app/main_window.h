@@ -91,7 +91,7 @@ private:
     void ShowNewCount();
     void OpenResult(const QModelIndex &index);
     void ShowResultMenu(const QPoint &at);
-    void CopyResults(const QModelIndexList &rows);
+    void CopyResults(const QModelIndexList &cells);
     void SaveResults();
     void StartSearch(bool deep);
     void RestoreQuery();

@@ -251,6 +251,11 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), plain);
         QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("apple two\t") + plain + QLatin1Char('\n'));
+        // One cell chosen, as a screen reader may choose it, chooses its row.
+        list->selectionModel()->select(list->model()->index(0, column), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("https://bank.example/login apple\t") + pretender + QLatin1Char('\n'));
     }
 
     void siteTableIsLoadedAtCreation()
