@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -48,6 +49,34 @@ const QColor LinkBlue(0, 0, 255);
 
 // A finished run that took longer than this asks for attention when nobody watched it.
 constexpr qint64 UnwatchedRunMs = 10 * 1000;
+
+// The host column's width at the design's scale, while the list is wide enough: room for a forum's
+// name such as "forum.veggies.example" in bold.
+constexpr int HostColumnWidth = 185;
+
+// A host is where a result leads, not a link to click: plain text in the window's colour. A long
+// name loses its start rather than its end, where the site's own domain is.
+class HostDelegate final : public QStyledItemDelegate
+{
+public:
+    HostDelegate(const QColor &text, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_text(text)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->font.setUnderline(false);
+        option->palette.setColor(QPalette::Text, m_text);
+        option->textElideMode = Qt::ElideLeft;
+    }
+
+private:
+    QColor m_text;
+};
 
 QWidget *MakePanel(QWidget *parent, const QString &name)
 {
@@ -219,14 +248,22 @@ QWidget *MainWindow::BuildResultArea(QWidget *parent)
     m_resultList->setFrameShape(QFrame::NoFrame);
     m_resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont font = TahomaFont(15);
+    // The column titles are not links: set, not inherited from the list.
+    font.setUnderline(false);
+    m_resultList->header()->setFont(font);
     font.setUnderline(true);
     m_resultList->setFont(font);
     font.setBold(true);
     m_results->SetNewRowFont(font);
     m_resultList->viewport()->setCursor(Qt::PointingHandCursor);
+    m_resultList->setItemDelegateForColumn(ResultListModel::HostColumn,
+                                           new HostDelegate(palette().color(QPalette::WindowText), m_resultList));
+    // The rows stay in the order the search found them: no sorting by a click on a header.
     m_resultList->header()->setStretchLastSection(false);
-    m_resultList->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    m_resultList->header()->setSectionResizeMode(QHeaderView::Fixed);
     m_resultList->header()->setSectionsClickable(false);
+    m_resultList->header()->setSectionsMovable(false);
+    m_resultList->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette palette = m_resultList->palette();
     palette.setColor(QPalette::Text, LinkBlue);
     // The selection stays shown when the list loses the focus.
@@ -272,7 +309,7 @@ void MainWindow::BuildResultActions()
             QGuiApplication::clipboard()->setText(current.data(ResultListModel::AddressRole).toString());
     });
     connect(copySelected, &QAction::triggered, this,
-            [this] { CopyResults(m_resultList->selectionModel()->selectedRows()); });
+            [this] { CopyResults(m_resultList->selectionModel()->selectedIndexes()); });
     connect(m_copyAllAction, &QAction::triggered, this, [this] {
         m_results->TakeWaitingRows();
         QGuiApplication::clipboard()->setText(ResultsAsText(m_results->Rows()));
@@ -527,7 +564,7 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::LayOut()
 {
     centralWidget()->layout()->activate();
-    FitResultColumn();
+    FitResultColumns();
     m_banner->LayOutLines();
     resize(m_banner->NeededWidth(), height());
 
@@ -539,21 +576,22 @@ void MainWindow::LayOut()
     m_resultsLabel->move(logoWidth - m_resultsLabel->width() - 2, m_resultsLabel->y());
 }
 
-void MainWindow::FitResultColumn()
+void MainWindow::FitResultColumns()
 {
-    const int columnWidth = std::max(0, m_resultList->width() - 2);
+    const int room = std::max(0, m_resultList->width() - 2);
+    // The caption keeps at least two thirds of a narrow list.
+    const int host = std::min(Scaled(HostColumnWidth), room / 3);
     QHeaderView *header = m_resultList->header();
     header->setMinimumSectionSize(0);
-    header->setMaximumSectionSize(std::max(columnWidth, 1));
-    header->resizeSection(0, columnWidth);
-    header->setMinimumSectionSize(columnWidth);
+    header->resizeSection(ResultListModel::CaptionColumn, room - host);
+    header->resizeSection(ResultListModel::HostColumn, host);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Runs after the layouts have given the list its new size.
     if (watched == m_resultList && event->type() == QEvent::Resize)
-        FitResultColumn();
+        FitResultColumns();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -641,12 +679,15 @@ void MainWindow::ShowResultMenu(const QPoint &at)
     menu.exec(m_resultList->viewport()->mapToGlobal(at));
 }
 
-void MainWindow::CopyResults(const QModelIndexList &rows)
+// A row counts as chosen when any of its cells is: a screen reader, or a program, may choose a
+// single cell where a click chooses the whole row.
+void MainWindow::CopyResults(const QModelIndexList &cells)
 {
     QList<int> numbers;
-    for (const QModelIndex &index : rows)
+    for (const QModelIndex &index : cells)
         numbers << index.row();
     std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     QList<ListedResult> chosen;
     for (int row : std::as_const(numbers))
         chosen << m_results->Row(row);

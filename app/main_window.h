@@ -84,14 +84,14 @@ private:
     void ShowSites();
     // Fits the window to the banner and the left column to the logo; runs at every showing.
     void LayOut();
-    // The single result column spans the list, 2 pixels narrower, whatever the user drags.
-    void FitResultColumn();
+    // The caption and host columns span the list, 2 pixels narrower; the user cannot drag them.
+    void FitResultColumns();
     void ShowState(SearchController::State state);
     void ShowProgress(const SearchProgress &progress);
     void ShowNewCount();
     void OpenResult(const QModelIndex &index);
     void ShowResultMenu(const QPoint &at);
-    void CopyResults(const QModelIndexList &rows);
+    void CopyResults(const QModelIndexList &cells);
     void SaveResults();
     void StartSearch(bool deep);
     void RestoreQuery();

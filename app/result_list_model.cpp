@@ -1,11 +1,13 @@
 #include "app/result_list_model.h"
 
+#include "common/web_address.h"
+
 #include <QSet>
 
 namespace quorlin {
 
 ResultListModel::ResultListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : QAbstractTableModel(parent)
 {
     m_batch.setSingleShot(true);
     m_batch.setInterval(BatchMs);
@@ -17,6 +19,11 @@ int ResultListModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
+int ResultListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
 QVariant ResultListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -24,6 +31,8 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
     const ListedResult &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        if (index.column() == HostColumn)
+            return ShownHost(row.address);
         return row.caption.size() > MaxShownCaption ? row.caption.left(MaxShownCaption - 1) + QChar(0x2026)
                                                     : row.caption;
     case Qt::ToolTipRole: {
@@ -46,11 +55,17 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
 
 QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    Q_UNUSED(section);
-    // One column with an empty header.
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return QString();
-    return {};
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    // "Caption" as in a saved CSV file; "Host", as "Site" there names the site row a result came from.
+    switch (section) {
+    case CaptionColumn:
+        return QStringLiteral("Caption");
+    case HostColumn:
+        return QStringLiteral("Host");
+    default:
+        return {};
+    }
 }
 
 void ResultListModel::Clear()
@@ -99,7 +114,7 @@ void ResultListModel::MarkNew(const QStringList &addresses)
         last = i;
     }
     if (first >= 0)
-        Q_EMIT dataChanged(index(first), index(last),
+        Q_EMIT dataChanged(index(first, 0), index(last, ColumnCount - 1),
                            {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::FontRole, IsNewRole});
 }
 

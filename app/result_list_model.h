@@ -2,21 +2,24 @@
 
 #include "engine/listed_result.h"
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QFont>
 #include <QList>
 #include <QTimer>
 
 namespace quorlin {
 
-// The rows of the result list. Rows come in one by one while a search runs and are taken into the
-// list in batches: a view, and a screen reader behind it, then hears of a thousand rows once
+// The rows of the result list: the caption, and the host its address leads to, which a caption
+// copied from a page cannot change. Rows come in one by one while a search runs and are taken into
+// the list in batches: a view, and a screen reader behind it, then hears of a thousand rows once
 // instead of a thousand times.
-class ResultListModel final : public QAbstractListModel
+class ResultListModel final : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
+    enum Column { CaptionColumn, HostColumn, ColumnCount };
+
     // A caption from a page may be any length: the list shows this much of it, the tooltip all.
     static constexpr qsizetype MaxShownCaption = 300;
     static constexpr int AddressRole = Qt::UserRole;
@@ -27,6 +30,7 @@ public:
     explicit ResultListModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 

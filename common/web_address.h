@@ -14,4 +14,10 @@ bool IsWebAddress(const QUrl &url);
 // web address, otherwise an empty address.
 QUrl WebLinkTarget(const QString &value);
 
+// The host of an address as the user is to see it, without the port: an internationalized name
+// decoded, unless its letters mix scripts as a look-alike of another site's name does ("apple.com"
+// with a Cyrillic "a"), which stays in its ASCII form ("xn--pple-43d.com"). An IPv6 address is in
+// brackets. Empty for an address without a host.
+QString ShownHost(const QString &address);
+
 } // namespace quorlin

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/result_list_model.h"
 #include "branding/brand_slots.h"
 #include "config/site_table.h"
 #include "history/history_thread.h"
@@ -8,8 +9,10 @@
 #include "tests/support/test_main.h"
 #include "tests/support/test_session.h"
 #include "ui/error_report.h"
+#include "ui/system_opener.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
@@ -172,7 +175,7 @@ private Q_SLOTS:
         }
     }
 
-    void resultColumnFollowsTheList_data()
+    void resultColumnsFollowTheList_data()
     {
         QTest::addColumn<int>("width");
         QTest::newRow("narrower") << 420;
@@ -180,7 +183,8 @@ private Q_SLOTS:
         QTest::newRow("narrow again") << 500;
     }
 
-    void resultColumnFollowsTheList()
+    // The caption and the host span the list; the caption keeps the larger part of it.
+    void resultColumnsFollowTheList()
     {
         QFETCH(int, width);
         TestSession session;
@@ -189,8 +193,69 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.resize(width, 400);
         auto *list = Child<QTreeView>(form, "resultList");
-        QTRY_COMPARE(list->header()->sectionSize(0), list->width() - 2);
-        QCOMPARE(list->header()->sectionResizeMode(0), QHeaderView::Fixed);
+        QHeaderView *header = list->header();
+        QTRY_COMPARE(header->sectionSize(ResultListModel::CaptionColumn)
+                         + header->sectionSize(ResultListModel::HostColumn),
+                     list->width() - 2);
+        QVERIFY(header->sectionSize(ResultListModel::HostColumn) > 0);
+        QVERIFY(header->sectionSize(ResultListModel::CaptionColumn)
+                >= 2 * header->sectionSize(ResultListModel::HostColumn));
+        for (const int column : {ResultListModel::CaptionColumn, ResultListModel::HostColumn})
+            QCOMPARE(header->sectionResizeMode(column), QHeaderView::Fixed);
+        QVERIFY(!header->sectionsClickable());
+    }
+
+    void eitherColumnOpensAndCopiesItsRow_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("caption") << int(ResultListModel::CaptionColumn);
+        QTest::newRow("host") << int(ResultListModel::HostColumn);
+    }
+
+    // A click, Enter, "Copy link address" and Ctrl+C act on the row, whichever column they are in;
+    // the host shown is the address's, whatever the caption says.
+    void eitherColumnOpensAndCopiesItsRow()
+    {
+        QFETCH(int, column);
+        SettingsStore store = NewStore();
+        const QString site = QStringLiteral("http://a.example/");
+        store.WriteString(SettingName(SettingKey::SiteAddress, 1), site);
+        store.WriteString(SettingName(SettingKey::SiteSearched, 1), QString(FlagChar(true)));
+        TestSession session(store.Location());
+        const QString pretender = QStringLiteral("http://bank.example@evil.example/login");
+        const QString plain = QStringLiteral("http://b.example/2");
+        session.First().AddPage(site, {{pretender, QStringLiteral("https://bank.example/login apple")},
+                                       {plain, QStringLiteral("apple two")}});
+        MainWindow form(*session);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Child<QLineEdit>(form, "keywordsEdit")->setText(QStringLiteral("apple"));
+        QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        auto *list = Child<QTreeView>(form, "resultList");
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->model()->index(0, ResultListModel::HostColumn).data().toString(),
+                 QStringLiteral("evil.example"));
+
+        QList<QUrl> handed;
+        SetOpenerHook([&handed](const QUrl &url) { handed << url; });
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, column)).center());
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, column));
+        QTest::keyClick(list, Qt::Key_Return);
+        SetOpenerHook({});
+        QCOMPARE(handed, (QList<QUrl>{QUrl(pretender), QUrl(plain)}));
+
+        Child<QAction>(form, "copyAddressAction")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), plain);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("apple two\t") + plain + QLatin1Char('\n'));
+        // One cell chosen, as a screen reader may choose it, chooses its row.
+        list->selectionModel()->select(list->model()->index(0, column), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("https://bank.example/login apple\t") + pretender + QLatin1Char('\n'));
     }
 
     void siteTableIsLoadedAtCreation()

@@ -6,7 +6,8 @@
 
 using namespace quorlin;
 
-// The result list's rows: they join in batches, and a new row shows as new.
+// The result list's rows: they join in batches, a new row shows as new, and each shows the host its
+// address leads to.
 class TestResultListModel : public QObject
 {
     Q_OBJECT
@@ -114,12 +115,15 @@ private Q_SLOTS:
             QCOMPARE(dataChanged.size(), 1);
             QCOMPARE(dataChanged.first().at(0).toModelIndex().row(), changed.first());
             QCOMPARE(dataChanged.first().at(1).toModelIndex().row(), changed.last());
+            // The host is bold in a new row too: its column hears of it as well.
+            QCOMPARE(dataChanged.first().at(0).toModelIndex().column(), int(ResultListModel::CaptionColumn));
+            QCOMPARE(dataChanged.first().at(1).toModelIndex().column(), int(ResultListModel::HostColumn));
         }
         model.TakeWaitingRows();
         QCOMPARE(model.rowCount(), 5);
         QList<int> shownNew;
         for (int row = 0; row < 5; ++row) {
-            const QModelIndex index = model.index(row);
+            const QModelIndex index = model.index(row, 0);
             const bool isNew = index.data(ResultListModel::IsNewRole).toBool();
             QCOMPARE(index.data(Qt::FontRole).isValid(), isNew);
             QCOMPARE(index.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("\nnew")), isNew);
@@ -139,13 +143,97 @@ private Q_SLOTS:
         model.Append({whole, "http://a.example/1", false, {}});
         model.Append({QString(300, QLatin1Char('x')), "http://a.example/2", false, {}});
         model.TakeWaitingRows();
-        const QString shown = model.index(0).data(Qt::DisplayRole).toString();
+        const QString shown = model.index(0, 0).data(Qt::DisplayRole).toString();
         QCOMPARE(shown.size(), 300);
         QCOMPARE(shown, QString(299, QLatin1Char('a')) + QChar(0x2026));
-        QCOMPARE(model.index(0).data(Qt::ToolTipRole).toString(), whole + QStringLiteral("\nhttp://a.example/1"));
+        QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), whole + QStringLiteral("\nhttp://a.example/1"));
         QCOMPARE(model.Row(0).caption, whole);
-        QCOMPARE(model.index(1).data(Qt::DisplayRole).toString(), QString(300, QLatin1Char('x')));
-        QCOMPARE(model.index(1).data(Qt::ToolTipRole).toString(), QStringLiteral("http://a.example/2"));
+        QCOMPARE(model.index(1, 0).data(Qt::DisplayRole).toString(), QString(300, QLatin1Char('x')));
+        QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("http://a.example/2"));
+    }
+
+    void hostIsShownBesideTheCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("plain") << "Apple pie"
+                               << "http://forum.example.org/t?id=1"
+                               << "forum.example.org";
+        QTest::newRow("capitals") << "Apple pie"
+                                  << "http://Forum.Example.ORG/t?id=1"
+                                  << "forum.example.org";
+        QTest::newRow("with port") << "Apple pie"
+                                   << "http://forum.example.org:8080/t?id=1"
+                                   << "forum.example.org";
+        QTest::newRow("IPv4 with port") << "Apple pie"
+                                        << "http://127.0.0.1:8765/veg.php"
+                                        << "127.0.0.1";
+        QTest::newRow("IPv6") << "Apple pie"
+                              << "http://[::1]:8080/t"
+                              << "[::1]";
+        QTest::newRow("IDN") << "Apple pie"
+                             << "http://b\u00fccher.example/apfel"
+                             << "b\u00fccher.example";
+        QTest::newRow("IDN in its ASCII form") << "Apple pie"
+                                               << "http://xn--bcher-kva.example/apfel"
+                                               << "b\u00fccher.example";
+        QTest::newRow("IDN in Japanese") << "Apple pie"
+                                         << "http://xn--wgv71a119e.jp/"
+                                         << "\u65e5\u672c\u8a9e.jp";
+        QTest::newRow("Cyrillic name, Cyrillic domain") << "Apple pie"
+                                                        << "http://\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444/"
+                                                        << "\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444";
+        // Look-alikes of "apple.com" and "google.com" keep the form that shows they are not.
+        QTest::newRow("Cyrillic a among Latin letters") << "Apple pie"
+                                                        << "http://\u0430pple.com/"
+                                                        << "xn--pple-43d.com";
+        QTest::newRow("Cyrillic name before a Latin domain") << "Apple pie"
+                                                             << "http://\u0430\u0440\u0440\u04cf\u0435.com/"
+                                                             << "xn--80ak6aa92e.com";
+        QTest::newRow("Greek o among Latin letters") << "Apple pie"
+                                                     << "http://g\u03bfogle.com/"
+                                                     << "xn--gogle-rce.com";
+        // The caption is the page's to choose; the host is not.
+        QTest::newRow("caption pretends to be another site") << "https://bank.example/login"
+                                                             << "http://evil.example/apple"
+                                                             << "evil.example";
+        QTest::newRow("user name pretends to be the site") << "Apple pie"
+                                                           << "http://bank.example@evil.example/login"
+                                                           << "evil.example";
+        QTest::newRow("no host") << "bank.example"
+                                 << "mailto:apple@bank.example"
+                                 << "";
+    }
+
+    // The host column shows the host of the row's address, never the caption; either column
+    // opens, copies and describes the same address.
+    void hostIsShownBesideTheCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, address);
+        QFETCH(QString, host);
+        ResultListModel model;
+        model.Append({caption, address, true, {}});
+        model.TakeWaitingRows();
+        const QModelIndex captionCell = model.index(0, ResultListModel::CaptionColumn);
+        const QModelIndex hostCell = model.index(0, ResultListModel::HostColumn);
+        QCOMPARE(captionCell.data().toString(), caption);
+        QCOMPARE(hostCell.data().toString(), host);
+        for (const int role : {int(ResultListModel::AddressRole), int(ResultListModel::IsNewRole), int(Qt::ToolTipRole),
+                               int(Qt::AccessibleDescriptionRole)})
+            QCOMPARE(hostCell.data(role), captionCell.data(role));
+    }
+
+    // A screen reader names each column by its header.
+    void everyColumnHasATitle()
+    {
+        ResultListModel model;
+        QCOMPARE(model.columnCount(), 2);
+        QStringList titles;
+        for (int column = 0; column < model.columnCount(); ++column)
+            titles << model.headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"Caption", "Host"}));
     }
 };
 

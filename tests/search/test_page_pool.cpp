@@ -14,12 +14,14 @@
 #include <QCoroTask>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 using namespace quorlin;
 
 void AddPoolFixturePages(FixtureServer &server, quint16 closedPort);
+int ApplePost(const QString &host);
 
 namespace {
 
@@ -79,12 +81,25 @@ private:
     quint16 m_closedPort = 0;
 
     QString Site(const QString &path) const { return m_server.Address(path); }
+    QString SecondSite(const QString &path) const
+    {
+        return m_server.UrlOn(FixtureServer::SecondHost(), path).toString();
+    }
+    // The text with "%1" standing for the first host's address and "%2" for the second host's.
+    QString OnHosts(const QString &text) const
+    {
+        return QString(text)
+            .replace(QLatin1String("%1"), m_server.Url(QString()).toString(QUrl::StripTrailingSlash))
+            .replace(QLatin1String("%2"),
+                     m_server.UrlOn(FixtureServer::SecondHost(), QString()).toString(QUrl::StripTrailingSlash));
+    }
 
-    SiteTable Table(const QList<QPair<QString, bool>> &rows) const
+    // Rows of addresses and their "Type 2 forum" flags.
+    static SiteTable Table(const QList<QPair<QString, bool>> &rows)
     {
         SiteTable table;
         for (int i = 0; i < rows.size(); ++i) {
-            table.Row(i + 1).address = Site(rows[i].first);
+            table.Row(i + 1).address = rows[i].first;
             table.Row(i + 1).search = true;
             table.Row(i + 1).forum = rows[i].second;
         }
@@ -122,12 +137,42 @@ private:
         DeepSearch search(*rig.first, rig.run, rig);
         search.SetPrefetcher(rig.pool);
         SearchQuery query = SplitKeywords(QStringLiteral("apple"));
-        QCoro::waitFor(search.Run(query, Site(site), true));
+        QCoro::waitFor(search.Run(query, site, true));
         QList<ResultEntry> lists = search.PagesToScan() + search.PagesToRead();
         return {rig.statuses, rig.results, lists};
     }
 
-    // The pool changes nothing the user sees: statuses, results and the hidden lists.
+    // The threads the run read that did not list their apple post from their own host, as a
+    // thread read for the same path on the other host would; `threads` counts the threads read.
+    static QStringList ThreadsWithoutTheirOwnPost(const Outcome &outcome, int &threads)
+    {
+        QStringList faults;
+        threads = 0;
+        for (const QString &status : outcome.statuses) {
+            if (!status.startsWith(QLatin1String("Searching ")))
+                continue;
+            const QUrl page(status.section(QLatin1Char(' '), -1).section(QLatin1String("->"), -1));
+            if (!page.path().endsWith(QLatin1String("/thread")))
+                continue;
+            ++threads;
+            const int post = ApplePost(page.host());
+            QUrl expected = page.adjusted(QUrl::RemoveFragment);
+            expected.setPath(QStringLiteral("/post"));
+            // The N of /forumN/thread.
+            const QString forum = page.path().section(QLatin1Char('/'), 1, 1).mid(5);
+            expected.setQuery(QStringLiteral("f=%1&%2&p=%3").arg(forum, page.query()).arg(post));
+            const QString caption = QStringLiteral("apple post %1 on %2").arg(post).arg(page.host());
+            const bool listed =
+                std::any_of(outcome.results.cbegin(), outcome.results.cend(),
+                            [&](const ResultEntry &e) { return e.caption == caption && QUrl(e.address) == expected; });
+            if (!listed)
+                faults << page.toString();
+        }
+        return faults;
+    }
+
+    // The pool changes nothing the user sees: statuses, results and the hidden lists. A whole run
+    // read each thread on its own host.
     static void CompareRuns(const Outcome &single, const Outcome &pooled, const QString &trigger)
     {
         QVERIFY(!single.results.isEmpty());
@@ -136,6 +181,15 @@ private:
         QCOMPARE(pooled.statuses, single.statuses);
         QCOMPARE(pooled.results, single.results);
         QCOMPARE(pooled.recorded, single.recorded);
+        if (!trigger.isEmpty())
+            return;
+        for (const Outcome *run : {&single, &pooled}) {
+            int threads = 0;
+            const QStringList wrong = ThreadsWithoutTheirOwnPost(*run, threads);
+            QVERIFY2(wrong.isEmpty(),
+                     qPrintable(QStringLiteral("without their own post: ") + wrong.join(QLatin1Char(' '))));
+            QVERIFY(threads > 0);
+        }
     }
 
 private Q_SLOTS:
@@ -156,48 +210,55 @@ private Q_SLOTS:
         QTest::newRow("whole run") << QString() << int(Action::None);
         QTest::newRow("next in a second-level wait")
             << "Searching %1/forum1->%1/forum1/thread?t=3" << int(Action::Next);
-        QTest::newRow("next in a first-level wait") << "Searching %1/plain2" << int(Action::Next);
+        QTest::newRow("next in a first-level wait") << "Searching %2/plain2" << int(Action::Next);
         QTest::newRow("stop") << "Searching %1/forum2->%1/forum2/thread?t=4" << int(Action::Stop);
         QTest::newRow("reload mid-run") << "Searching %1/plain1" << int(Action::Reload);
     }
 
+    // The rows are on two hosts, and a forum on one lists threads on the other under the same paths.
     void quickSearchIsTheSameWithThePool()
     {
         QFETCH(QString, trigger);
         QFETCH(int, action);
-        trigger = trigger.arg(m_server.Url(QString()).toString(QUrl::StripTrailingSlash));
-        const SiteTable table = Table({{"/plain1", false},
-                                       {"/forum1", true},
-                                       {"/failing", true},
-                                       {"/plain2", false},
-                                       {"/forum2", true},
-                                       {"/plain3", false}});
+        trigger = OnHosts(trigger);
+        const SiteTable table = Table({{Site("/plain1"), false},
+                                       {Site("/forum1"), true},
+                                       {Site("/failing"), true},
+                                       {SecondSite("/plain2"), false},
+                                       {SecondSite("/forum1"), true},
+                                       {Site("/forum2"), true},
+                                       {SecondSite("/plain1"), false}});
         CompareRuns(RunQuick(1, table, trigger, Action(action)), RunQuick(6, table, trigger, Action(action)), trigger);
     }
 
     void deepSearchIsTheSameWithThePool_data()
     {
+        QTest::addColumn<bool>("second"); // the site on the second host
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<int>("action");
-        QTest::newRow("whole run") << QString() << int(Action::None);
-        QTest::newRow("stop in phase 2") << "Searching %1/forum1/thread?t=5" << int(Action::Stop);
-        QTest::newRow("stop in phase 3") << "Deep searching %1/post?f=1&t=4&p=3" << int(Action::Stop);
+        QTest::newRow("whole run") << false << QString() << int(Action::None);
+        QTest::newRow("whole run on the second host") << true << QString() << int(Action::None);
+        QTest::newRow("stop in phase 2") << false << "Searching %1/forum1/thread?t=5" << int(Action::Stop);
+        QTest::newRow("stop in phase 3") << false << "Deep searching %1/post?f=1&t=4&p=3" << int(Action::Stop);
     }
 
+    // The forum lists threads on the other host under the same paths as its own.
     void deepSearchIsTheSameWithThePool()
     {
+        QFETCH(bool, second);
         QFETCH(QString, trigger);
         QFETCH(int, action);
-        trigger = trigger.arg(m_server.Url(QString()).toString(QUrl::StripTrailingSlash));
-        CompareRuns(RunDeep(1, QStringLiteral("/forum1"), trigger, Action(action)),
-                    RunDeep(6, QStringLiteral("/forum1"), trigger, Action(action)), trigger);
+        trigger = OnHosts(trigger);
+        const QString site = second ? SecondSite(QStringLiteral("/forum1")) : Site(QStringLiteral("/forum1"));
+        CompareRuns(RunDeep(1, site, trigger, Action(action)), RunDeep(6, site, trigger, Action(action)), trigger);
     }
 
     void nothingIsRequestedAfterStop()
     {
         const QString trigger = QStringLiteral("Searching %1/forum1->%1/forum1/thread?t=2")
                                     .arg(m_server.Url(QString()).toString(QUrl::StripTrailingSlash));
-        const SiteTable table = Table({{"/forum1", true}, {"/forum2", true}, {"/plain1", false}, {"/plain2", false}});
+        const SiteTable table = Table(
+            {{Site("/forum1"), true}, {Site("/forum2"), true}, {Site("/plain1"), false}, {Site("/plain2"), false}});
         Rig rig(m_profile, 6);
         rig.trigger = trigger;
         rig.action = Action::Stop;

@@ -12,8 +12,10 @@
 #include "tests/support/test_main.h"
 
 #include <QCoroTask>
+#include <QUrlQuery>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quorlin;
@@ -26,7 +28,7 @@ struct Outcome
 {
     QStringList statuses;
     QList<ResultEntry> results;
-    QHash<QString, int> requests; // by request target
+    QHash<QString, int> requests; // by address, host and all
 
     bool SameAs(const Outcome &other) const { return statuses == other.statuses && results == other.results; }
 };
@@ -58,6 +60,10 @@ private:
     QWebEngineProfile *m_profile = nullptr;
 
     QString Site(const QString &path) const { return m_server.Address(path); }
+    QString SecondSite(const QString &path) const
+    {
+        return m_server.UrlOn(FixtureServer::SecondHost(), path).toString();
+    }
 
     Outcome Run(const QString &kind, int poolPages, bool record)
     {
@@ -76,8 +82,9 @@ private:
             sites.Row(1) = {Site(QStringLiteral("/rr/start")), true, true};
             sites.Row(2) = {Site(QStringLiteral("/rr/other")), true, true};
             sites.Row(3) = {Site(QStringLiteral("/rr/start#again")), true, false};
+            sites.Row(4) = {SecondSite(QStringLiteral("/rr/start")), true, true};
             if (kind == QLatin1String("quick, reloaded")) {
-                // While the first row loads, the last row becomes a thread the first row reads.
+                // While the first row loads, the third row becomes a thread the first row reads.
                 view.trigger = QStringLiteral("Searching ") + Site(QStringLiteral("/rr/start"));
                 view.reload = [&sites, this] { sites.Row(3).address = Site(QStringLiteral("/rr/thread?t=2")); };
             }
@@ -87,9 +94,34 @@ private:
             QCoro::waitFor(search.Run(query, sites));
         }
         Outcome outcome{view.statuses, view.results, {}};
-        for (const QString &target : m_server.Requests())
-            ++outcome.requests[target];
+        for (const QString &address : m_server.RequestedAddresses())
+            ++outcome.requests[address];
         return outcome;
+    }
+
+    // The threads the run read that did not list their post from their own host, as a read kept
+    // for the same path on the other host would; `threads` counts the threads read.
+    static QStringList ThreadsWithoutTheirOwnPost(const Outcome &outcome, int &threads)
+    {
+        QStringList faults;
+        threads = 0;
+        for (const QString &status : outcome.statuses) {
+            if (!status.startsWith(QLatin1String("Searching ")))
+                continue;
+            const QUrl page(status.section(QLatin1Char(' '), -1).section(QLatin1String("->"), -1));
+            if (page.path() != QLatin1String("/rr/thread"))
+                continue;
+            ++threads;
+            const QString caption = QStringLiteral("Post %1 apple on %2")
+                                        .arg(QUrlQuery(page).queryItemValue(QStringLiteral("t")), page.host());
+            const bool listed =
+                std::any_of(outcome.results.cbegin(), outcome.results.cend(), [&](const ResultEntry &e) {
+                    return e.caption == caption && QUrl(e.address).host() == page.host();
+                });
+            if (!listed)
+                faults << page.toString();
+        }
+        return faults;
     }
 
 private Q_SLOTS:
@@ -114,13 +146,21 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         const Outcome loadingEveryRow = Run(kind, 1, false);
         QVERIFY(!loadingEveryRow.results.isEmpty());
+        int threads = 0;
+        const QStringList wrong = ThreadsWithoutTheirOwnPost(loadingEveryRow, threads);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+        // A deep search of a plain site reads the threads only for their text.
+        QVERIFY(threads > 0 || kind == QLatin1String("deep site"));
 
         for (const int pool : {1, 6}) {
             const Outcome outcome = Run(kind, pool, true);
+            const QStringList wrongHere = ThreadsWithoutTheirOwnPost(outcome, threads);
+            QVERIFY2(wrongHere.isEmpty(),
+                     qPrintable(QStringLiteral("pool of %1: %2").arg(pool).arg(wrongHere.join(QLatin1Char(' ')))));
             QVERIFY2(outcome.SameAs(loadingEveryRow), qPrintable(QStringLiteral("pool of %1").arg(pool)));
             for (auto it = outcome.requests.cbegin(); it != outcome.requests.cend(); ++it) {
                 // Each route of the page is a document of its own; the server sees no fragment.
-                const int expected = it.key() == QLatin1String("/rr/app") ? 2 : 1;
+                const int expected = QUrl(it.key()).path() == QLatin1String("/rr/app") ? 2 : 1;
                 QVERIFY2(
                     it.value() == expected,
                     qPrintable(
@@ -129,7 +169,8 @@ private Q_SLOTS:
         }
     }
 
-    // The routes read as the script renders each of them, not as the first one left the page.
+    // The routes read as the script renders each of them, not as the first one left the page, and
+    // each site's routes as that site renders them.
     void routesAreReadOnTheirOwn()
     {
         const Outcome outcome = Run(QStringLiteral("quick"), 1, true);
@@ -138,7 +179,9 @@ private Q_SLOTS:
             if (entry.caption.startsWith(QLatin1String("Routed")))
                 routed << entry.caption;
         }
-        QCOMPARE(routed, (QStringList{"Routed one apple", "Routed two apple"}));
+        const QString second = FixtureServer::SecondHost();
+        QCOMPARE(routed, (QStringList{"Routed one apple on 127.0.0.1", "Routed two apple on 127.0.0.1",
+                                      "Routed one apple on " + second, "Routed two apple on " + second}));
     }
 };
 

@@ -32,9 +32,32 @@ QUrl FixtureServer::Url(const QString &path) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(path));
 }
 
+QUrl FixtureServer::UrlOn(const QString &host, const QString &path) const
+{
+    return QUrl(QStringLiteral("http://%1:%2%3").arg(host).arg(Port()).arg(path));
+}
+
+QString FixtureServer::HostOf(const Request &request)
+{
+    return QUrl(QStringLiteral("http://") + QString::fromLatin1(request.headers.value("host"))).host();
+}
+
 void FixtureServer::Set(const QString &path, Response response)
 {
     m_routes.insert(path, std::move(response));
+}
+
+void FixtureServer::PageByHost(const QString &path,
+                               std::function<QByteArray(const QString &host, const QString &target)> make, int delayMs)
+{
+    Response response;
+    response.delayMs = delayMs;
+    response.handle = [make = std::move(make)](const Request &request) {
+        Response page;
+        page.body = make(HostOf(request), request.target);
+        return page;
+    };
+    Set(path, response);
 }
 
 void FixtureServer::Redirect(const QString &path, const QString &target, int status)
@@ -51,6 +74,12 @@ QStringList FixtureServer::Requests() const
     return m_requests;
 }
 
+QStringList FixtureServer::RequestedAddresses() const
+{
+    const QMutexLocker lock(&m_requestsLock);
+    return m_requestedAddresses;
+}
+
 qint64 FixtureServer::BytesSent() const
 {
     const QMutexLocker lock(&m_requestsLock);
@@ -61,6 +90,7 @@ void FixtureServer::ClearRequests()
 {
     const QMutexLocker lock(&m_requestsLock);
     m_requests.clear();
+    m_requestedAddresses.clear();
     m_bytesSent = 0;
 }
 
@@ -119,6 +149,8 @@ void FixtureServer::OnReadyRead(QTcpSocket *socket)
     {
         const QMutexLocker lock(&m_requestsLock);
         m_requests.append(target);
+        m_requestedAddresses.append(QStringLiteral("http://") + QString::fromLatin1(request.headers.value("host"))
+                                    + target);
     }
 
     const int delay = m_routes.value(path).delayMs + m_delayAll;

@@ -17,7 +17,8 @@ namespace quorlin {
 
 // A small HTTP/1.1 server on 127.0.0.1 for the fixture pages of tests and benchmarks. Routes are
 // set up before it serves; a benchmark may then move it to a thread of its own, as a real site is
-// not served by the program's own event loop.
+// not served by the program's own event loop. Chromium also reaches it as SecondHost(), a site of
+// its own to a browser.
 class FixtureServer final : public QObject
 {
     Q_OBJECT
@@ -51,10 +52,19 @@ public:
     explicit FixtureServer(QObject *parent = nullptr);
     ~FixtureServer() override;
 
+    // A name of this server that is another host than 127.0.0.1: pages the same by their path may
+    // differ by their host, as two sites' pages do. Chromium takes any name under localhost to this
+    // machine, and the hidden pages count it as this machine, as they count 127.0.0.1.
+    static QString SecondHost() { return QStringLiteral("second.localhost"); }
+    // The host name a request was sent to, without the port.
+    static QString HostOf(const Request &request);
+
     bool Listen();
     quint16 Port() const;
     QUrl Url(const QString &path) const;
     QString Address(const QString &path) const { return Url(path).toString(); }
+    // The address of path on the given host name, at this server's port.
+    QUrl UrlOn(const QString &host, const QString &path) const;
 
     void Page(const QString &path, const QByteArray &html)
     {
@@ -63,12 +73,17 @@ public:
         Set(path, response);
     }
     void Set(const QString &path, Response response);
+    // A page made for each request from the host name it was sent to and its target (path and query).
+    void PageByHost(const QString &path, std::function<QByteArray(const QString &host, const QString &target)> make,
+                    int delayMs = 0);
     void Redirect(const QString &path, const QString &target, int status = 302);
     void SetDelay(int delayMs) { m_delayAll = delayMs; }
 
     // Request targets (path and query) so far, in order; routes match the path alone.
     // Safe to call from another thread than the server's.
     QStringList Requests() const;
+    // The same requests as whole addresses, with the host each was sent to: "http://host:port/target".
+    QStringList RequestedAddresses() const;
     int RequestCount(const QString &target) const { return int(Requests().count(target)); }
     // Bytes of responses written so far, heads included; ClearRequests sets it back to zero.
     qint64 BytesSent() const;
@@ -87,6 +102,7 @@ private:
     QHash<QString, Response> m_routes;
     mutable QMutex m_requestsLock; // the server may run on a thread of its own
     QStringList m_requests;
+    QStringList m_requestedAddresses;
     qint64 m_bytesSent = 0;
     int m_delayAll = 0;
 };
