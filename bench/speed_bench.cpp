@@ -581,6 +581,25 @@ int main(int argc, char *argv[])
                         const QList<ResultEntry> off = Unsponsored(runs.at(false).first.view.results, sponsoredOff);
                         const QList<ResultEntry> on = Unsponsored(runs.at(true).first.view.results, sponsoredOn);
                         const bool same = off == on && sponsoredOn == 0;
+                        if (!same) {
+                            // Show what differs, a few of each side.
+                            int shown = 0;
+                            for (const ResultEntry &entry : off) {
+                                if (on.count(entry) != off.count(entry) && shown++ < 4)
+                                    std::printf("    with blocking off %lld times, on %lld: %s  %s\n",
+                                                static_cast<long long>(off.count(entry)),
+                                                static_cast<long long>(on.count(entry)), qPrintable(entry.caption),
+                                                qPrintable(entry.address));
+                            }
+                            shown = 0;
+                            for (const ResultEntry &entry : on) {
+                                if (off.count(entry) != on.count(entry) && shown++ < 4)
+                                    std::printf("    with blocking on %lld times, off %lld: %s  %s\n",
+                                                static_cast<long long>(on.count(entry)),
+                                                static_cast<long long>(off.count(entry)), qPrintable(entry.caption),
+                                                qPrintable(entry.address));
+                            }
+                        }
                         allSame = allSame && same;
                         const auto perPage = [](const Figures &f) {
                             return f.cpu / double(std::max<qsizetype>(f.pages, 1));
