@@ -24,6 +24,7 @@ struct Origins
 {
     QByteArray content;
     QByteArray ads;
+    QByteArray extraHead;
 };
 
 int QueryValue(const QString &target, const char *name)
@@ -36,9 +37,11 @@ QByteArray Number(int n)
     return QByteArray::number(n);
 }
 
-QByteArray Origin(const FixtureServer &server)
+QByteArray Origin(const FixtureServer &server, const QString &name)
 {
-    return server.Address(QString()).toUtf8();
+    if (name.isEmpty())
+        return server.Address(QString()).toUtf8();
+    return "http://" + name.toUtf8() + ":" + QByteArray::number(server.Port());
 }
 
 int ThreadId(int forum, int index)
@@ -159,6 +162,7 @@ QByteArray BoardPage(const Origins &origins, const QByteArray &title, const QByt
     html += "<script async src=\"" + origins.content + "/js/widgets-5.0.2.min.js\"></script>\n";
     // The same loader on every page, as tag managers and ad libraries are.
     html += "<script async src=\"" + origins.ads + "/js/ads.js\"></script>\n";
+    html += origins.extraHead;
     html += "</head>\n<body id=\"phpbb\" data-beacon=\"" + origins.ads + "/beacon?t=" + id + "\" data-grows=\"" + grows
             + "\">\n<div id=\"wrap\"><div class=\"headerbar\"><h1>Orchard Talk</h1><p>Growers helping growers</p>"
               "</div>\n";
@@ -334,7 +338,8 @@ FixtureServer::Response Frame(const QByteArray &body, int delayMs)
 
 void AddHeavySites(const HeavyHosts &hosts, const HeavyShape &shape)
 {
-    const Origins origins{Origin(*hosts.content), Origin(*hosts.ads)};
+    const Origins origins{Origin(*hosts.content, hosts.contentName), Origin(*hosts.ads, hosts.adsName),
+                          hosts.extraHead};
     FixtureServer &site = *hosts.site;
 
     const auto threadsOf = [shape](int forum) {

@@ -2,6 +2,7 @@
 
 #include "config/site_table.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,12 @@ struct HeavyHosts
     FixtureServer *site = nullptr;
     FixtureServer *content = nullptr;
     FixtureServer *ads = nullptr;
+    // Names the pages give the content and advertising hosts (mapped to 127.0.0.1 by the
+    // browsers' resolver); empty, their 127.0.0.1 address.
+    QString contentName;
+    QString adsName;
+    // Markup added at the end of every page's head, for scripts of further hosts.
+    QByteArray extraHead;
 };
 
 // Serves the forum and what its pages load from the other hosts.

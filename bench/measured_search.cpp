@@ -4,6 +4,7 @@
 #include "common/query.h"
 #include "search/deep_search.h"
 #include "search/quick_search.h"
+#include "search/request_blocking.h"
 #include "search/run_control.h"
 #include "search/search_browsers.h"
 
@@ -16,7 +17,7 @@
 namespace quorlin {
 
 MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, const QString &deepSite,
-                             const ProfileFolders &folders)
+                             const ProfileFolders &folders, std::shared_ptr<const FilterList> blocking)
 {
     MeasuredSearch measured;
     ProcessTreeMeter meter;
@@ -24,6 +25,8 @@ MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, c
         auto browsers = folders.storage.isEmpty() ? std::make_unique<HiddenBrowsers>(poolPages)
                                                   : std::make_unique<HiddenBrowsers>(folders, poolPages);
         measured.kept = browsers->KeepsLogins();
+        browsers->Blocking()->SetEnabled(blocking != nullptr);
+        browsers->Blocking()->SetList(std::move(blocking));
         RunControl run;
         const SearchQuery query = SplitKeywords(QStringLiteral("apple"));
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "common/site_table.h"
+#include "filters/filter_list.h"
 #include "search/profile_folders.h"
 #include "tests/support/recording_view.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace quorlin {
 
@@ -23,7 +26,8 @@ struct MeasuredSearch
 // quick search over the table, or the deep search of the forum at deepSite. Returns once the
 // browsers' helper processes of the run have ended. With folders, the browsers' profile keeps its
 // cookies and cache there (and finds those an earlier run left); without, it is off the record.
+// With a blocking list, the hidden pages' requests are held to it; without, nothing is blocked.
 MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, const QString &deepSite,
-                             const ProfileFolders &folders = {});
+                             const ProfileFolders &folders = {}, std::shared_ptr<const FilterList> blocking = {});
 
 } // namespace quorlin

@@ -5,19 +5,28 @@
 // from the floor; exits non-zero when the pool's results or status texts differ from one page at
 // a time.
 //
+// The forum fixture is the heavy one with its third parties under names the ad and tracker lists
+// block. It runs each search with blocking off and on, twice on one kept profile, beside the
+// document floor and a browser floor (documents, then the stylesheets and scripts the list lets
+// through, cached as their headers say), and tells whether blocking changed the results beyond
+// the sponsored link.
+//
 // With --cache-runs it runs the pool instead off the record, then twice on one profile kept in a
 // new temporary folder (first with an empty disk cache, then with what the first run left), and
 // prints the requests and bytes all hosts served; it exits non-zero when the kept runs' results or
 // status texts differ from the off-the-record run's.
 //
-//   speed_bench [--fixture plain|heavy|both] [--search quick|deep|both] [--delay 0,100] [--pool N]
-//               [--cache-runs]
+//   speed_bench [--fixture plain|heavy|forum|both|all] [--search quick|deep|both] [--delay 0,100]
+//               [--pool N] [--cache-runs] [--blocking off,on]
 
 #include "bench/bench_sites.h"
+#include "bench/browser_floor.h"
 #include "bench/floor_client.h"
+#include "bench/forum_sites.h"
 #include "bench/heavy_sites.h"
 #include "bench/measured_search.h"
 #include "bench/process_tree.h"
+#include "filters/filter_loading.h"
 #include "search/pool_limits.h"
 #include "search/profile_folders.h"
 #include "search/webengine_setup.h"
@@ -33,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 using namespace quorlin;
@@ -53,6 +63,7 @@ BenchShape PlainShape()
 struct Fixture
 {
     const char *name = "";
+    bool forum = false;
     FixtureServer *site = nullptr;
     SiteTable table;
     QString deepStart;
@@ -109,16 +120,14 @@ void ClearRequests(const Fixture &fixture)
         other->ClearRequests();
 }
 
-Figures RunSearch(const Fixture &fixture, bool deep, int poolPages, const ProfileFolders &folders = {})
+double Ratio(double part, double whole)
 {
-    ClearRequests(fixture);
-    MeasuredSearch measured = MeasureSearch(poolPages, deep, fixture.table, fixture.deepStart, folders);
-    Figures figures;
-    figures.wall = measured.wall;
-    figures.cpu = measured.cpu;
-    figures.peakMiB = measured.peakMiB;
-    figures.kept = measured.kept;
-    figures.view = std::move(measured.view);
+    return part / std::max(whole, 1e-9);
+}
+
+// Counts what every host of the fixture served since ClearRequests.
+void Tally(const Fixture &fixture, Figures &figures)
+{
     CountDocuments(*fixture.site, figures);
     figures.requests = fixture.site->Requests().size();
     figures.bytes = fixture.site->BytesSent();
@@ -129,6 +138,21 @@ Figures RunSearch(const Fixture &fixture, bool deep, int poolPages, const Profil
         figures.bytes += other->BytesSent();
     }
     figures.requests += figures.otherRequests;
+}
+
+Figures RunSearch(const Fixture &fixture, bool deep, int poolPages, const ProfileFolders &folders = {},
+                  std::shared_ptr<const FilterList> blocking = {})
+{
+    ClearRequests(fixture);
+    MeasuredSearch measured =
+        MeasureSearch(poolPages, deep, fixture.table, fixture.deepStart, folders, std::move(blocking));
+    Figures figures;
+    figures.wall = measured.wall;
+    figures.cpu = measured.cpu;
+    figures.peakMiB = measured.peakMiB;
+    figures.kept = measured.kept;
+    figures.view = std::move(measured.view);
+    Tally(fixture, figures);
     return figures;
 }
 
@@ -151,8 +175,104 @@ Figures RunFloor(const Fixture &fixture, const QStringList &documents)
     figures.peakMiB = meter.PeakMiB();
     if (fetched.failed > 0)
         std::printf("  floor: %d of %lld documents failed\n", fetched.failed, static_cast<long long>(urls.size()));
-    CountDocuments(*fixture.site, figures);
+    Tally(fixture, figures);
     return figures;
+}
+
+Figures RunBrowserFloor(const Fixture &fixture, const QStringList &documents, const QString &cacheFolder,
+                        std::shared_ptr<const FilterList> blocking)
+{
+    Figures figures;
+    ClearRequests(fixture);
+    QList<QUrl> urls;
+    for (const QString &target : documents)
+        urls << fixture.origin.resolved(QUrl(target));
+    ProcessTreeMeter meter;
+    BrowserFloor client(cacheFolder, std::move(blocking));
+    meter.StartSampling(250);
+    const double cpuBefore = ProcessTreeMeter::CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    const BrowserFloor::Figures fetched = client.FetchAll(urls);
+    figures.wall = clock.elapsed() / 1000.0;
+    figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
+    figures.peakMiB = meter.PeakMiB();
+    if (fetched.failed > 0)
+        std::printf("  browser floor: %d requests failed\n", fetched.failed);
+    Tally(fixture, figures);
+    return figures;
+}
+
+void PrintBlockingHeader()
+{
+    std::printf("%-7s %-6s %6s  %-8s %-4s %-13s %6s %9s %9s %8s %8s %12s %9s %8s\n", "fixture", "search", "delay",
+                "blocking", "run", "mode", "pages", "requests", "KiB", "wall s", "cpu s", "cpu ms/page", "peak MiB",
+                "results");
+}
+
+void PrintBlockingRow(const Fixture &fixture, bool deep, int delay, bool blocking, const char *run, const char *mode,
+                      const Figures &figures, bool floor)
+{
+    const QByteArray results = floor ? QByteArray("-") : QByteArray::number(figures.view.results.size());
+    std::printf(
+        "%-7s %-6s %6d  %-8s %-4s %-13s %6lld %9lld %9.0f %8.2f %8.2f %12.1f %9.0f %8s\n", fixture.name,
+        deep ? "deep" : "quick", delay, blocking ? "on" : "off", run, mode, static_cast<long long>(figures.pages),
+        static_cast<long long>(figures.requests), double(figures.bytes) / 1024.0, figures.wall, figures.cpu,
+        figures.cpu * 1000.0 / double(std::max<qsizetype>(figures.pages, 1)), figures.peakMiB, results.constData());
+    std::fflush(stdout);
+}
+
+struct BlockingRun
+{
+    Figures first;
+    Figures second;
+    Figures browserFloor; // its first run
+};
+
+// The pool twice on one kept profile, the document floor, and the browser floor twice on one
+// disk cache, all with blocking on or off.
+BlockingRun RunWithBlocking(const Fixture &fixture, bool deep, int delay, int poolPages, bool on,
+                            const std::shared_ptr<const FilterList> &list)
+{
+    BlockingRun result;
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fputs("cannot make a temporary folder\n", stderr);
+        return result;
+    }
+    const ProfileFolders folders{folder.filePath(QStringLiteral("storage")), folder.filePath(QStringLiteral("cache"))};
+    const std::shared_ptr<const FilterList> blocking = on ? list : nullptr;
+    result.first = RunSearch(fixture, deep, poolPages, folders, blocking);
+    PrintBlockingRow(fixture, deep, delay, on, "1st", "pool", result.first, false);
+    result.second = RunSearch(fixture, deep, poolPages, folders, blocking);
+    PrintBlockingRow(fixture, deep, delay, on, "2nd", "pool", result.second, false);
+    if (!result.first.kept || !result.second.kept)
+        std::printf(
+            "    the profile was NOT kept (another process holds its folder): these runs were off the record\n");
+    const Figures documentFloor = RunFloor(fixture, result.first.documents);
+    PrintBlockingRow(fixture, deep, delay, on, "-", "doc floor", documentFloor, true);
+    const QString floorCache = folder.filePath(QStringLiteral("floor-cache"));
+    result.browserFloor = RunBrowserFloor(fixture, result.first.documents, floorCache, blocking);
+    PrintBlockingRow(fixture, deep, delay, on, "1st", "browser floor", result.browserFloor, true);
+    const Figures again = RunBrowserFloor(fixture, result.first.documents, floorCache, blocking);
+    PrintBlockingRow(fixture, deep, delay, on, "2nd", "browser floor", again, true);
+    std::printf("    pool/browser floor wall: 1st %.2fx, 2nd %.2fx\n",
+                Ratio(result.first.wall, result.browserFloor.wall), Ratio(result.second.wall, again.wall));
+    return result;
+}
+
+// The results apart from the sponsored links.
+QList<ResultEntry> Unsponsored(const QList<ResultEntry> &results, qsizetype &sponsored)
+{
+    QList<ResultEntry> kept;
+    sponsored = 0;
+    for (const ResultEntry &entry : results) {
+        if (IsSponsored(entry.address))
+            ++sponsored;
+        else
+            kept << entry;
+    }
+    return kept;
 }
 
 void PrintHeader()
@@ -187,17 +307,24 @@ void PrintCacheRow(const char *fixture, bool deep, int delay, const char *profil
     std::fflush(stdout);
 }
 
-double Ratio(double part, double whole)
-{
-    return part / std::max(whole, 1e-9);
-}
-
 void PrintOtherHosts(const Fixture &fixture, const char *mode, const Figures &figures)
 {
     if (fixture.others.isEmpty())
         return;
     static const char *const hostNames[] = {"content host", "ads host"};
     QByteArray line = QByteArray("    other hosts, ") + mode + ":";
+    if (fixture.forum) {
+        // Requests alone: these hosts' paths are not the heavy fixture's.
+        static const char *const forumNames[] = {"CDN", "ad host", "tag manager", "ad library", "analytics", "social"};
+        for (qsizetype h = 0; h < figures.otherHosts.size() && h < 6; ++h) {
+            int count = 0;
+            for (const int n : figures.otherHosts.at(h))
+                count += n;
+            line += QByteArray(h == 0 ? " " : ", ") + forumNames[h] + " " + QByteArray::number(count);
+        }
+        std::printf("%s\n", line.constData());
+        return;
+    }
     for (qsizetype h = 0; h < figures.otherHosts.size(); ++h) {
         line += QByteArray(h == 0 ? " " : "; ") + (h < 2 ? hostNames[h] : "host") + " :"
                 + QByteArray::number(fixture.otherPorts.value(h));
@@ -290,10 +417,26 @@ bool Listen(FixtureServer &server)
     return false;
 }
 
+QList<bool> ParseBlocking(const QString &text, bool &ok)
+{
+    QList<bool> modes;
+    ok = true;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString mode = part.trimmed();
+        ok = ok && (mode == QLatin1String("off") || mode == QLatin1String("on"));
+        modes << (mode == QLatin1String("on"));
+    }
+    ok = ok && !modes.isEmpty();
+    return modes;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The forum fixture's third-party host names all lead to 127.0.0.1 (at the ports in its pages).
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --host-resolver-rules=\""
+                                              + ForumResolverRules().toLatin1() + "\"");
     PrepareWebEngine();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -301,7 +444,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption fixtureOption(QStringLiteral("fixture"), QStringLiteral("plain, heavy or both."),
+    const QCommandLineOption fixtureOption(QStringLiteral("fixture"),
+                                           QStringLiteral("plain, heavy, forum, both (plain and heavy) or all."),
                                            QStringLiteral("which"), QStringLiteral("both"));
     const QCommandLineOption searchOption(QStringLiteral("search"), QStringLiteral("quick, deep or both."),
                                           QStringLiteral("which"), QStringLiteral("both"));
@@ -314,18 +458,24 @@ int main(int argc, char *argv[])
         QStringLiteral("cache-runs"),
         QStringLiteral("Runs the pool off the record and twice on one kept profile, and prints requests and bytes "
                        "served, instead of one page, the pool and the floor."));
-    parser.addOptions({fixtureOption, searchOption, delayOption, poolOption, cacheOption});
+    const QCommandLineOption blockingOption(QStringLiteral("blocking"),
+                                            QStringLiteral("Blocking off, on or both, by commas (the forum fixture)."),
+                                            QStringLiteral("list"), QStringLiteral("off,on"));
+    parser.addOptions({fixtureOption, searchOption, delayOption, poolOption, cacheOption, blockingOption});
     parser.process(app);
 
     const QString fixtureChoice = parser.value(fixtureOption);
     const QString searchChoice = parser.value(searchOption);
     bool delaysOk = false;
     const QList<int> delays = ParseDelays(parser.value(delayOption), delaysOk);
-    const QStringList choices{QStringLiteral("both"), QStringLiteral("plain"), QStringLiteral("heavy")};
+    bool blockingOk = false;
+    const QList<bool> blockingModes = ParseBlocking(parser.value(blockingOption), blockingOk);
+    const QStringList choices{QStringLiteral("both"), QStringLiteral("plain"), QStringLiteral("heavy"),
+                              QStringLiteral("forum"), QStringLiteral("all")};
     const QStringList searches{QStringLiteral("both"), QStringLiteral("quick"), QStringLiteral("deep")};
-    if (!choices.contains(fixtureChoice) || !searches.contains(searchChoice) || !delaysOk) {
-        std::fputs("usage: speed_bench [--fixture plain|heavy|both] [--search quick|deep|both] [--delay 0,100]"
-                   " [--pool N] [--cache-runs]\n",
+    if (!choices.contains(fixtureChoice) || !searches.contains(searchChoice) || !delaysOk || !blockingOk) {
+        std::fputs("usage: speed_bench [--fixture plain|heavy|forum|both|all] [--search quick|deep|both]"
+                   " [--delay 0,100] [--pool N] [--cache-runs] [--blocking off,on]\n",
                    stderr);
         return 2;
     }
@@ -336,14 +486,30 @@ int main(int argc, char *argv[])
     FixtureServer heavySite;
     FixtureServer contentHost;
     FixtureServer adsHost;
-    if (!Listen(plainSite) || !Listen(heavySite) || !Listen(contentHost) || !Listen(adsHost))
-        return 1;
+    FixtureServer forumSite;
+    FixtureServer cdnHost;
+    FixtureServer forumAdsHost;
+    FixtureServer tagManagerHost;
+    FixtureServer adLibraryHost;
+    FixtureServer analyticsHost;
+    FixtureServer socialHost;
+    QList<FixtureServer *> servers{&plainSite,    &heavySite,      &contentHost,   &adsHost,       &forumSite, &cdnHost,
+                                   &forumAdsHost, &tagManagerHost, &adLibraryHost, &analyticsHost, &socialHost};
+    for (FixtureServer *server : std::as_const(servers)) {
+        if (!Listen(*server))
+            return 1;
+    }
+    const bool wantPlain = fixtureChoice == QLatin1String("plain") || fixtureChoice == QLatin1String("both")
+                           || fixtureChoice == QLatin1String("all");
+    const bool wantHeavy = fixtureChoice == QLatin1String("heavy") || fixtureChoice == QLatin1String("both")
+                           || fixtureChoice == QLatin1String("all");
+    const bool wantForum = fixtureChoice == QLatin1String("forum") || fixtureChoice == QLatin1String("all");
 
     const BenchShape plainShape = PlainShape();
     const HeavyShape heavyShape;
-    const HeavyHosts hosts{&heavySite, &contentHost, &adsHost};
+    const HeavyHosts hosts{&heavySite, &contentHost, &adsHost, {}, {}, {}};
     QList<Fixture> fixtures;
-    if (fixtureChoice != QLatin1String("heavy")) {
+    if (wantPlain) {
         const SiteTable table = AddBenchSites(plainSite, plainShape);
         fixtures << MakeFixture("plain", plainSite, table, AddDeepBenchForum(plainSite, plainShape), {});
         std::printf("plain: quick %d sites (%d Type 2 forums of %d threads), deep a forum of %d threads with %d links "
@@ -351,7 +517,7 @@ int main(int argc, char *argv[])
                     plainShape.sites, plainShape.forums, plainShape.threadsPerForum, plainShape.threadsPerForum,
                     plainShape.linksPerPage, plainShape.pageBytes / 1024);
     }
-    if (fixtureChoice != QLatin1String("plain")) {
+    if (wantHeavy) {
         AddHeavySites(hosts, heavyShape);
         fixtures << MakeFixture("heavy", heavySite, HeavyQuickTable(hosts, heavyShape), HeavyDeepStart(hosts),
                                 {&contentHost, &adsHost});
@@ -360,11 +526,34 @@ int main(int argc, char *argv[])
                     heavyShape.forums, heavyShape.threadsPerForum, heavyShape.deepThreads, heavyShape.postsPerThread,
                     heavyShape.pageBytes / 1024);
     }
+    std::shared_ptr<const FilterList> blockList;
+    if (wantForum) {
+        // All fifteen rows of the quick search, as a real user's table may hold.
+        HeavyShape forumShape;
+        forumShape.forums = SiteRowCount;
+        const HeavyHosts forumHosts{&forumSite, &cdnHost, &forumAdsHost, {}, {}, {}};
+        const ForumHosts thirdParties{&tagManagerHost, &adLibraryHost, &analyticsHost, &socialHost};
+        const QString description = AddForumSites(forumHosts, thirdParties, forumShape);
+        Fixture forum =
+            MakeFixture("forum", forumSite, HeavyQuickTable(forumHosts, forumShape), HeavyDeepStart(forumHosts),
+                        {&cdnHost, &forumAdsHost, &tagManagerHost, &adLibraryHost, &analyticsHost, &socialHost});
+        forum.forum = true;
+        fixtures << forum;
+        std::printf("%s\nforum: quick %d Type 2 forums of %d threads, deep a forum of %d threads\n",
+                    qPrintable(description), forumShape.forums, forumShape.threadsPerForum, forumShape.deepThreads);
+        const LoadedFilters loaded = LoadFilterLists();
+        blockList = loaded.list;
+        std::printf("lists: %s\n", qPrintable(loaded.Status()));
+        for (const auto &[url, shouldBlock] : ForumProbes(forumHosts, thirdParties)) {
+            const FilterDecision decision = blockList->Match(url, forumSite.Url(QString()), ResourceKind::Script);
+            std::printf("  %-8s %s%s\n", decision.blocked ? "blocked" : "allowed", qPrintable(url.host()),
+                        decision.blocked == shouldBlock ? "" : "   (NOT as the fixture means)");
+        }
+    }
     std::printf("pool of %d pages; at most %d loads at once, %d to one host\n\n", poolPages, PoolLimits::LoadsAtOnce,
                 PoolLimits::LoadsPerHost);
 
     // The sites answer from threads of their own, not from the event loop the browsers share.
-    QList<FixtureServer *> servers{&plainSite, &heavySite, &contentHost, &adsHost};
     std::vector<std::unique_ptr<QThread>> threads;
     for (FixtureServer *server : servers) {
         threads.push_back(std::make_unique<QThread>());
@@ -372,12 +561,71 @@ int main(int argc, char *argv[])
         threads.back()->start();
     }
 
-    if (cacheRuns)
-        PrintCacheHeader();
-    else
-        PrintHeader();
     bool allSame = true;
+    bool header = false;
     for (const Fixture &fixture : std::as_const(fixtures)) {
+        if (fixture.forum) {
+            std::printf("\n");
+            PrintBlockingHeader();
+            for (const bool deep : {false, true}) {
+                if (searchChoice != QLatin1String("both") && (searchChoice == QLatin1String("deep")) != deep)
+                    continue;
+                for (const int delay : delays) {
+                    SetDelay(*fixture.site, delay);
+                    std::map<bool, BlockingRun> runs;
+                    for (const bool on : blockingModes)
+                        runs.emplace(on, RunWithBlocking(fixture, deep, delay, poolPages, on, blockList));
+                    if (runs.size() == 2) {
+                        qsizetype sponsoredOff = 0;
+                        qsizetype sponsoredOn = 0;
+                        const QList<ResultEntry> off = Unsponsored(runs.at(false).first.view.results, sponsoredOff);
+                        const QList<ResultEntry> on = Unsponsored(runs.at(true).first.view.results, sponsoredOn);
+                        const bool same = off == on && sponsoredOn == 0;
+                        if (!same) {
+                            // Show what differs, a few of each side.
+                            int shown = 0;
+                            for (const ResultEntry &entry : off) {
+                                if (on.count(entry) != off.count(entry) && shown++ < 4)
+                                    std::printf("    with blocking off %lld times, on %lld: %s  %s\n",
+                                                static_cast<long long>(off.count(entry)),
+                                                static_cast<long long>(on.count(entry)), qPrintable(entry.caption),
+                                                qPrintable(entry.address));
+                            }
+                            shown = 0;
+                            for (const ResultEntry &entry : on) {
+                                if (off.count(entry) != on.count(entry) && shown++ < 4)
+                                    std::printf("    with blocking on %lld times, off %lld: %s  %s\n",
+                                                static_cast<long long>(on.count(entry)),
+                                                static_cast<long long>(off.count(entry)), qPrintable(entry.caption),
+                                                qPrintable(entry.address));
+                            }
+                        }
+                        allSame = allSame && same;
+                        const auto perPage = [](const Figures &f) {
+                            return f.cpu / double(std::max<qsizetype>(f.pages, 1));
+                        };
+                        std::printf("    off/on cpu per page: 1st %.2fx, 2nd %.2fx   sponsored results off %lld, on "
+                                    "%lld   results with blocking on equal those off apart from sponsored: %s\n",
+                                    Ratio(perPage(runs.at(false).first), perPage(runs.at(true).first)),
+                                    Ratio(perPage(runs.at(false).second), perPage(runs.at(true).second)),
+                                    static_cast<long long>(sponsoredOff), static_cast<long long>(sponsoredOn),
+                                    same ? "yes" : "NO");
+                    }
+                    for (const auto &[on, run] : runs)
+                        PrintOtherHosts(fixture, on ? "blocking on, 1st" : "blocking off, 1st", run.first);
+                    std::fflush(stdout);
+                }
+            }
+            continue;
+        }
+        if (!header) {
+            std::printf("\n");
+            if (cacheRuns)
+                PrintCacheHeader();
+            else
+                PrintHeader();
+            header = true;
+        }
         for (const bool deep : {false, true}) {
             if (searchChoice != QLatin1String("both") && (searchChoice == QLatin1String("deep")) != deep)
                 continue;
@@ -407,7 +655,9 @@ int main(int argc, char *argv[])
             }
         }
     }
-    if (cacheRuns)
+    if (wantForum && !wantPlain && !wantHeavy)
+        std::printf("\nresults with blocking on equal those off apart from sponsored: %s\n", allSame ? "yes" : "NO");
+    else if (cacheRuns)
         std::printf("\nall kept runs equal off the record: %s\n", allSame ? "yes" : "NO");
     else
         std::printf("\nall pool runs equal one page at a time: %s\n", allSame ? "yes" : "NO");
