@@ -401,6 +401,14 @@ void MainWindow::FillToolsMenu()
             ReportError(this, QString::fromUtf8(error.what()));
         }
     });
+    if (const QString notice = m_session.AdListsNotice(); !notice.isEmpty()) {
+        // Said where the switch is: with the lists missing, it blocks nothing.
+        QAction *missing = m_toolsMenu->addAction(QStringLiteral("    (the ad and tracker lists are missing)"));
+        missing->setObjectName(QStringLiteral("adListsMissing"));
+        missing->setToolTip(notice);
+        missing->setStatusTip(notice);
+        missing->setEnabled(false);
+    }
     QAction *keep = m_toolsMenu->addAction(QStringLiteral("&Keep logins between runs"));
     keep->setObjectName(QStringLiteral("keepLoginsAction"));
     keep->setCheckable(true);
