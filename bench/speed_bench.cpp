@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -156,7 +157,10 @@ Figures RunSearch(const Fixture &fixture, bool deep, int poolPages, const Profil
     return figures;
 }
 
-Figures RunFloor(const Fixture &fixture, const QStringList &documents)
+// The figures of one floor fetching the documents: `fetch` fetches them and returns how many
+// requests failed.
+Figures MeasureFloor(const Fixture &fixture, const QStringList &documents, const char *name,
+                     const std::function<int(const QList<QUrl> &)> &fetch)
 {
     Figures figures;
     ClearRequests(fixture);
@@ -164,43 +168,33 @@ Figures RunFloor(const Fixture &fixture, const QStringList &documents)
     for (const QString &target : documents)
         urls << fixture.origin.resolved(QUrl(target));
     ProcessTreeMeter meter;
-    FloorClient client;
     meter.StartSampling(250);
     const double cpuBefore = ProcessTreeMeter::CpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    const FloorClient::Figures fetched = client.FetchAll(urls);
+    const int failed = fetch(urls);
     figures.wall = clock.elapsed() / 1000.0;
     figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
     figures.peakMiB = meter.PeakMiB();
-    if (fetched.failed > 0)
-        std::printf("  floor: %d of %lld documents failed\n", fetched.failed, static_cast<long long>(urls.size()));
+    if (failed > 0)
+        std::printf("  %s: %d requests failed\n", name, failed);
     Tally(fixture, figures);
     return figures;
+}
+
+Figures RunFloor(const Fixture &fixture, const QStringList &documents)
+{
+    FloorClient client;
+    return MeasureFloor(fixture, documents, "floor",
+                        [&client](const QList<QUrl> &urls) { return client.FetchAll(urls).failed; });
 }
 
 Figures RunBrowserFloor(const Fixture &fixture, const QStringList &documents, const QString &cacheFolder,
                         std::shared_ptr<const FilterList> blocking)
 {
-    Figures figures;
-    ClearRequests(fixture);
-    QList<QUrl> urls;
-    for (const QString &target : documents)
-        urls << fixture.origin.resolved(QUrl(target));
-    ProcessTreeMeter meter;
     BrowserFloor client(cacheFolder, std::move(blocking));
-    meter.StartSampling(250);
-    const double cpuBefore = ProcessTreeMeter::CpuSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    const BrowserFloor::Figures fetched = client.FetchAll(urls);
-    figures.wall = clock.elapsed() / 1000.0;
-    figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
-    figures.peakMiB = meter.PeakMiB();
-    if (fetched.failed > 0)
-        std::printf("  browser floor: %d requests failed\n", fetched.failed);
-    Tally(fixture, figures);
-    return figures;
+    return MeasureFloor(fixture, documents, "browser floor",
+                        [&client](const QList<QUrl> &urls) { return client.FetchAll(urls).failed; });
 }
 
 void PrintBlockingHeader()
