@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <unistd.h>
+
 namespace quorlin {
 
 qint64 ProcessMemory(qint64 pid)
@@ -20,6 +22,21 @@ qint64 ProcessMemory(qint64 pid)
             return line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
+}
+
+qint64 ResidentMemory(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    QFile file(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+bool ProcessMemoryOver(qint64 pid, qint64 bytes)
+{
+    return ResidentMemory(pid) > bytes && ProcessMemory(pid) > bytes;
 }
 
 MemoryBudget::MemoryBudget(qint64 bytes, int checkIntervalMs)
@@ -45,16 +62,19 @@ void MemoryBudget::Check()
     m_sinceCheck.start();
     // Pages may share a renderer: each process counts once.
     QHash<qint64, qint64> renderers;
-    qint64 total = 0;
     for (const QPointer<WebEngineBrowser> &browser : std::as_const(m_browsers)) {
         const qint64 pid = browser ? browser->RendererPid() : 0;
-        if (pid <= 0 || renderers.contains(pid))
-            continue;
-        const qint64 bytes = ProcessMemory(pid);
-        renderers.insert(pid, bytes);
-        total += bytes;
+        if (pid > 0)
+            renderers.insert(pid, 0);
     }
-    if (total <= m_bytes)
+    const auto total = [&renderers](qint64 (*measure)(qint64)) {
+        qint64 sum = 0;
+        for (auto it = renderers.begin(); it != renderers.end(); ++it)
+            sum += (it.value() = measure(it.key()));
+        return sum;
+    };
+    // Resident sizes count shared pages in full: only over the budget is it worth the exact look.
+    if (total(ResidentMemory) <= m_bytes || total(ProcessMemory) <= m_bytes)
         return;
     qint64 largest = 0;
     for (auto it = renderers.cbegin(); it != renderers.cend(); ++it) {

@@ -523,7 +523,7 @@ void WebEngineBrowser::End(PageBound bound)
 
 bool WebEngineBrowser::OverMemoryBudget() const
 {
-    return ProcessMemory(m_page->renderProcessPid()) > m_limits.rendererMemoryBytes;
+    return ProcessMemoryOver(m_page->renderProcessPid(), m_limits.rendererMemoryBytes);
 }
 
 // The navigation has replaced the page's document once the page's history holds an entry made
