@@ -31,7 +31,7 @@ MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, c
         const SearchQuery query = SplitKeywords(QStringLiteral("apple"));
 
         meter.StartSampling(250);
-        const double cpuBefore = ProcessTreeMeter::CpuSeconds();
+        const double cpuBefore = meter.CpuSecondsBesidesSampling();
         QElapsedTimer clock;
         clock.start();
         if (deep) {
@@ -44,7 +44,7 @@ MeasuredSearch MeasureSearch(int poolPages, bool deep, const SiteTable &table, c
             QCoro::waitFor(search.Run(query, table));
         }
         measured.wall = clock.elapsed() / 1000.0;
-        measured.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
+        measured.cpu = meter.CpuSecondsBesidesSampling() - cpuBefore;
         measured.peakMiB = meter.PeakMiB();
         browsers.reset();
     }

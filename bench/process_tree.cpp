@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QTimer>
+
+#include <ctime>
 
 #include <unistd.h>
 
@@ -66,13 +67,18 @@ double PssKiB(qint64 pid)
     return 0;
 }
 
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 } // namespace
 
-ProcessTreeMeter::ProcessTreeMeter(QObject *parent)
-    : QObject(parent)
-    , m_timer(new QTimer(this))
+ProcessTreeMeter::~ProcessTreeMeter()
 {
-    connect(m_timer, &QTimer::timeout, this, [this] { m_peak = std::max(m_peak, MemoryMiB()); });
+    Stop();
 }
 
 double ProcessTreeMeter::CpuSeconds()
@@ -96,8 +102,45 @@ double ProcessTreeMeter::MemoryMiB()
 
 void ProcessTreeMeter::StartSampling(int intervalMs)
 {
-    m_peak = std::max(m_peak, MemoryMiB());
-    m_timer->start(intervalMs);
+    Stop();
+    m_stop = false;
+    m_thread = std::thread([this, intervalMs] { Sample(intervalMs); });
+}
+
+void ProcessTreeMeter::Sample(int intervalMs)
+{
+    std::unique_lock lock(m_mutex);
+    do {
+        lock.unlock();
+        const double mib = MemoryMiB();
+        lock.lock();
+        m_peak = std::max(m_peak, mib);
+        m_samplingCpu = ThreadCpuSeconds();
+    } while (!m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stop; }));
+}
+
+void ProcessTreeMeter::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+double ProcessTreeMeter::PeakMiB()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_peak;
+}
+
+double ProcessTreeMeter::CpuSecondsBesidesSampling()
+{
+    const std::lock_guard lock(m_mutex);
+    return CpuSeconds() - m_samplingCpu;
 }
 
 } // namespace quorlin

@@ -169,12 +169,12 @@ Figures MeasureFloor(const Fixture &fixture, const QStringList &documents, const
         urls << fixture.origin.resolved(QUrl(target));
     ProcessTreeMeter meter;
     meter.StartSampling(250);
-    const double cpuBefore = ProcessTreeMeter::CpuSeconds();
+    const double cpuBefore = meter.CpuSecondsBesidesSampling();
     QElapsedTimer clock;
     clock.start();
     const int failed = fetch(urls);
     figures.wall = clock.elapsed() / 1000.0;
-    figures.cpu = ProcessTreeMeter::CpuSeconds() - cpuBefore;
+    figures.cpu = meter.CpuSecondsBesidesSampling() - cpuBefore;
     figures.peakMiB = meter.PeakMiB();
     if (failed > 0)
         std::printf("  %s: %d requests failed\n", name, failed);
