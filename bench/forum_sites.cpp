@@ -230,10 +230,11 @@ QList<QPair<QUrl, bool>> ForumProbes(const HeavyHosts &heavy, const ForumHosts &
     };
 }
 
-bool IsSponsored(const QString &address)
+bool IsAdMade(const QString &address)
 {
     const QUrl url(address);
-    return url.host() == QLatin1String(AdLibraryName) && url.path() == QLatin1String(SponsoredPath);
+    return (url.host() == QLatin1String(AdLibraryName) && url.path() == QLatin1String(SponsoredPath))
+           || IsPlainBoardPage(address);
 }
 
 } // namespace quorlin

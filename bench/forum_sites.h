@@ -31,7 +31,9 @@ QString ForumResolverRules();
 // One address per third-party host of the fixture, each with whether the lists should block it.
 QList<QPair<QUrl, bool>> ForumProbes(const HeavyHosts &heavy, const ForumHosts &hosts);
 
-// Whether a result is the sponsored link the ad library adds.
-bool IsSponsored(const QString &address);
+// Whether a result is there only because of the ads: the sponsored link the ad library adds, or
+// (in a deep search, which matches the text of pages) one of the board's plain pages, which name
+// apples only in the sponsored link written into them.
+bool IsAdMade(const QString &address);
 
 } // namespace quorlin

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <tuple>
 
 namespace quorlin {
@@ -18,6 +19,8 @@ constexpr int HeadScripts = 5;
 // The two last scripts are deferred: one adds the hot topics, the other the signatures and the beacon.
 constexpr int HotTopicsScript = Scripts - 2;
 constexpr int SignatureScript = Scripts - 1;
+// The board's pages besides its forums and threads: Help and Login.
+constexpr const char *PlainPages[] = {"/help", "/ucp"};
 
 // What the hosts are known by in the pages.
 struct Origins
@@ -360,7 +363,7 @@ void AddHeavySites(const HeavyHosts &hosts, const HeavyShape &shape)
     AddCacheControl(thread, PageCache);
     site.Set(QStringLiteral("/viewtopic"), thread);
     for (const auto &[path, title, id] :
-         {std::tuple("/help", "Frequently asked questions", 1), std::tuple("/ucp", "Login", 2)}) {
+         {std::tuple(PlainPages[0], "Frequently asked questions", 1), std::tuple(PlainPages[1], "Login", 2)}) {
         FixtureServer::Response help;
         help.body = HelpPage(origins, shape, title, id);
         AddCacheControl(help, PageCache);
@@ -411,6 +414,13 @@ SiteTable HeavyQuickTable(const HeavyHosts &hosts, const HeavyShape &shape)
 QString HeavyDeepStart(const HeavyHosts &hosts)
 {
     return hosts.site->Address(QStringLiteral("/viewforum?f=%1").arg(DeepForum));
+}
+
+bool IsPlainBoardPage(const QString &address)
+{
+    const QString path = QUrl(address).path();
+    return std::any_of(std::begin(PlainPages), std::end(PlainPages),
+                       [&path](const char *plain) { return path == QLatin1String(plain); });
 }
 
 QMap<QString, int> RequestKinds(const QStringList &targets)

@@ -50,6 +50,9 @@ SiteTable HeavyQuickTable(const HeavyHosts &hosts, const HeavyShape &shape);
 // The start page of the deep search: the list of threads of the deep forum.
 QString HeavyDeepStart(const HeavyHosts &hosts);
 
+// Whether an address is one of the board's plain pages (Help, Login): they never name apples.
+bool IsPlainBoardPage(const QString &address);
+
 // Requests that reached another host, by kind: "frame", "font", "beacon", "script", "stylesheet"
 // (and "other" for anything else).
 QMap<QString, int> RequestKinds(const QStringList &targets);

@@ -9,7 +9,7 @@
 // block. It runs each search with blocking off and on, twice on one kept profile, beside the
 // document floor and a browser floor (documents, then the stylesheets and scripts the list lets
 // through, cached as their headers say), and tells whether blocking changed the results beyond
-// the sponsored link.
+// those the ads made.
 //
 // With --cache-runs it runs the pool instead off the record, then twice on one profile kept in a
 // new temporary folder (first with an empty disk cache, then with what the first run left), and
@@ -255,14 +255,14 @@ BlockingRun RunWithBlocking(const Fixture &fixture, bool deep, int delay, int po
     return result;
 }
 
-// The results apart from the sponsored links.
-QList<ResultEntry> Unsponsored(const QList<ResultEntry> &results, qsizetype &sponsored)
+// The results apart from those the ads made.
+QList<ResultEntry> WithoutAdMade(const QList<ResultEntry> &results, qsizetype &adMade)
 {
     QList<ResultEntry> kept;
-    sponsored = 0;
+    adMade = 0;
     for (const ResultEntry &entry : results) {
-        if (IsSponsored(entry.address))
-            ++sponsored;
+        if (IsAdMade(entry.address))
+            ++adMade;
         else
             kept << entry;
     }
@@ -570,11 +570,11 @@ int main(int argc, char *argv[])
                     for (const bool on : blockingModes)
                         runs.emplace(on, RunWithBlocking(fixture, deep, delay, poolPages, on, blockList));
                     if (runs.size() == 2) {
-                        qsizetype sponsoredOff = 0;
-                        qsizetype sponsoredOn = 0;
-                        const QList<ResultEntry> off = Unsponsored(runs.at(false).first.view.results, sponsoredOff);
-                        const QList<ResultEntry> on = Unsponsored(runs.at(true).first.view.results, sponsoredOn);
-                        const bool same = off == on && sponsoredOn == 0;
+                        qsizetype adMadeOff = 0;
+                        qsizetype adMadeOn = 0;
+                        const QList<ResultEntry> off = WithoutAdMade(runs.at(false).first.view.results, adMadeOff);
+                        const QList<ResultEntry> on = WithoutAdMade(runs.at(true).first.view.results, adMadeOn);
+                        const bool same = off == on && adMadeOn == 0;
                         if (!same) {
                             // Show what differs, a few of each side.
                             int shown = 0;
@@ -598,12 +598,12 @@ int main(int argc, char *argv[])
                         const auto perPage = [](const Figures &f) {
                             return f.cpu / double(std::max<qsizetype>(f.pages, 1));
                         };
-                        std::printf("    off/on cpu per page: 1st %.2fx, 2nd %.2fx   sponsored results off %lld, on "
-                                    "%lld   results with blocking on equal those off apart from sponsored: %s\n",
-                                    Ratio(perPage(runs.at(false).first), perPage(runs.at(true).first)),
-                                    Ratio(perPage(runs.at(false).second), perPage(runs.at(true).second)),
-                                    static_cast<long long>(sponsoredOff), static_cast<long long>(sponsoredOn),
-                                    same ? "yes" : "NO");
+                        std::printf(
+                            "    off/on cpu per page: 1st %.2fx, 2nd %.2fx   results the ads made: off %lld, on "
+                            "%lld   results with blocking on equal those off apart from those: %s\n",
+                            Ratio(perPage(runs.at(false).first), perPage(runs.at(true).first)),
+                            Ratio(perPage(runs.at(false).second), perPage(runs.at(true).second)),
+                            static_cast<long long>(adMadeOff), static_cast<long long>(adMadeOn), same ? "yes" : "NO");
                     }
                     for (const auto &[on, run] : runs)
                         PrintOtherHosts(fixture, on ? "blocking on, 1st" : "blocking off, 1st", run.first);
@@ -650,7 +650,8 @@ int main(int argc, char *argv[])
         }
     }
     if (wantForum && !wantPlain && !wantHeavy)
-        std::printf("\nresults with blocking on equal those off apart from sponsored: %s\n", allSame ? "yes" : "NO");
+        std::printf("\nresults with blocking on equal those off apart from those the ads made: %s\n",
+                    allSame ? "yes" : "NO");
     else if (cacheRuns)
         std::printf("\nall kept runs equal off the record: %s\n", allSame ? "yes" : "NO");
     else
