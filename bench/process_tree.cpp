@@ -104,19 +104,21 @@ void ProcessTreeMeter::StartSampling(int intervalMs)
 {
     Stop();
     m_stop = false;
+    // A run shorter than one sample still has its memory taken: the first look is made here.
+    m_peak = std::max(m_peak, MemoryMiB());
     m_thread = std::thread([this, intervalMs] { Sample(intervalMs); });
 }
 
 void ProcessTreeMeter::Sample(int intervalMs)
 {
     std::unique_lock lock(m_mutex);
-    do {
+    while (!m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stop; })) {
         lock.unlock();
         const double mib = MemoryMiB();
         lock.lock();
         m_peak = std::max(m_peak, mib);
         m_samplingCpu = ThreadCpuSeconds();
-    } while (!m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stop; }));
+    }
 }
 
 void ProcessTreeMeter::Stop()

@@ -140,8 +140,9 @@ private:
 };
 
 // What every window on the profile is held to, the login window included: the web's schemes only,
-// no site icon (the browser, not the page, asks for it), and no worker that outlives its page. A service worker or a shared worker belongs to no page, so
-// no page's filter sees its requests; one kept on disk would answer a site's requests in later runs.
+// no site icon (the browser, not the page, asks for it), and no worker that outlives its page. A
+// service worker or a shared worker belongs to no page, so no page's filter sees its requests; one
+// kept on disk would answer a site's requests in later runs.
 class ProfileInterceptor final : public QWebEngineUrlRequestInterceptor
 {
 public:
