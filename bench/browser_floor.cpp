@@ -1,8 +1,8 @@
 #include "bench/browser_floor.h"
 
+#include "bench/floor_client.h"
 #include "search/pool_limits.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -44,15 +44,8 @@ BrowserFloor::Figures BrowserFloor::FetchAll(const QList<QUrl> &documents)
     m_queue.clear();
     for (const QUrl &url : documents)
         m_queue << Job{url, QUrl()};
-    QEventLoop loop;
-    const auto done = [this] { return m_queue.isEmpty() && m_inFlight == 0; };
-    connect(m_network, &QNetworkAccessManager::finished, &loop, [&loop, done] {
-        if (done())
-            loop.quit();
-    });
-    StartMore();
-    if (!done())
-        loop.exec();
+    FetchUntilDone(
+        m_network, [this] { StartMore(); }, [this] { return m_queue.isEmpty() && m_inFlight == 0; });
     return m_figures;
 }
 

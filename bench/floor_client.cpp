@@ -19,20 +19,26 @@ FloorClient::FloorClient(QObject *parent)
     connect(m_network, &QNetworkAccessManager::finished, this, &FloorClient::OnFinished);
 }
 
+void FetchUntilDone(QNetworkAccessManager *network, const std::function<void()> &start,
+                    const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QObject::connect(network, &QNetworkAccessManager::finished, &loop, [&loop, &done] {
+        if (done())
+            loop.quit();
+    });
+    start();
+    if (!done())
+        loop.exec();
+}
+
 FloorClient::Figures FloorClient::FetchAll(const QList<QUrl> &urls)
 {
     m_figures = {};
     m_queue = urls;
     m_hostLoads.clear();
-    QEventLoop loop;
-    const auto done = [this] { return m_queue.isEmpty() && m_inFlight == 0; };
-    connect(m_network, &QNetworkAccessManager::finished, &loop, [&loop, done] {
-        if (done())
-            loop.quit();
-    });
-    StartMore();
-    if (!done())
-        loop.exec();
+    FetchUntilDone(
+        m_network, [this] { StartMore(); }, [this] { return m_queue.isEmpty() && m_inFlight == 0; });
     return m_figures;
 }
 

@@ -5,10 +5,16 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace quorlin {
+
+// Calls start, then runs the event loop until done() holds after one of the network's replies.
+void FetchUntilDone(QNetworkAccessManager *network, const std::function<void()> &start,
+                    const std::function<bool()> &done);
 
 // Fetches documents with plain HTTP requests and nothing else: no subresources, no scripts, no
 // rendering. Within the same bounds as the page pool, it is the least time those documents can

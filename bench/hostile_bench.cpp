@@ -69,6 +69,44 @@ struct HostileRow
     bool deep = false;
 };
 
+struct HostileRun
+{
+    double wall = 0;
+    double peakMiB = 0;
+    RecordingView view;
+};
+
+// One search from the row's address on a fresh pool, with the process tree's memory sampled.
+HostileRun RunSearch(QWebEngineProfile *profile, int poolPages, const HostileRow &row, const QString &keyword)
+{
+    HostileRun run;
+    ProcessTreeMeter meter;
+    meter.StartSampling(100);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        HiddenBrowsers browsers(profile, poolPages);
+        RunControl control;
+        const SearchQuery query = SplitKeywords(keyword);
+        if (row.deep) {
+            DeepSearch search(browsers.First(), control, run.view);
+            search.SetPrefetcher(browsers.Pool());
+            QCoro::waitFor(search.Run(query, row.address, false));
+        } else {
+            QuickSearch search(browsers.First(), browsers.Second(), control, run.view);
+            search.SetPrefetcher(browsers.Pool());
+            SiteTable table;
+            table.Row(1).address = row.address;
+            table.Row(1).search = true;
+            table.Row(1).forum = row.forum;
+            QCoro::waitFor(search.Run(query, table));
+        }
+    }
+    run.wall = clock.elapsed() / 1000.0;
+    run.peakMiB = meter.PeakMiB();
+    return run;
+}
+
 int RunHostilePages(QWebEngineProfile *profile, int poolPages, const QString &only)
 {
     FixtureServer pages;
@@ -147,38 +185,15 @@ int RunHostilePages(QWebEngineProfile *profile, int poolPages, const QString &on
         if (!row.name.contains(only))
             continue;
         service.ClearRequests();
-        ProcessTreeMeter meter;
-        meter.StartSampling(100);
-        QElapsedTimer clock;
-        clock.start();
-        RecordingView view;
-        {
-            HiddenBrowsers browsers(profile, poolPages);
-            RunControl control;
-            const SearchQuery query = SplitKeywords(QStringLiteral("kiwi"));
-            if (row.deep) {
-                DeepSearch search(browsers.First(), control, view);
-                search.SetPrefetcher(browsers.Pool());
-                QCoro::waitFor(search.Run(query, row.address, false));
-            } else {
-                QuickSearch search(browsers.First(), browsers.Second(), control, view);
-                search.SetPrefetcher(browsers.Pool());
-                SiteTable table;
-                table.Row(1).address = row.address;
-                table.Row(1).search = true;
-                table.Row(1).forum = row.forum;
-                QCoro::waitFor(search.Run(query, table));
-            }
-        }
-        const double wall = clock.elapsed() / 1000.0;
+        const HostileRun run = RunSearch(profile, poolPages, row, QStringLiteral("kiwi"));
         QStringList ended;
-        for (const auto &[address, bound] : std::as_const(view.ended))
+        for (const auto &[address, bound] : std::as_const(run.view.ended))
             ended << PageEndText(bound);
         ended.removeDuplicates();
         QTest::qWait(300); // a request sent late would have arrived by now
-        std::printf("%-40s %8.1f %8lld %9.0f %8lld  %s\n", qPrintable(row.name), wall,
-                    static_cast<long long>(service.Requests().size()), meter.PeakMiB(),
-                    static_cast<long long>(view.results.size()), qPrintable(ended.join(QLatin1String("; "))));
+        std::printf("%-40s %8.1f %8lld %9.0f %8lld  %s\n", qPrintable(row.name), run.wall,
+                    static_cast<long long>(service.Requests().size()), run.peakMiB,
+                    static_cast<long long>(run.view.results.size()), qPrintable(ended.join(QLatin1String("; "))));
         std::fflush(stdout);
     }
     return 0;
@@ -261,24 +276,12 @@ int main(int argc, char *argv[])
     QWebEngineProfile *profile = CreateHiddenBrowserProfile(&app);
     std::printf("%-28s %12s %12s %10s %8s\n", "start page", "peak MiB", "after MiB", "wall s", "results");
     for (const char *name : {"one-huge.html", "three-big.html", "many-links.html"}) {
-        ProcessTreeMeter meter;
-        meter.StartSampling(100);
-        QElapsedTimer clock;
-        clock.start();
-        RecordingView view;
-        {
-            HiddenBrowsers browsers(profile, poolPages);
-            RunControl control;
-            DeepSearch search(browsers.First(), control, view);
-            search.SetPrefetcher(browsers.Pool());
-            SearchQuery query = SplitKeywords(QStringLiteral("nowhere"));
-            QCoro::waitFor(
-                search.Run(query, QStringLiteral("http://127.0.0.1:%1/%2").arg(port, QLatin1String(name)), false));
-        }
-        const double wall = clock.elapsed() / 1000.0;
+        const HostileRow row{QString::fromLatin1(name),
+                             QStringLiteral("http://127.0.0.1:%1/%2").arg(port, QLatin1String(name)), false, true};
+        const HostileRun run = RunSearch(profile, poolPages, row, QStringLiteral("nowhere"));
         QTest::qWait(2000); // pages of the search are gone; what stays is what the tree keeps
-        std::printf("%-28s %12.0f %12.0f %10.1f %8lld\n", name, meter.PeakMiB(), ProcessTreeMeter::MemoryMiB(), wall,
-                    static_cast<long long>(view.results.size()));
+        std::printf("%-28s %12.0f %12.0f %10.1f %8lld\n", name, run.peakMiB, ProcessTreeMeter::MemoryMiB(), run.wall,
+                    static_cast<long long>(run.view.results.size()));
         std::fflush(stdout);
     }
     server.kill();

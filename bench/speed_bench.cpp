@@ -577,22 +577,19 @@ int main(int argc, char *argv[])
                         const bool same = off == on && adMadeOn == 0;
                         if (!same) {
                             // Show what differs, a few of each side.
-                            int shown = 0;
-                            for (const ResultEntry &entry : off) {
-                                if (on.count(entry) != off.count(entry) && shown++ < 4)
-                                    std::printf("    with blocking off %lld times, on %lld: %s  %s\n",
-                                                static_cast<long long>(off.count(entry)),
-                                                static_cast<long long>(on.count(entry)), qPrintable(entry.caption),
-                                                qPrintable(entry.address));
-                            }
-                            shown = 0;
-                            for (const ResultEntry &entry : on) {
-                                if (off.count(entry) != on.count(entry) && shown++ < 4)
-                                    std::printf("    with blocking on %lld times, off %lld: %s  %s\n",
-                                                static_cast<long long>(on.count(entry)),
-                                                static_cast<long long>(off.count(entry)), qPrintable(entry.caption),
-                                                qPrintable(entry.address));
-                            }
+                            const auto showDiffering = [](const QList<ResultEntry> &side, const char *name,
+                                                          const QList<ResultEntry> &other, const char *otherName) {
+                                int shown = 0;
+                                for (const ResultEntry &entry : side) {
+                                    if (other.count(entry) != side.count(entry) && shown++ < 4)
+                                        std::printf("    with blocking %s %lld times, %s %lld: %s  %s\n", name,
+                                                    static_cast<long long>(side.count(entry)), otherName,
+                                                    static_cast<long long>(other.count(entry)),
+                                                    qPrintable(entry.caption), qPrintable(entry.address));
+                                }
+                            };
+                            showDiffering(off, "off", on, "on");
+                            showDiffering(on, "on", off, "off");
                         }
                         allSame = allSame && same;
                         const auto perPage = [](const Figures &f) {

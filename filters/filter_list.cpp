@@ -132,12 +132,12 @@ bool IsRegex(QByteArrayView pattern)
     return pattern.size() > 2 && pattern.startsWith('/') && pattern.endsWith('/');
 }
 
-// Runs of letters and digits bounded in the pattern by a literal non-token character, "^" or an
-// anchor: such a run is a whole token of every address the rule matches.
-void CollectTokens(const char *p, qsizetype n, bool startBounded, bool endBounded, std::vector<std::uint64_t> &out)
+// Calls visit(start, end) for each run of token characters in p[0, n) until it returns true;
+// returns whether one did.
+template <typename Visit>
+bool ForEachTokenRun(const char *p, qsizetype n, Visit &&visit)
 {
-    qsizetype i = 0;
-    while (i < n) {
+    for (qsizetype i = 0; i < n;) {
         if (!IsTokenChar(p[i])) {
             ++i;
             continue;
@@ -145,13 +145,25 @@ void CollectTokens(const char *p, qsizetype n, bool startBounded, bool endBounde
         const qsizetype start = i;
         while (i < n && IsTokenChar(p[i]))
             ++i;
+        if (visit(start, i))
+            return true;
+    }
+    return false;
+}
+
+// Runs of letters and digits bounded in the pattern by a literal non-token character, "^" or an
+// anchor: such a run is a whole token of every address the rule matches.
+void CollectTokens(const char *p, qsizetype n, bool startBounded, bool endBounded, std::vector<std::uint64_t> &out)
+{
+    ForEachTokenRun(p, n, [&](qsizetype start, qsizetype end) {
         const bool before = start == 0 ? startBounded : p[start - 1] != '*';
-        const bool after = i == n ? endBounded : p[i] != '*';
-        if (before && after && i - start >= kMinToken) {
-            QByteArray lower = QByteArray(p + start, i - start).toLower();
+        const bool after = end == n ? endBounded : p[end] != '*';
+        if (before && after && end - start >= kMinToken) {
+            const QByteArray lower = QByteArray(p + start, end - start).toLower();
             out.push_back(Hash(lower.constData(), lower.size()));
         }
-    }
+        return false;
+    });
 }
 
 } // namespace
@@ -517,20 +529,13 @@ const FilterList::Rule *FilterList::FirstMatch(const Index &index, const Subject
         }
     }
     const char *data = s.lower.constData();
-    const qsizetype n = s.lower.size();
-    for (qsizetype i = 0; i < n;) {
-        if (!IsTokenChar(data[i])) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        while (i < n && IsTokenChar(data[i]))
-            ++i;
-        if (i - start >= kMinToken) {
-            if (const Rule *rule = check(index.byToken, Hash(data + start, i - start)))
-                return rule;
-        }
-    }
+    const Rule *byToken = nullptr;
+    if (ForEachTokenRun(data, s.lower.size(), [&](qsizetype start, qsizetype end) {
+            if (end - start >= kMinToken)
+                byToken = check(index.byToken, Hash(data + start, end - start));
+            return byToken != nullptr;
+        }))
+        return byToken;
     const std::vector<std::uint32_t> &generic = &index == &blocks_ ? generic_ : genericExceptions_;
     for (std::uint32_t number : generic) {
         if (RuleMatches(rules_[number], s))

@@ -9,15 +9,23 @@
 
 namespace quorlin {
 
-qint64 ProcessMemory(qint64 pid)
+namespace {
+
+// A file of the process's /proc folder; empty when it cannot be read.
+QByteArray ProcFile(qint64 pid, const char *name)
 {
     if (pid <= 0)
-        return 0;
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
     // A /proc file has no size: atEnd() is true before anything is read.
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+qint64 ProcessMemory(qint64 pid)
+{
+    for (const QByteArray &line : ProcFile(pid, "smaps_rollup").split('\n')) {
         if (line.startsWith("Pss:"))
             return line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
@@ -26,12 +34,7 @@ qint64 ProcessMemory(qint64 pid)
 
 qint64 ResidentMemory(qint64 pid)
 {
-    if (pid <= 0)
-        return 0;
-    QFile file(QStringLiteral("/proc/%1/statm").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+    return ProcFile(pid, "statm").split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
 bool ProcessMemoryOver(qint64 pid, qint64 bytes)

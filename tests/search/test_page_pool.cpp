@@ -148,10 +148,7 @@ private:
     {
         QStringList faults;
         threads = 0;
-        for (const QString &status : outcome.statuses) {
-            if (!status.startsWith(QLatin1String("Searching ")))
-                continue;
-            const QUrl page(status.section(QLatin1Char(' '), -1).section(QLatin1String("->"), -1));
+        for (const QUrl &page : SearchedPages(outcome.statuses)) {
             if (!page.path().endsWith(QLatin1String("/thread")))
                 continue;
             ++threads;

@@ -105,10 +105,7 @@ private:
     {
         QStringList faults;
         threads = 0;
-        for (const QString &status : outcome.statuses) {
-            if (!status.startsWith(QLatin1String("Searching ")))
-                continue;
-            const QUrl page(status.section(QLatin1Char(' '), -1).section(QLatin1String("->"), -1));
+        for (const QUrl &page : SearchedPages(outcome.statuses)) {
             if (page.path() != QLatin1String("/rr/thread"))
                 continue;
             ++threads;

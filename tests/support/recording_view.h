@@ -3,6 +3,7 @@
 #include "search/search_view.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace quorlin {
 
@@ -27,5 +28,16 @@ struct RecordingView : SearchView
         return captions;
     }
 };
+
+// The pages that "Searching " status texts name, each where it ended up after any redirect.
+inline QList<QUrl> SearchedPages(const QStringList &statuses)
+{
+    QList<QUrl> pages;
+    for (const QString &status : statuses) {
+        if (status.startsWith(QLatin1String("Searching ")))
+            pages << QUrl(status.section(QLatin1Char(' '), -1).section(QLatin1String("->"), -1));
+    }
+    return pages;
+}
 
 } // namespace quorlin
