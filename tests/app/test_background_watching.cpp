@@ -3,6 +3,7 @@
 #include "app/result_list_model.h"
 #include "config/settings_keys.h"
 #include "config/site_table.h"
+#include "desktop/desktop_notifications.h"
 #include "engine/search_controller.h"
 #include "engine/session.h"
 #include "engine/watcher.h"
@@ -27,11 +28,13 @@ using namespace quorlin;
 
 namespace {
 
+// A slow desktop must not cut a command short: one killed mid-way would act on nothing, silently.
 QByteArray Run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(10000);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        qWarning() << program << arguments << "failed:" << process.errorString() << process.readAllStandardError();
     return process.readAllStandardOutput();
 }
 
@@ -138,11 +141,15 @@ private Q_SLOTS:
         QCOMPARE(m_window->Results().rowCount(), 1);
         QCOMPARE(m_window->Results().Row(0).caption, QStringLiteral("Pear thread"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(DunstCount(QStringLiteral("displayed")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(DunstCount(QStringLiteral("displayed")), 1, 30000);
+        // The program learns the notice's id from the daemon's answer; a click needs it.
+        auto *notifications = m_watching->findChild<DesktopNotifications *>();
+        QVERIFY(notifications);
+        QTRY_COMPARE_WITH_TIMEOUT(notifications->Pending(), 0, 30000);
         // Activating it opens the window on that run's results, new ones marked.
         m_window->hide();
         Run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->Results().rowCount(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Results().rowCount(), 3, 30000);
         QVERIFY(m_window->isVisible());
         for (int row = 0; row < 3; ++row)
             QVERIFY(m_window->Results().Row(row).isNew);

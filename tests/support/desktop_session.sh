@@ -136,7 +136,7 @@ if [ "$notifications" = 1 ]; then
 [urgency_critical]
     timeout = 0
 EOF
-  dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
+  dunst -config "$work/dunstrc" -verbosity debug >"$work/dunst.log" 2>&1 &
   helpers+=($!)
   wait_for dunst "$!" "$work/dunst.log" notifications_owned
 fi
@@ -150,4 +150,12 @@ fi
 export QT_QPA_PLATFORM=xcb
 status=0
 "$@" || status=$?
+# A failure on a desktop may be the desktop's: show what its helpers said.
+if [ "$status" != 0 ]; then
+  for log in "$work"/dunst.log "$work"/trayer.log; do
+    [ -s "$log" ] || continue
+    echo "desktop_session.sh: $(basename "$log"):" >&2
+    grep -v XEvent "$log" | tail -n 60 >&2
+  done
+fi
 exit "$status"
