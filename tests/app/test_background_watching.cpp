@@ -9,15 +9,12 @@
 #include "engine/watcher.h"
 #include "history/result_history.h"
 #include "search/search_browsers.h"
+#include "tests/support/desktop_tools.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/test_main.h"
 #include "watch/watch_store.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMenu>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -28,29 +25,12 @@ using namespace quorlin;
 
 namespace {
 
-// A slow desktop must not cut a command short: one killed mid-way would act on nothing, silently.
-QByteArray Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        qWarning() << program << arguments << "failed:" << process.errorString() << process.readAllStandardError();
-    return process.readAllStandardOutput();
-}
-
-int DunstCount(const QString &which)
-{
-    return Run(QStringLiteral("dunstctl"), {QStringLiteral("count"), which}).trimmed().toInt();
-}
-
 // The summaries of the notices dunst has shown and closed, oldest first.
-QStringList DunstHistory()
+QStringList ClosedSummaries()
 {
-    const QJsonObject history =
-        QJsonDocument::fromJson(Run(QStringLiteral("dunstctl"), {QStringLiteral("history")})).object();
     QStringList summaries;
-    for (const QJsonValue &notice : history.value(QStringLiteral("data")).toArray().at(0).toArray())
-        summaries.prepend(notice.toObject().value(QStringLiteral("summary")).toObject().value("data").toString());
+    for (const QJsonObject &notice : DunstHistory())
+        summaries.append(DunstField(notice, QStringLiteral("summary")));
     return summaries;
 }
 
@@ -100,7 +80,7 @@ private Q_SLOTS:
         m_window = std::make_unique<MainWindow>(*m_session);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        Run(QStringLiteral("dunstctl"), {QStringLiteral("history-clear")});
+        Dunstctl({QStringLiteral("history-clear")});
     }
 
     void cleanupTestCase()
@@ -141,20 +121,20 @@ private Q_SLOTS:
         QCOMPARE(m_window->Results().rowCount(), 1);
         QCOMPARE(m_window->Results().Row(0).caption, QStringLiteral("Pear thread"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(DunstCount(QStringLiteral("displayed")), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(DunstDisplayed(), 1, 30000);
         // The program learns the notice's id from the daemon's answer; a click needs it.
         auto *notifications = m_watching->findChild<DesktopNotifications *>();
         QVERIFY(notifications);
         QTRY_COMPARE_WITH_TIMEOUT(notifications->Pending(), 0, 30000);
         // Activating it opens the window on that run's results, new ones marked.
         m_window->hide();
-        Run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
+        Dunstctl({QStringLiteral("action"), QStringLiteral("0")});
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Results().rowCount(), 3, 30000);
         QVERIFY(m_window->isVisible());
         for (int row = 0; row < 3; ++row)
             QVERIFY(m_window->Results().Row(row).isNew);
-        Run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
-        QTRY_COMPARE(DunstHistory(), QStringList{"3 new for apple"});
+        Dunstctl({QStringLiteral("close-all")});
+        QTRY_COMPARE(ClosedSummaries(), QStringList{"3 new for apple"});
     }
 
     // Nothing new: no notification at all.
@@ -165,8 +145,8 @@ private Q_SLOTS:
         QVERIFY(ended.wait(60000));
         QCOMPARE(ended.first().at(1).value<RunOutcome>().newResults, 0);
         QTest::qWait(1000);
-        QCOMPARE(DunstCount(QStringLiteral("displayed")), 0);
-        QCOMPARE(DunstHistory(), QStringList{"3 new for apple"});
+        QCOMPARE(DunstDisplayed(), 0);
+        QCOMPARE(ClosedSummaries(), QStringList{"3 new for apple"});
     }
 
     // Quit from the tray icon's menu, opened with the mouse on the tray, in the middle of a run:
@@ -186,8 +166,8 @@ private Q_SLOTS:
         QVERIFY(tray);
         QTRY_VERIFY(tray->geometry().isValid());
         const QPoint centre = tray->geometry().center();
-        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                        QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3")});
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                            QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3")});
         QMenu *menu = m_watching->TrayMenu();
         QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 10000);
         QSignalSpy quitting(m_watching.get(), &BackgroundWatching::quitting);

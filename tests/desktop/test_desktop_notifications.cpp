@@ -1,17 +1,13 @@
 #include "desktop/desktop_notifications.h"
+#include "tests/support/desktop_tools.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <optional>
 
 using namespace quorlin;
 
@@ -19,40 +15,13 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 
-// dunstctl's output, or none when it failed.
-std::optional<QByteArray> Dunstctl(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("dunstctl"), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
-
-int DisplayedCount()
-{
-    const auto out = Dunstctl({QStringLiteral("count"), QStringLiteral("displayed")});
-    return out ? out->trimmed().toInt() : -1;
-}
-
-// A field of a notice in dunstctl's history: {"summary": {"type": "s", "data": "..."}, ...}.
-QString Field(const QJsonObject &notice, const QString &name)
-{
-    return notice.value(name).toObject().value(QStringLiteral("data")).toVariant().toString();
-}
-
-// The notices in dunst's history with this summary.
+// The closed notices with this summary.
 QList<QJsonObject> HistoryWithSummary(const QString &summary)
 {
     QList<QJsonObject> found;
-    const auto out = Dunstctl({QStringLiteral("history")});
-    if (!out)
-        return found;
-    const QJsonArray pages = QJsonDocument::fromJson(*out).object().value(QStringLiteral("data")).toArray();
-    for (const QJsonValue &page : pages)
-        for (const QJsonValue &notice : page.toArray())
-            if (Field(notice.toObject(), QStringLiteral("summary")) == summary)
-                found.append(notice.toObject());
+    for (const QJsonObject &notice : DunstHistory())
+        if (DunstField(notice, QStringLiteral("summary")) == summary)
+            found.append(notice);
     return found;
 }
 
@@ -119,15 +88,15 @@ void TestDesktopNotifications::showsBodyAsPlainText()
     QCOMPARE(notifications.Pending(), 0);
 
     // Closed notices are what dunstctl lists.
-    QTRY_COMPARE(DisplayedCount(), 1);
+    QTRY_COMPARE(DunstDisplayed(), 1);
     QVERIFY(Dunstctl({QStringLiteral("close-all")}));
     const QList<QJsonObject> history = HistoryWithSummary(summary);
     QCOMPARE(history.size(), 1);
     const QJsonObject &notice = history.first();
-    QCOMPARE(Field(notice, QStringLiteral("appname")), QStringLiteral("Quorlin"));
-    QCOMPARE(Field(notice, QStringLiteral("default_action_name")), QStringLiteral("default"));
+    QCOMPARE(DunstField(notice, QStringLiteral("appname")), QStringLiteral("Quorlin"));
+    QCOMPARE(DunstField(notice, QStringLiteral("default_action_name")), QStringLiteral("default"));
     // The session's dunstrc shows "<b>%s</b>\n%b" as markup.
-    QCOMPARE(VisibleText(Field(notice, QStringLiteral("message"))), summary + u'\n' + body);
+    QCOMPARE(VisibleText(DunstField(notice, QStringLiteral("message"))), summary + u'\n' + body);
 }
 
 void TestDesktopNotifications::activationGivesTheNoticesKey()
@@ -146,14 +115,14 @@ void TestDesktopNotifications::activationGivesTheNoticesKey()
 
     // dunst lists the notices oldest first; "action 0" acts on the oldest one and "close" closes
     // it, so each activation in turn belongs to the next notice shown.
-    QTRY_COMPARE(DisplayedCount(), int(keys.size()));
+    QTRY_COMPARE(DunstDisplayed(), int(keys.size()));
     for (qsizetype i = 0; i < keys.size(); ++i) {
         QVERIFY(Dunstctl({QStringLiteral("action"), QStringLiteral("0")}));
         QVERIFY(activated.wait());
         QCOMPARE(activated.size(), i + 1);
         QCOMPARE(activated.at(i).at(0).toString(), keys.at(i));
         QVERIFY(Dunstctl({QStringLiteral("close")}));
-        QTRY_COMPARE(DisplayedCount(), int(keys.size() - i - 1));
+        QTRY_COMPARE(DunstDisplayed(), int(keys.size() - i - 1));
     }
 }
 
