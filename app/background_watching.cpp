@@ -65,7 +65,6 @@ BackgroundWatching::BackgroundWatching(Session &session, MainWindow &window, QOb
     });
     m_window.SetKeepRunningOnClose([this] { return KeepRunningOnClose(); });
     ShowTray();
-    watcher.StartSchedule();
 }
 
 BackgroundWatching::~BackgroundWatching()
@@ -117,8 +116,7 @@ bool BackgroundWatching::KeepRunningOnClose()
 
 void BackgroundWatching::Quit()
 {
-    m_session.Controller().Shutdown();
-    Q_EMIT quitting();
+    Q_EMIT quitRequested();
 }
 
 void BackgroundWatching::Notify(const Watch &watch, const RunOutcome &outcome)

@@ -38,11 +38,11 @@ public:
     QMenu *TrayMenu() const { return m_menu; }
     QAction *QuitAction() const { return m_quit; }
 
-    // Ends the run going, with its history written, then asks the program to end.
+    // Asks the program to end (the tray's Quit).
     void Quit();
 
 Q_SIGNALS:
-    void quitting();
+    void quitRequested();
 
 private:
     void ShowTray();

@@ -1,5 +1,6 @@
 #include "app/quorlin_app.h"
 #include "cli/command_runner.h"
+#include "common/termination_signals.h"
 #include "search/webengine_setup.h"
 
 #include <QApplication>
@@ -30,9 +31,7 @@ void NameTheApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORLIN_VERSION));
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int Run(int argc, char *argv[])
 {
     const CommandLine line = ParseCommandLine(Arguments(argc, argv));
     if (line.command == CommandLine::Command::Help || line.command == CommandLine::Command::Version
@@ -63,4 +62,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     NameTheApplication();
     return RunQuorlin(app, line.tray);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int status = Run(argc, argv);
+    // Ended cleanly after SIGTERM, SIGINT or SIGHUP, with everything written: now by the signal.
+    TerminationSignals::EndAsSignalled();
+    return status;
 }

@@ -742,20 +742,18 @@ void MainWindow::RestoreQuery()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_keepRunningOnClose && m_keepRunningOnClose()) {
+    if (!m_closing && m_keepRunningOnClose && m_keepRunningOnClose()) {
         hide();
         event->ignore();
         return;
     }
-    m_controller.Shutdown();
     event->accept();
-    Q_EMIT closedForGood();
+    Q_EMIT quitRequested();
 }
 
 void MainWindow::Exit()
 {
-    m_controller.Shutdown();
-    QApplication::quit();
+    Q_EMIT quitRequested();
 }
 
 void MainWindow::ShowWatchResults(const QString &watchName, const RunOutcome &outcome)

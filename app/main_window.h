@@ -44,7 +44,7 @@ public:
     void SetDialogs(AboutDialog *about, InputUrlsDialog *inputUrls);
     void SetWatchesWindow(WatchesWindow *watches);
     // Asked when the user closes the window: true keeps the program running without it (watching
-    // in the tray); otherwise closing ends the program, as Exit does.
+    // in the tray, the engine untouched); otherwise closing ends the program, as Exit does.
     void SetKeepRunningOnClose(std::function<bool()> keepRunning) { m_keepRunningOnClose = std::move(keepRunning); }
 
     // Lists the results of a watch's run, new ones marked, in place of what the list showed.
@@ -60,9 +60,12 @@ public:
     const ResultListModel &Results() const { return *m_results; }
     quorlin::Combinator Combinator() const { return m_controller.Combinator(); }
 
+    // The program is ending: a close closes from now on, and never hides to the tray.
+    void SetClosing() { m_closing = true; }
+
 Q_SIGNALS:
-    // The user closed the window and the program is to end.
-    void closedForGood();
+    // Exit, or a close that does not keep the program in the tray: the program is to end.
+    void quitRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -145,6 +148,7 @@ private:
 
     bool m_centred = false;
     bool m_lastSearchDeep = false; // what "Watch this search" makes
+    bool m_closing = false;
 };
 
 } // namespace quorlin

@@ -1,5 +1,6 @@
 #include "cli/command_runner.h"
 
+#include "common/termination_signals.h"
 #include "desktop/desktop_notifications.h"
 #include "engine/result_export.h"
 #include "engine/search_controller.h"
@@ -78,12 +79,32 @@ bool IsForum(Session &session, const QString &site)
     return false;
 }
 
+// What ends a run's command besides its results: a run that failed, sites none of which could be
+// loaded, a history that does not hold the run. Each is said; any of them is an error.
+int Problems(const RunOutcome &outcome, QTextStream &err)
+{
+    int problems = 0;
+    if (outcome.end == RunOutcome::End::Failed) {
+        err << "quorlin: " << outcome.error << '\n';
+        ++problems;
+    }
+    if (NoSiteLoaded(outcome)) {
+        err << "quorlin: " << UnloadedSitesText(outcome) << '\n';
+        ++problems;
+    }
+    if (!outcome.written) {
+        err << "quorlin: " << outcome.historyError << '\n';
+        ++problems;
+    }
+    return problems;
+}
+
 QCoro::Task<int> Search(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
 {
     SearchController &controller = session.Controller();
     std::optional<RunOutcome> ended;
     const QMetaObject::Connection connection = QObject::connect(
-        &controller, &SearchController::finished, [&ended](const RunOutcome &outcome) { ended = outcome; });
+        &controller, &SearchController::recorded, [&ended](const RunOutcome &outcome) { ended = outcome; });
     const SearchQuery query = ParseQuery(line.keywords, line.choice);
     const SearchController::Start start =
         line.deepSite.isEmpty() ? controller.StartQuickSearch(query)
@@ -94,16 +115,15 @@ QCoro::Task<int> Search(const CommandLine &line, Session &session, QTextStream &
         co_return ExitError;
     }
     if (!ended)
-        co_await qCoro(&controller, &SearchController::finished);
+        co_await qCoro(&controller, &SearchController::recorded);
     QObject::disconnect(connection);
-    if (ended->end == RunOutcome::End::Failed) {
-        err << ended->error << '\n';
-        co_return ExitError;
-    }
+    // Printed once the history holds them: a command ended right after its output loses nothing.
     QList<ListedResult> shown = ended->results;
     if (line.newOnly)
         shown.removeIf([](const ListedResult &result) { return !result.isNew; });
     PrintResults(shown, line.format, out);
+    if (Problems(*ended, err) > 0)
+        co_return ExitError;
     co_return shown.isEmpty() ? ExitNothing : ExitFound;
 }
 
@@ -177,12 +197,15 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
     DesktopNotifications notifications;
     bool anyNew = false;
     bool anyFailed = false;
+    // Said once the history holds the run, as a watch's end is kept only then.
     const QMetaObject::Connection connection =
         QObject::connect(&watcher, &Watcher::runEnded, [&](const Watch &watch, const RunOutcome &outcome) {
             anyNew = anyNew || outcome.newResults > 0;
-            anyFailed = anyFailed || watch.lastEnd != Watch::End::Done;
+            anyFailed = anyFailed || watch.lastEnd != Watch::End::Done || !outcome.written;
             out << OneLine(watch.name) << ": " << OneLine(EndText(watch)) << '\n';
             out.flush();
+            if (!outcome.written && !outcome.historyError.isEmpty() && watch.lastEnd != Watch::End::Failed)
+                err << "quorlin: " << outcome.historyError << '\n';
             if (const auto news = NewsOf(watch, outcome))
                 notifications.Show({news->summary, news->body}, watch.name);
         });
@@ -196,6 +219,7 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
         if (!co_await qCoro(&notifications, &DesktopNotifications::shown, NotificationWait))
             break;
     }
+    // A failure outweighs what the other watches found: a script must hear of it.
     co_return anyFailed ? ExitError : anyNew ? ExitFound : ExitNothing;
 }
 
@@ -258,7 +282,13 @@ int RunCommandLine(const CommandLine &line)
     default:
         break;
     }
-    const std::unique_ptr<Session> session = OpenUserSession();
+    const bool readsPages =
+        line.command == CommandLine::Command::Search || line.command == CommandLine::Command::WatchRun;
+    const std::unique_ptr<Session> session = OpenUserSession(readsPages ? Pages::Read : Pages::None);
+    // A signal ends the command as a run's end does: the run ends with its history written, and
+    // what it listed is printed before the program ends by the signal.
+    TerminationSignals signals;
+    QObject::connect(&signals, &TerminationSignals::received, session.get(), [&session] { session->Shutdown(); });
     int status = ExitError;
     auto run = [&]() -> QCoro::Task<> {
         status = co_await RunCommand(line, *session, out, err);

@@ -39,6 +39,9 @@ struct RunOutcome
     RunOrigin origin;
     int sitesRead = 0;         // sites whose first page the run tried
     QStringList unloadedSites; // of those, the ones that could not be loaded at all
+    // Once the history has answered for the run: whether it holds what the run listed, and why not.
+    bool written = false;
+    QString historyError;
 };
 
 } // namespace quorlin

@@ -23,7 +23,7 @@ SearchController::SearchController(SearchBrowsers &browsers, HistoryThread *hist
     m_deepSearch->SetPrefetcher(browsers.Pool());
     if (m_history) {
         connect(m_history, &HistoryThread::begun, this, &SearchController::HistoryBegun);
-        connect(m_history, &HistoryThread::ended, this, &SearchController::ReportHistory);
+        connect(m_history, &HistoryThread::ended, this, &SearchController::HistoryEnded);
     }
 }
 
@@ -161,7 +161,16 @@ void SearchController::Conclude()
 {
     m_concluding = false;
     m_running = false;
-    Q_EMIT finished(m_outcome);
+    // Nothing of a page is kept between runs: a watcher idles for hours.
+    m_browsers.FreePages();
+    if (m_history) {
+        m_unrecorded.insert(m_historyRun, m_outcome);
+        Q_EMIT finished(m_outcome);
+        return;
+    }
+    const RunOutcome outcome = m_outcome;
+    Q_EMIT finished(outcome);
+    Q_EMIT recorded(outcome);
 }
 
 void SearchController::BeginHistory(const SearchQuery &query)
@@ -208,13 +217,38 @@ void SearchController::EndHistory()
     m_history->EndRun(m_historyRun, listed);
 }
 
+void SearchController::HistoryEnded(const HistoryAnswer &answer)
+{
+    ReportHistory(answer);
+    const auto ended = m_unrecorded.constFind(answer.run);
+    if (ended == m_unrecorded.cend())
+        return;
+    RunOutcome outcome = *ended;
+    m_unrecorded.erase(ended);
+    outcome.written = answer.ok;
+    outcome.historyError = answer.ok ? QString()
+                           : !answer.error.isEmpty()
+                               ? answer.error
+                               : QStringLiteral("The search history %1 did not keep this run.").arg(m_history->Path());
+    Q_EMIT recorded(outcome);
+}
+
 void SearchController::WaitForHistory()
 {
-    if (m_history && !m_history->Finish(QDeadlineTimer(HistoryThread::ClosingWaitMs)))
+    const bool answered = !m_history || m_history->Finish(QDeadlineTimer(HistoryThread::ClosingWaitMs));
+    if (!answered)
         ReportProblem(m_history->NoAnswerError());
     if (m_concluding) { // no answer came: the run ends with nothing marked
         m_awaitingHistory = false;
         Conclude();
+    }
+    if (answered)
+        return;
+    // Their answers may never come: whoever waits for them hears now.
+    const QHash<quint64, RunOutcome> unrecorded = std::exchange(m_unrecorded, {});
+    for (RunOutcome outcome : unrecorded) {
+        outcome.historyError = m_history->NoAnswerError();
+        Q_EMIT recorded(outcome);
     }
 }
 

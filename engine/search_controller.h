@@ -8,6 +8,7 @@
 #include "search/search_view.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 
@@ -97,6 +98,9 @@ Q_SIGNALS:
     // A run has ended, once per run, after everything else it reports, with its results marked;
     // what it listed has been handed to the history, to be written before the next run begins.
     void finished(const RunOutcome &outcome);
+    // Once per run, after its finished: the history has answered for what the run listed (see
+    // RunOutcome::written), or did not in time for closing; at once without a history.
+    void recorded(const quorlin::RunOutcome &outcome);
 
 private:
     void SetStatusText(const QString &text) override;
@@ -117,6 +121,7 @@ private:
     void BeginHistory(const SearchQuery &query);
     void HistoryBegun(const HistoryAnswer &answer);
     void EndHistory();
+    void HistoryEnded(const HistoryAnswer &answer);
     // Closing: waits for the history, then ends a run that waited for it, marked or not.
     void WaitForHistory();
     void ReportHistory(const HistoryAnswer &answer);
@@ -142,6 +147,7 @@ private:
     QSet<QString> m_earlier;        // what earlier runs of the query listed, as the history answered
     bool m_concluding = false;      // the search has ended; the run ends with the history's answer
     QSet<QString> m_reportedProblems;
+    QHash<quint64, RunOutcome> m_unrecorded; // runs that ended, by history number, until it answers
 };
 
 } // namespace quorlin

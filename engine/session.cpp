@@ -40,7 +40,19 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
     }
 }
 
-Session::~Session() = default;
+Session::~Session()
+{
+    Shutdown();
+}
+
+void Session::Shutdown()
+{
+    if (m_shuttingDown)
+        return;
+    m_shuttingDown = true;
+    m_watcher->Shutdown();
+    m_controller->Shutdown();
+}
 
 QWebEngineProfile *Session::BrowserProfile()
 {
@@ -146,9 +158,11 @@ bool KeepsLoginsSetting(const SettingsStore &store)
     }
 }
 
-std::unique_ptr<Session> OpenUserSession()
+std::unique_ptr<Session> OpenUserSession(Pages pages)
 {
     SettingsStore store = SettingsStore::UserStore();
+    if (pages == Pages::None)
+        return std::make_unique<Session>(std::move(store), std::make_unique<NoBrowsers>(), DefaultHistoryPath());
     const bool keep = KeepsLoginsSetting(store);
     const int poolPages = PoolLimits::DefaultPoolPages();
     std::unique_ptr<HiddenBrowsers> browsers = keep ? std::make_unique<HiddenBrowsers>(UserProfileFolders(), poolPages)

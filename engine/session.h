@@ -45,6 +45,12 @@ public:
     // The watches of the store, run through the controller on the machine's clock.
     Watcher &Watches() { return *m_watcher; }
 
+    // Closing the program, however it is asked: no watch starts again, and the run going ends
+    // with what it listed written to the history (a bounded wait) before this returns. Later
+    // calls do nothing more.
+    void Shutdown();
+    bool IsShuttingDown() const { return m_shuttingDown; }
+
     // The hidden pages' browser profile, for a login window that shares their cookies; none on
     // browsers that are not Chromium's.
     QWebEngineProfile *BrowserProfile();
@@ -96,6 +102,7 @@ private:
     SiteLoad m_sites;
     std::unique_ptr<Watcher> m_watcher; // uses all of the above
     QString m_adListsNotice;
+    bool m_shuttingDown = false;
 };
 
 // Whether the store asks for logins kept across runs (the default); an unreadable value does too.
@@ -105,9 +112,13 @@ bool KeepsLoginsSetting(const SettingsStore &store);
 // $XDG_CACHE_HOME/Quorlin/browser.
 ProfileFolders UserProfileFolders();
 
+// Whether a session reads pages. One that reads none starts no Chromium and leaves the browser
+// profile, and the logins in it, to another process.
+enum class Pages { Read, None };
+
 // The user's own session: the user's settings store, hidden browsers on Qt WebEngine with a pool
 // sized for this machine (on a profile that keeps logins, unless the store says not to or another
 // process keeps it), and the history in the user's data folder.
-std::unique_ptr<Session> OpenUserSession();
+std::unique_ptr<Session> OpenUserSession(Pages pages = Pages::Read);
 
 } // namespace quorlin

@@ -27,4 +27,20 @@ std::optional<WatchNews> NewsOf(const Watch &watch, const RunOutcome &outcome)
     return news;
 }
 
+bool NoSiteLoaded(const RunOutcome &outcome)
+{
+    return outcome.sitesRead > 0 && outcome.unloadedSites.size() == outcome.sitesRead;
+}
+
+QString UnloadedSitesText(const RunOutcome &outcome)
+{
+    const qsizetype unloaded = outcome.unloadedSites.size();
+    if (unloaded == 0)
+        return {};
+    if (!NoSiteLoaded(outcome))
+        return QStringLiteral("%1 of %2 sites could not be loaded.").arg(unloaded).arg(outcome.sitesRead);
+    return unloaded == 1 ? QStringLiteral("%1 could not be loaded.").arg(outcome.unloadedSites[0])
+                         : QStringLiteral("None of the %1 sites could be loaded.").arg(unloaded);
+}
+
 } // namespace quorlin

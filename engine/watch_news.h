@@ -22,4 +22,10 @@ struct WatchNews
 
 std::optional<WatchNews> NewsOf(const Watch &watch, const RunOutcome &outcome);
 
+// Whether the run tried sites and could load none of them (the network down): nothing it found
+// means anything.
+bool NoSiteLoaded(const RunOutcome &outcome);
+// What the run says of the sites it could not load; empty when it loaded every one.
+QString UnloadedSitesText(const RunOutcome &outcome);
+
 } // namespace quorlin

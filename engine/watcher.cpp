@@ -2,6 +2,7 @@
 
 #include "engine/search_controller.h"
 #include "engine/session.h"
+#include "engine/watch_news.h"
 #include "watch/watch_store.h"
 
 namespace quorlin {
@@ -41,7 +42,9 @@ Watcher::Watcher(Session &session, const Clock &clock, QObject *parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Watcher::Look);
-    connect(&m_session.Controller(), &SearchController::finished, this, [this](const RunOutcome &outcome) {
+    // A watch's run is over once the history holds what it listed: only then is its end kept and
+    // said, and the next run starts.
+    connect(&m_session.Controller(), &SearchController::recorded, this, [this](const RunOutcome &outcome) {
         if (m_running.isEmpty() || outcome.origin.watch != m_running)
             return LookSoon(); // the user's run ended: a waiting watch may go
         Watch ran;
@@ -51,6 +54,11 @@ Watcher::Watcher(Session &session, const Clock &clock, QObject *parent)
         m_running.clear();
         RecordEnd(ran, outcome);
     });
+    // A run that ended by an error stays searching until Stop.
+    connect(&m_session.Controller(), &SearchController::stateChanged, this, [this](SearchController::State state) {
+        if (state == SearchController::State::Idle)
+            LookSoon();
+    });
     Reload();
 }
 
@@ -58,7 +66,18 @@ Watcher::~Watcher() = default;
 
 void Watcher::StartSchedule()
 {
+    if (m_closed)
+        return;
     m_scheduling = true;
+    LookSoon();
+}
+
+void Watcher::Shutdown()
+{
+    m_closed = true;
+    m_scheduling = false;
+    m_queue.clear();
+    m_timer.stop();
     LookSoon();
 }
 
@@ -204,7 +223,7 @@ QString Watcher::SetPaused(bool paused)
 void Watcher::RunNow(const QString &name)
 {
     const QString wanted = name.trimmed();
-    if (!Find(wanted) || m_queue.contains(wanted) || m_running == wanted)
+    if (m_closed || !Find(wanted) || m_queue.contains(wanted) || m_running == wanted)
         return;
     m_queue.append(wanted);
     LookSoon();
@@ -243,7 +262,7 @@ void Watcher::Look()
     m_timer.stop();
     const SearchController &controller = m_session.Controller();
     if (!m_running.isEmpty() || controller.IsRunning() || controller.CurrentState() != SearchController::State::Idle)
-        return; // the run's end looks again
+        return; // the run's end, or the controller going idle, looks again
     while (!m_queue.isEmpty()) {
         const Watch *watch = Find(m_queue.constFirst());
         const Launch launch = watch ? StartRun(*watch) : Launch::Refused;
@@ -315,17 +334,15 @@ void Watcher::RecordEnd(Watch watch, const RunOutcome &outcome)
     watch.lastError = outcome.error;
     // A search goes on past a page that does not load; a watch whose every site failed to load
     // (the network down) found nothing, and says so.
-    const qsizetype unloaded = outcome.unloadedSites.size();
-    if (outcome.end == RunOutcome::End::Done && unloaded > 0) {
-        if (unloaded == outcome.sitesRead) {
+    if (outcome.end == RunOutcome::End::Done && !outcome.unloadedSites.isEmpty()) {
+        watch.lastError = UnloadedSitesText(outcome);
+        if (NoSiteLoaded(outcome))
             watch.lastEnd = Watch::End::Failed;
-            watch.lastError = unloaded == 1 ? QStringLiteral("%1 could not be loaded.").arg(outcome.unloadedSites[0])
-                                            : QStringLiteral("None of the %1 sites could be loaded.").arg(unloaded);
-        } else {
-            watch.lastError =
-                QStringLiteral("%1 of %2 sites could not be loaded.").arg(unloaded).arg(outcome.sitesRead);
-        }
     }
+    // A run the history could not keep will list its results as new again.
+    if (outcome.end != RunOutcome::End::Failed && !outcome.written && !outcome.historyError.isEmpty())
+        watch.lastError = watch.lastError.isEmpty() ? outcome.historyError
+                                                    : watch.lastError + QLatin1Char(' ') + outcome.historyError;
     watch.lastNew = outcome.newResults;
     watch.lastFound = int(outcome.results.size());
     // Kept here too, so that a store that refuses it does not make the watch run again at once.

@@ -29,6 +29,9 @@ public:
 
     // From now on, due watches run by themselves.
     void StartSchedule();
+    // Closing the program: nothing starts any more; a run going ends with the controller, and
+    // idle() follows once it has.
+    void Shutdown();
     // Looks at the schedule now rather than at the next due time: after the clock changed, or the
     // machine woke. Looking is also done at least once a minute.
     void CheckSchedule() { Look(); }
@@ -83,6 +86,7 @@ private:
     QString m_running;
     bool m_paused = false;
     bool m_scheduling = false;
+    bool m_closed = false; // the program is closing
     bool m_lookPending = false;
     QTimer m_timer;
 };

@@ -13,7 +13,7 @@ packages=(
   libxcb1-dev fp-utils libchm-dev
   librsvg2-bin desktop-file-utils appstream xdotool file dpkg-dev
   clang-format
-  dunst trayer libx11-6 python3 openssl
+  dunst trayer libx11-6 python3 openssl stress-ng qt6-gtk-platformtheme
   webext-ublock-origin-chromium
 )
 

@@ -61,6 +61,9 @@ public:
     virtual bool IsComplete() const = 0;
     // Returns the ticket that the matching contentReady carries.
     virtual quint64 RequestContent(Read what) = 0;
+    // Between runs: lets go of the page and all it holds, its renderer too, ending any load or
+    // read; the next navigation starts afresh.
+    virtual void FreePage() { Stop(); }
 
 Q_SIGNALS:
     void completed();

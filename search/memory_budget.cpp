@@ -2,45 +2,9 @@
 
 #include "search/webengine_browser.h"
 
-#include <QFile>
 #include <QHash>
 
-#include <unistd.h>
-
 namespace quorlin {
-
-namespace {
-
-// A file of the process's /proc folder; empty when it cannot be read.
-QByteArray ProcFile(qint64 pid, const char *name)
-{
-    if (pid <= 0)
-        return {};
-    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-    // A /proc file has no size: atEnd() is true before anything is read.
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
-qint64 ProcessMemory(qint64 pid)
-{
-    for (const QByteArray &line : ProcFile(pid, "smaps_rollup").split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-qint64 ResidentMemory(qint64 pid)
-{
-    return ProcFile(pid, "statm").split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
-
-bool ProcessMemoryOver(qint64 pid, qint64 bytes)
-{
-    return ResidentMemory(pid) > bytes && ProcessMemory(pid) > bytes;
-}
 
 MemoryBudget::MemoryBudget(qint64 bytes, int checkIntervalMs)
     : m_bytes(bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/process_stats.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
@@ -7,17 +9,6 @@
 namespace quorlin {
 
 class WebEngineBrowser;
-
-// The proportional set size of a process in bytes; 0 when it cannot be read. It walks the
-// process's page tables: ask it only once ResidentMemory() is over the bound in question.
-qint64 ProcessMemory(qint64 pid);
-
-// The resident set size of a process in bytes, never below its proportional set size: a cheap
-// look that rules most checks out. 0 when it cannot be read.
-qint64 ResidentMemory(qint64 pid);
-
-// Whether the proportional set size of a process is over `bytes`.
-bool ProcessMemoryOver(qint64 pid, qint64 bytes);
 
 // One budget for the memory of all the hidden pages' renderers together: each page's own bound
 // leaves room for several pages that each stay just under it. Past the budget, the pages of the

@@ -5,7 +5,9 @@
 namespace quorlin {
 
 // What one hidden page may cost a search: the time it may hold a run and the memory it may take.
-// Any page may be hostile, so every bound is hard; ordinary pages stay far inside them.
+// Any page may be hostile, so every bound is hard; ordinary pages stay far inside them. The times
+// are the page's own (see PageClock): a machine too busy to run the page lengthens them in wall
+// time, so a slow machine reads a page as whole as a quiet one.
 struct PageLimits
 {
     // Once the main document has been parsed, its frames, scripts and stylesheets get this long to

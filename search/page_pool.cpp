@@ -89,6 +89,13 @@ void PagePool::AbandonAll()
     Carry(m_schedule.AbandonAll());
 }
 
+void PagePool::FreePages()
+{
+    AbandonAll();
+    for (const Page &page : std::as_const(m_pages))
+        page.browser->FreePage();
+}
+
 void PagePool::Carry(const PoolSchedule::Dropped &dropped)
 {
     for (const int page : dropped.pages)

@@ -68,6 +68,8 @@ public:
     PageLease Acquire(const QString &address);
 
     int LoadsInFlight() const { return m_schedule.LoadsInFlight(); }
+    // Between runs: nothing more is wanted, and every page lets go of what it holds.
+    void FreePages();
 
 private:
     friend class PageLease;

@@ -101,6 +101,13 @@ void PooledBrowser::Stop()
     }
 }
 
+void PooledBrowser::FreePage()
+{
+    Stop();
+    m_read.reset();
+    m_document.clear();
+}
+
 quint64 PooledBrowser::RequestContent(Read what)
 {
     const quint64 ticket = ++m_lastTicket;

@@ -24,6 +24,7 @@ public:
     void Stop() override;
     bool IsComplete() const override { return !m_loading; }
     quint64 RequestContent(Read what) override;
+    void FreePage() override;
 
 private:
     void Hold(PageLease lease);

@@ -22,6 +22,53 @@
 
 namespace quorlin {
 
+void SearchBrowsers::FreePages()
+{
+    First().FreePage();
+    Second().FreePage();
+}
+
+namespace {
+
+class UnloadedBrowser final : public Browser
+{
+public:
+    void Navigate(const QString &) override
+    {
+        m_loading = true;
+        QTimer::singleShot(0, this, [this] {
+            m_loading = false;
+            Q_EMIT completed();
+        });
+    }
+    void Stop() override { m_loading = false; }
+    bool IsComplete() const override { return !m_loading; }
+    quint64 RequestContent(Read) override
+    {
+        const quint64 ticket = ++m_lastTicket;
+        QTimer::singleShot(0, this, [this, ticket] {
+            PageContent unloaded;
+            unloaded.unloaded = true;
+            Q_EMIT contentReady(ticket, unloaded);
+        });
+        return ticket;
+    }
+
+private:
+    bool m_loading = false;
+    quint64 m_lastTicket = 0;
+};
+
+} // namespace
+
+NoBrowsers::NoBrowsers()
+    : m_first(std::make_unique<UnloadedBrowser>())
+    , m_second(std::make_unique<UnloadedBrowser>())
+{
+}
+
+NoBrowsers::~NoBrowsers() = default;
+
 HiddenBrowsers::HiddenBrowsers(int poolPages, const PageLimits &limits)
     : m_ownProfile(CreateHiddenBrowserProfile(nullptr))
 {
@@ -138,6 +185,13 @@ void HiddenBrowsers::Build(QWebEngineProfile *profile, int poolPages, const Page
         m_first = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget, blocking);
         m_second = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget, blocking);
     }
+}
+
+void HiddenBrowsers::FreePages()
+{
+    SearchBrowsers::FreePages();
+    if (m_pool)
+        m_pool->FreePages();
 }
 
 HiddenBrowsers::~HiddenBrowsers()

@@ -23,6 +23,8 @@ public:
     virtual Browser &First() = 0;
     virtual Browser &Second() = 0;
     virtual Prefetcher *Pool() = 0;
+    // Between runs: every page goes, with its renderer; the next run makes new ones.
+    virtual void FreePages();
 
     // The profile the pages load on, for a visible window that is to share their logins; none
     // where the pages are not Chromium's.
@@ -35,6 +37,24 @@ public:
     // What holds the pages' requests to the ad and tracker lists; none where the pages are not
     // Chromium's.
     virtual RequestBlocking *Blocking() { return nullptr; }
+};
+
+// For a session that loads no page (a command that only reads or changes the store): no Chromium
+// starts and no profile is taken, so another process keeps the logins. A navigation completes as
+// a page that did not load.
+class NoBrowsers final : public SearchBrowsers
+{
+public:
+    NoBrowsers();
+    ~NoBrowsers() override;
+
+    Browser &First() override { return *m_first; }
+    Browser &Second() override { return *m_second; }
+    Prefetcher *Pool() override { return nullptr; }
+
+private:
+    std::unique_ptr<Browser> m_first;
+    std::unique_ptr<Browser> m_second;
 };
 
 // The hidden browsers on Qt WebEngine: over a pool of pages that load ahead, or, with a pool of
@@ -58,6 +78,7 @@ public:
     Browser &First() override { return *m_first; }
     Browser &Second() override { return *m_second; }
     PagePool *Pool() override { return m_pool.get(); }
+    void FreePages() override;
     QWebEngineProfile *Profile() override { return m_profile; }
     bool KeepsLogins() const override { return m_profileLock >= 0; }
     void ForgetLogins(std::function<void()> done) override;

@@ -177,6 +177,8 @@ void RestrictSettings(QWebEngineSettings *settings)
     settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
     settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    // The site's icon is fetched by the browser for the page, not by the page: nothing reads it.
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     // A document that is not from the web must not reach local files or other sites.
@@ -192,7 +194,6 @@ public:
         : QWebEnginePage(profile, parent)
     {
         setAudioMuted(true);
-        setVisible(true);
         // The filter and the settings are the page's own: a window on the same profile stays a
         // full browser.
         setUrlRequestInterceptor(new WebOnlyInterceptor(std::move(blocking), this));
@@ -322,8 +323,6 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent, 
 {
     m_loadCheck.setInterval(m_limits.checkIntervalMs);
     connect(&m_loadCheck, &QTimer::timeout, this, &WebEngineBrowser::CheckLoad);
-    m_readLimit.setSingleShot(true);
-    connect(&m_readLimit, &QTimer::timeout, this, [this] { EndDocument(PageBound::ReadTime); });
     if (m_budget)
         m_budget->Add(this);
     CreatePage();
@@ -353,12 +352,30 @@ void WebEngineBrowser::CreatePage()
 // with its page.
 void WebEngineBrowser::ReplacePage()
 {
+    // Later: the page may be in the middle of a signal of its own.
     m_page->disconnect(this);
     m_page->deleteLater();
     m_readPending = 0;
-    m_probePending.invalidate();
-    m_readLimit.stop();
+    m_probePending.Invalidate();
+    m_sinceRead.Invalidate();
     CreatePage();
+}
+
+// The page is discarded rather than deleted: its renderer goes all the same, and a page made anew
+// for every run leaves a few kilobytes behind in Qt WebEngine each time, which a watcher running
+// for weeks would pile up. A discarded page loads again as usual.
+void WebEngineBrowser::FreePage()
+{
+    if (m_loading || m_readPending)
+        ReplacePage(); // a page that never loaded has no renderer
+    m_loadCheck.stop();
+    m_loading = false;
+    m_failed = true;
+    m_loadsInFlight = 0;
+    if (m_page->url().isEmpty() || m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
+        return;
+    m_page->setVisible(false);
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
 }
 
 void WebEngineBrowser::Navigate(const QString &address)
@@ -388,11 +405,14 @@ void WebEngineBrowser::Navigate(const QString &address)
         return;
     }
     m_navigatedAt = QDateTime::currentDateTimeUtc();
-    m_sinceNavigation.start();
-    m_sinceWaiting.invalidate();
+    m_sinceNavigation.Start();
+    m_sinceWaiting.Invalidate();
     m_probedSize = -1;
     m_loadCheck.start();
     m_page->load(url);
+    // Only a page that has begun to load can be shown: made visible before, its timers still ran
+    // once a second, as a hidden tab's do, and a script that builds links in steps was read half done.
+    m_page->setVisible(true);
 }
 
 void WebEngineBrowser::Stop()
@@ -431,7 +451,7 @@ quint64 WebEngineBrowser::RequestContent(Read what)
                               if (!self || self->m_page != page)
                                   return;
                               self->m_readPending = 0;
-                              self->m_readLimit.stop();
+                              self->m_sinceRead.Invalidate();
                               if (result.toMap().value(QStringLiteral("size")).toDouble()
                                   > double(self->m_limits.maxDocumentCharacters)) {
                                   self->EndDocument(PageBound::DocumentSize);
@@ -443,15 +463,17 @@ quint64 WebEngineBrowser::RequestContent(Read what)
                               Q_EMIT self->contentReady(ticket, content);
                           });
     // A renderer stuck in a script never answers: the read ends empty, and the page with it.
-    m_readLimit.start(ReadLimitMs());
+    m_readLimitMs = ReadLimitMs();
+    m_sinceRead.Start();
+    m_loadCheck.start();
     return ticket;
 }
 
 int WebEngineBrowser::ReadLimitMs() const
 {
-    if (!m_sinceNavigation.isValid())
+    if (!m_sinceNavigation.IsValid())
         return m_limits.readLimitMs;
-    const qint64 left = m_limits.navigationLimitMs - m_sinceNavigation.elapsed();
+    const qint64 left = m_limits.navigationLimitMs - m_sinceNavigation.Elapsed(RendererPid());
     return int(std::clamp<qint64>(left, std::min(LastReadMs, m_limits.readLimitMs), m_limits.readLimitMs));
 }
 
@@ -524,7 +546,7 @@ void WebEngineBrowser::End(PageBound bound)
 
 bool WebEngineBrowser::OverMemoryBudget() const
 {
-    return ProcessMemoryOver(m_page->renderProcessPid(), m_limits.rendererMemoryBytes);
+    return ProcessMemoryOver(RendererPid(), m_limits.rendererMemoryBytes);
 }
 
 // The navigation has replaced the page's document once the page's history holds an entry made
@@ -548,14 +570,19 @@ void WebEngineBrowser::CheckLoad()
         if (!self)
             return;
     }
+    const qint64 renderer = RendererPid();
+    if (m_readPending && m_sinceRead.HasExpired(renderer, m_readLimitMs)) {
+        EndDocument(PageBound::ReadTime);
+        return;
+    }
     if (!m_loading) {
         if (m_failed)
             m_loadCheck.stop();
         return;
     }
     const bool committed = DocumentCommitted();
-    if (m_sinceNavigation.hasExpired(m_limits.navigationLimitMs)) {
-        if (m_probePending.isValid() && m_probePending.hasExpired(BusyRendererMs))
+    if (m_sinceNavigation.HasExpired(renderer, m_limits.navigationLimitMs)) {
+        if (m_probePending.IsValid() && m_probePending.HasExpired(renderer, BusyRendererMs))
             End(PageBound::Busy); // a read would not be answered either
         else if (committed)
             Complete(false, PageBound::Cap);
@@ -563,13 +590,13 @@ void WebEngineBrowser::CheckLoad()
             Abandon(PageBound::Cap);
         return;
     }
-    if (m_sinceWaiting.isValid() && m_sinceWaiting.hasExpired(m_limits.documentGraceMs)) {
+    if (m_sinceWaiting.IsValid() && m_sinceWaiting.HasExpired(renderer, m_limits.documentGraceMs)) {
         Complete(false, PageBound::Grace);
         return;
     }
-    if (!committed || m_probePending.isValid())
+    if (!committed || m_probePending.IsValid())
         return;
-    m_probePending.start();
+    m_probePending.Start();
     QPointer<WebEngineBrowser> self(this);
     QPointer<QWebEnginePage> page(m_page);
     m_page->runJavaScript(DocumentProbeScript, QWebEngineScript::ApplicationWorld,
@@ -581,7 +608,7 @@ void WebEngineBrowser::CheckLoad()
 
 void WebEngineBrowser::OnProbe(const QVariant &result)
 {
-    m_probePending.invalidate();
+    m_probePending.Invalidate();
     if (!m_loading)
         return;
     const QVariantList answer = result.toList();
@@ -597,9 +624,9 @@ void WebEngineBrowser::OnProbe(const QVariant &result)
     const bool waiting = !loading || (answer.value(2).toBool() && size == m_probedSize);
     m_probedSize = size;
     if (!waiting)
-        m_sinceWaiting.invalidate();
-    else if (!m_sinceWaiting.isValid())
-        m_sinceWaiting.start();
+        m_sinceWaiting.Invalidate();
+    else if (!m_sinceWaiting.IsValid())
+        m_sinceWaiting.Start();
 }
 
 } // namespace quorlin

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "search/browser.h"
+#include "search/page_clock.h"
 #include "search/page_limits.h"
 #include "search/profile_folders.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,6 +51,7 @@ public:
     void Stop() override;
     bool IsComplete() const override;
     quint64 RequestContent(Read what) override;
+    void FreePage() override;
 
     QWebEnginePage *Page() const { return m_page; }
     // The page's renderer process; 0 while it has none.
@@ -90,15 +91,16 @@ private:
     int m_loadsInFlight = 0;
     quint64 m_lastTicket = 0;
 
-    // The bounds of the latest navigation.
+    // The bounds of the latest navigation, in the page's own time (see PageClock).
     QTimer m_loadCheck;
-    QElapsedTimer m_sinceNavigation;
+    PageClock m_sinceNavigation;
     QDateTime m_navigatedAt;
     // Valid once the main document is parsed, or all there with its parser waiting on a part.
-    QElapsedTimer m_sinceWaiting;
-    qint64 m_probedSize = -1;     // of the document as last probed
-    QElapsedTimer m_probePending; // valid while the renderer has not answered a probe
-    QTimer m_readLimit;
+    PageClock m_sinceWaiting;
+    qint64 m_probedSize = -1; // of the document as last probed
+    PageClock m_probePending; // valid while the renderer has not answered a probe
+    PageClock m_sinceRead;    // valid while a read is not answered
+    int m_readLimitMs = 0;    // of the read pending
 };
 
 } // namespace quorlin

@@ -96,6 +96,28 @@ void AddSearchFixtureSites(FixtureServer &server)
 <a href="/fastthread">Apple fast thread</a>)"));
     server.Page(QStringLiteral("/fastthread"), Page(R"(<a href="/fast/x">Apple fast</a>)"));
 
+    // A page that builds its last link in small steps after it is parsed, as a forum's script
+    // does, while a script it loads never comes: read once the grace is over, it has the link on a
+    // quiet machine, and must have it on a busy one too.
+    server.Page(QStringLiteral("/built"), Page(R"(<a href="/built/early">Apple built early</a>
+<script>
+var step = 0;
+function work() {
+    var sum = 0;
+    for (var i = 0; i < 15000000; ++i)
+        sum += Math.sqrt(i);
+    if (++step < 30)
+        return setTimeout(work, 0);
+    document.body.insertAdjacentHTML("beforeend", '<a href="/built/late">Apple built late</a>');
+}
+setTimeout(work, 0);
+</script>
+<script async src="/built-never.js"></script>)"));
+    FixtureServer::Response never;
+    never.contentType = "text/javascript";
+    never.delayMs = 10 * 60 * 1000;
+    server.Set(QStringLiteral("/built-never.js"), never);
+
     // A forum for the deep search: addresses whose letter case matters, and the awkward pages.
     const QString unreachable = QStringLiteral("http://127.0.0.1:%1/gone").arg(FixtureServer::ClosedPort());
     server.Page(QStringLiteral("/deepforum"), Page(QStringLiteral(R"(
@@ -109,6 +131,7 @@ void AddSearchFixtureSites(FixtureServer &server)
 <a href="/malformed">Malformed</a>
 <a href="/replaced">Replaced</a>
 <a href="/old.asp">Old</a>
+<a href="/built">Built</a>
 <a href="/dthread/Cats?t=AbC">Cats thread again</a>)")
                                                        .arg(unreachable)
                                                        .toUtf8()));

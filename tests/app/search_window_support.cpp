@@ -13,7 +13,7 @@ namespace quorlin {
 
 bool WindowOnSites::ClickAndWait(const char *button)
 {
-    QTest::mouseClick(Child<QPushButton>(*m_window, button), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(m_program->Window(), button), Qt::LeftButton);
     return WaitForRunEnd(Controller(), 240'000);
 }
 
@@ -28,9 +28,9 @@ WindowOnSites ShowWindowWithSites(const QString &storePath, const QList<StoredSi
     }
     auto session = std::make_unique<Session>(store, std::make_unique<HiddenBrowsers>(PoolLimits::DefaultPoolPages()),
                                              storePath + QStringLiteral(".history.sqlite"));
-    auto form = std::make_unique<MainWindow>(*session);
-    form->show();
-    return WindowOnSites(std::move(session), std::move(form));
+    auto program = std::make_unique<QuorlinApp>(std::move(session));
+    program->Window().show();
+    return WindowOnSites(std::move(program));
 }
 
 QStringList ResultColumn(MainWindow &form, int role)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "app/quorlin_app.h"
 #include "engine/session.h"
 #include "tests/support/child.h"
 
@@ -21,28 +22,26 @@ struct StoredSite
     bool forum = false;
 };
 
-// The window shown and the session it shows.
+// The program's main window shown, with the program around it, on its session.
 class WindowOnSites final
 {
 public:
-    WindowOnSites(std::unique_ptr<Session> session, std::unique_ptr<MainWindow> window)
-        : m_session(std::move(session))
-        , m_window(std::move(window))
+    explicit WindowOnSites(std::unique_ptr<QuorlinApp> program)
+        : m_program(std::move(program))
     {
     }
 
-    MainWindow &operator*() const { return *m_window; }
-    MainWindow *operator->() const { return m_window.get(); }
-    MainWindow *get() const { return m_window.get(); }
-    SearchController &Controller() const { return m_session->Controller(); }
+    MainWindow &operator*() const { return m_program->Window(); }
+    MainWindow *operator->() const { return &m_program->Window(); }
+    MainWindow *get() const { return &m_program->Window(); }
+    SearchController &Controller() const { return m_program->Engine().Controller(); }
 
     // Clicks the button and returns once the run it started has ended (at once when none did);
     // false when it did not end.
     [[nodiscard]] bool ClickAndWait(const char *button);
 
 private:
-    std::unique_ptr<Session> m_session; // outlives the window
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<QuorlinApp> m_program;
 };
 
 // Stores the rows at storePath (a file that does not exist yet) and shows a main window on them;

@@ -1,5 +1,6 @@
 #include "app/background_watching.h"
 #include "app/main_window.h"
+#include "app/quorlin_app.h"
 #include "app/result_list_model.h"
 #include "config/settings_keys.h"
 #include "config/site_table.h"
@@ -9,15 +10,16 @@
 #include "engine/watcher.h"
 #include "history/result_history.h"
 #include "search/search_browsers.h"
+#include "tests/support/child.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/history_file.h"
 #include "tests/support/test_main.h"
 #include "watch/watch_store.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
@@ -45,12 +47,22 @@ class TestBackgroundWatching : public QObject
 private:
     FixtureServer m_server;
     QTemporaryDir m_dir;
-    std::unique_ptr<Session> m_session;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<BackgroundWatching> m_watching;
+    // The program as it runs, on a session of the test's own; its end is the test's to see.
+    std::unique_ptr<QuorlinApp> m_program;
+    Session *m_session = nullptr;
+    MainWindow *m_window = nullptr;
 
     QString Forum() const { return m_server.Address(QStringLiteral("/forum")); }
     QString HistoryPath() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
+
+    // What the history holds for a query and an address: 1 or 0.
+    qint64 Kept(const QString &keywords, const QString &path)
+    {
+        HistoryFile look(HistoryPath());
+        return look.Number(QStringLiteral("SELECT COUNT(*) FROM listed JOIN queries ON id = query_id "
+                                          "WHERE key = ? AND address = ?"),
+                           {ResultHistory::QueryKey(ParseQuery(keywords, Combinator::Or)), m_server.Address(path)});
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -75,31 +87,27 @@ private Q_SLOTS:
         apple.keywords = QStringLiteral("apple");
         WatchStore(SettingsStore(storePath)).Save({apple});
 
-        m_session =
-            std::make_unique<Session>(SettingsStore(storePath), std::make_unique<HiddenBrowsers>(1), HistoryPath());
-        m_window = std::make_unique<MainWindow>(*m_session);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_program = std::make_unique<QuorlinApp>(
+            std::make_unique<Session>(SettingsStore(storePath), std::make_unique<HiddenBrowsers>(1), HistoryPath()));
+        m_session = &m_program->Engine();
+        m_window = &m_program->Window();
         Dunstctl({QStringLiteral("history-clear")});
     }
 
-    void cleanupTestCase()
-    {
-        m_watching.reset();
-        m_window.reset();
-        m_session.reset();
-    }
+    void cleanupTestCase() { m_program.reset(); }
 
     // Run on a desktop without a tray: closing the window quits as it always did, watches or not.
     void withoutATrayClosingQuits()
     {
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-        m_watching = std::make_unique<BackgroundWatching>(*m_session, *m_window);
-        QVERIFY(!m_watching->HasTray());
+        m_program->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(!m_program->Watching().HasTray());
         QVERIFY(!m_session->Watches().Watches().isEmpty());
-        QSignalSpy closed(m_window.get(), &MainWindow::closedForGood);
+        QSignalSpy ended(m_program.get(), &QuorlinApp::ended);
         QVERIFY(m_window->close());
-        QCOMPARE(closed.size(), 1);
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!m_session->Controller().IsRunning());
     }
 
     // A watch run finds three new threads: one notification, and the list the user looks at stays.
@@ -112,18 +120,20 @@ private Q_SLOTS:
         QTRY_COMPARE(m_window->Results().rowCount(), 1);
 
         QSignalSpy ended(&m_session->Watches(), &Watcher::runEnded);
-        m_watching = std::make_unique<BackgroundWatching>(*m_session, *m_window);
-        QVERIFY(m_watching->HasTray());
-        QVERIFY(m_watching->TrayShown());
+        m_program->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(m_program->Watching().HasTray());
+        QVERIFY(m_program->Watching().TrayShown());
         QVERIFY(ended.wait(60000));
         const auto outcome = ended.first().at(1).value<RunOutcome>();
         QCOMPARE(outcome.newResults, 3);
+        QVERIFY(outcome.written);
         QCOMPARE(m_window->Results().rowCount(), 1);
         QCOMPARE(m_window->Results().Row(0).caption, QStringLiteral("Pear thread"));
 
         QTRY_COMPARE_WITH_TIMEOUT(DunstDisplayed(), 1, 30000);
         // The program learns the notice's id from the daemon's answer; a click needs it.
-        auto *notifications = m_watching->findChild<DesktopNotifications *>();
+        auto *notifications = m_program->Watching().findChild<DesktopNotifications *>();
         QVERIFY(notifications);
         QTRY_COMPARE_WITH_TIMEOUT(notifications->Pending(), 0, 30000);
         // Activating it opens the window on that run's results, new ones marked.
@@ -149,62 +159,91 @@ private Q_SLOTS:
         QCOMPARE(ClosedSummaries(), QStringList{"3 new for apple"});
     }
 
-    // Quit from the tray icon's menu, opened with the mouse on the tray, in the middle of a run:
-    // the run ends with what it listed kept in the history.
-    void quitFromTheTrayMenuWritesTheHistory()
+    // While watches are active, closing the window keeps the program in the tray, said once, and
+    // the engine goes on: a watch still runs.
+    void closingKeepsWatchingInTheTray()
     {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QSignalSpy ended(m_program.get(), &QuorlinApp::ended);
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isHidden());
+        QVERIFY(IsFlagSet(m_session->Store().ReadString(SettingName(SettingKey::TrayNoticeShown))));
+        QSignalSpy ran(&m_session->Watches(), &Watcher::runEnded);
+        m_session->Watches().RunAllNow();
+        QVERIFY(ran.wait(60000));
+        QCOMPARE(ran.first().at(0).value<Watch>().lastEnd, Watch::End::Done);
+
+        QVERIFY(ended.isEmpty());
+
+        // Paused, nothing watches: closing would end the program as it always did.
+        QCOMPARE(m_session->Watches().SetPaused(true), QString());
+        QVERIFY(!m_program->Watching().KeepRunningOnClose());
+        QCOMPARE(m_session->Watches().SetPaused(false), QString());
+    }
+
+    // Exit, with watches active and a tray that closing the window would keep the program in: the
+    // program ends, once, with the run going ended and written.
+    void exitEndsTheProgramThoughTheTrayWouldKeepIt()
+    {
+        // The watch has never run: it runs at start, over both rows.
+        m_session->Store().WriteString(SettingName(SettingKey::SiteSearched, 2), QStringLiteral("*"));
+        m_program->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(m_program->Watching().KeepRunningOnClose());
+        // At the second row: the forum's results are listed.
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->Controller().StatusText(),
+                                  QStringLiteral("Searching ") + m_server.Address(QStringLiteral("/slow")), 60000);
+        QSignalSpy ended(m_program.get(), &QuorlinApp::ended);
+        QTest::mouseClick(Child<QPushButton>(*m_window, "exitButton"), Qt::LeftButton);
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!m_session->Controller().IsRunning());
+        QCOMPARE(Kept(QStringLiteral("apple"), QStringLiteral("/t1")), 1);
+        QVERIFY(m_window->close());
+        QCOMPARE(ended.size(), 1);
+    }
+
+    // Quit from the tray icon's menu, opened with the mouse on the tray, in the middle of a run and
+    // with the window shown: the program ends, once, though the window would hide to the tray,
+    // and the run ends with what it listed kept in the history.
+    void quitFromTheTrayMenuEndsTheProgramAndWritesTheHistory()
+    {
+        m_program->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_session->Store().WriteString(SettingName(SettingKey::SiteSearched, 2), QStringLiteral("*"));
         Watch kiwi;
         kiwi.name = QStringLiteral("kiwi");
         kiwi.keywords = QStringLiteral("kiwi");
         QCOMPARE(m_session->Watches().Add(kiwi), QString());
         m_session->Watches().RunNow(QStringLiteral("kiwi"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.RequestCount(QStringLiteral("/slow")) > 0, 60000);
+        // At the second row: the forum's results are listed.
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->Controller().StatusText(),
+                                  QStringLiteral("Searching ") + m_server.Address(QStringLiteral("/slow")), 60000);
         QCOMPARE(m_session->Watches().Running(), QStringLiteral("kiwi"));
 
-        auto *tray = m_watching->findChild<QSystemTrayIcon *>();
+        auto *tray = m_program->Watching().findChild<QSystemTrayIcon *>();
         QVERIFY(tray);
         QTRY_VERIFY(tray->geometry().isValid());
         const QPoint centre = tray->geometry().center();
         RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
                                             QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3")});
-        QMenu *menu = m_watching->TrayMenu();
+        QMenu *menu = m_program->Watching().TrayMenu();
         QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 10000);
-        QSignalSpy quitting(m_watching.get(), &BackgroundWatching::quitting);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(m_watching->QuitAction()).center());
-        QTRY_COMPARE(quitting.size(), 1);
+        QSignalSpy ended(m_program.get(), &QuorlinApp::ended);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(m_program->Watching().QuitAction()).center());
+        QTRY_COMPARE(ended.size(), 1);
         QVERIFY(!m_session->Controller().IsRunning());
+        QCOMPARE(Kept(QStringLiteral("kiwi"), QStringLiteral("/k1")), 1);
 
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
-            db.setDatabaseName(HistoryPath());
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT COUNT(*) FROM listed JOIN queries ON id = query_id "
-                                         "WHERE key = ? AND address = ?"));
-            query.addBindValue(ResultHistory::QueryKey(ParseQuery(QStringLiteral("kiwi"), Combinator::Or)));
-            query.addBindValue(m_server.Address(QStringLiteral("/k1")));
-            QVERIFY(query.exec() && query.next());
-            QCOMPARE(query.value(0).toInt(), 1);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("look"));
-    }
-
-    // While watches are active, closing the window keeps the program in the tray, said once.
-    void closingKeepsWatchingInTheTray()
-    {
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QVERIFY(!m_window->close());
-        QVERIFY(m_window->isHidden());
-        QVERIFY(IsFlagSet(m_session->Store().ReadString(SettingName(SettingKey::TrayNoticeShown))));
-        QCOMPARE(m_session->Watches().SetPaused(true), QString());
-        m_window->show();
-        // Paused, nothing watches: closing ends the program as it always did.
-        QSignalSpy closed(m_window.get(), &MainWindow::closedForGood);
+        // A second Quit, and the window's close, change nothing: the program is ending.
+        m_program->Watching().QuitAction()->trigger();
         QVERIFY(m_window->close());
-        QCOMPARE(closed.size(), 1);
-        QCOMPARE(m_session->Watches().SetPaused(false), QString());
+        QCOMPARE(ended.size(), 1);
+        // Nothing runs again.
+        m_session->Watches().RunAllNow();
+        QCOMPARE(m_session->Controller().StartQuickSearch(ParseQuery("apple", Combinator::Or)),
+                 SearchController::Start::Closing);
+        QVERIFY(m_session->Watches().Running().isEmpty());
     }
 };
 

@@ -77,6 +77,7 @@ private Q_SLOTS:
                  20000);
         QVERIFY(addresses.contains(Site("/huge/end")));
         QVERIFY(addresses.contains(Site("/cafe")));
+        QVERIFY(addresses.contains(Site("/built/late")));
         QVERIFY(!m_server.Requests().contains(QStringLiteral("/old.asp")));
         QCOMPARE(m_server.Requests().count(QStringLiteral("/dthread/Cats?t=AbC")), 1);
 

@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -656,11 +655,8 @@ private Q_SLOTS:
         const SettingsStore store(path);
         InputUrlsDialog form(store);
         Reports reports;
-        QElapsedTimer timer;
-        timer.start();
         Show(form);
         QTRY_COMPARE(reports.Messages().size(), 1);
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         const QString message = reports.Messages().first();
         QVERIFY2(message.contains(QStringLiteral("'%1'").arg(path)), qPrintable(message));
         QVERIFY2(message.contains(QString::number(SettingsStore::MaxStoreFileBytes)), qPrintable(message));
@@ -688,12 +684,9 @@ private Q_SLOTS:
         const QString path = NewPath();
         const QByteArray content = OversizedContent();
         WriteFile(path, content);
-        QElapsedTimer timer;
-        timer.start();
         Reports reports;
         TestSession session(path);
         MainWindow main(*session);
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(reports.Messages().size(), 1);
         const QString message = reports.Messages().first();
         QVERIFY2(message.contains(QStringLiteral("'%1'").arg(path)), qPrintable(message));

@@ -89,7 +89,8 @@ private Q_SLOTS:
                             {Site("/malformed")},
                             {QStringLiteral("   ")},
                             {Site("/unsafe"), false},
-                            {Site("/fastthread")}});
+                            {Site("/fastthread")},
+                            {Site("/built")}});
 
         // The busy page never completes: Next is the remedy.
         ClickWhen(
@@ -112,7 +113,9 @@ private Q_SLOTS:
         QCOMPARE(addresses.mid(replaced + 1, 2), (QStringList{Site("/cafe"), Site("/files/apples.zip")}));
         QCOMPARE(captions.at(replaced + 1), QStringLiteral(u"Café apple crème"));
         QVERIFY(addresses.contains(Site("/m/1")));
-        QCOMPARE(addresses.last(), Site("/fast/x"));
+        // A page's script adds its last link in steps: read when the grace is over, it has both.
+        QCOMPARE(addresses.mid(addresses.size() - 3),
+                 (QStringList{Site("/fast/x"), Site("/built/early"), Site("/built/late")}));
         QVERIFY(!addresses.contains(Site("/busy/x")));
         QVERIFY(!addresses.contains(Site("/safe")));
     }

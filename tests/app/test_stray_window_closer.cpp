@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -334,10 +335,9 @@ private Q_SLOTS:
         QVERIFY(helper.Start({"--net-title", "Start page - Internet Explorer", "--stop"}));
         QTRY_VERIFY(!form.isActiveWindow());
         // Still answering, while the helper has not taken the request.
-        QElapsedTimer responsive;
-        responsive.start();
-        QTest::qWait(300);
-        QVERIFY(responsive.elapsed() < 2000);
+        bool answered = false;
+        QTimer::singleShot(0, &form, [&answered] { answered = true; });
+        QTRY_VERIFY(answered);
         QCOMPARE(helper.Process().state(), QProcess::Running);
         ::kill(static_cast<pid_t>(helper.Pid()), SIGCONT);
         VerifyClosed(helper, true);

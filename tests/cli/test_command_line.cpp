@@ -1,13 +1,22 @@
 #include "cli/command_line.h"
+#include "common/query.h"
+#include "history/result_history.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/history_file.h"
+#include "tests/support/marked_processes.h"
+#include "tests/support/waiting_forum.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 using namespace quorlin;
 
@@ -52,8 +61,10 @@ class TestCommandLine : public QObject
 private:
     FixtureServer m_server;
     std::unique_ptr<QTemporaryDir> m_home;
+    ProcessMark m_mark; // carried by every program this test starts, and by Chromium's processes
 
     QString Site() const { return m_server.Address(QStringLiteral("/forum")); }
+    static QString DeadSite() { return QStringLiteral("http://127.0.0.1:%1/").arg(FixtureServer::ClosedPort()); }
 
     void WriteStore(const QByteArray &content)
     {
@@ -72,7 +83,7 @@ private:
 
     QProcessEnvironment Environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = m_mark.Marked(QProcessEnvironment::systemEnvironment());
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             env.remove(QString::fromLatin1(name));
         // No desktop: a notification has nowhere to go, and must not hold the program.
@@ -102,6 +113,39 @@ private Q_SLOTS:
     {
         QVERIFY(m_server.Listen());
         m_server.Page(QStringLiteral("/forum"), ForumPage);
+    }
+
+    QString HistoryPath() const { return m_home->filePath(QStringLiteral("data/Quorlin/history.sqlite")); }
+
+    // The addresses of the text format's lines, in order.
+    static QStringList Addresses(const QByteArray &text)
+    {
+        QStringList addresses;
+        for (const QByteArray &line : text.split('\n'))
+            if (!line.isEmpty())
+                addresses << QString::fromUtf8(line.split('\t').value(1));
+        return addresses;
+    }
+
+    // Waits for the program to end by itself: false when it did not within the time given.
+    static bool Ended(QProcess &process, int timeoutMs = 120000)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return true;
+        QSignalSpy finished(&process, &QProcess::finished);
+        return finished.wait(timeoutMs);
+    }
+
+    // Chromium's processes go once the program has: none of them may be left behind.
+    bool NothingLeftBehind() const
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!m_mark.LiveProcesses().isEmpty() && !deadline.hasExpired())
+            QTest::qWait(100);
+        const QStringList left = m_mark.LiveProcesses();
+        if (!left.isEmpty())
+            qWarning() << "left behind:" << left;
+        return left.isEmpty();
     }
 
     void init()
@@ -217,6 +261,15 @@ private Q_SLOTS:
                                                    << QStringList{"watch", "run", "fruit"} << 1 << 1 << QString();
         QTest::newRow("a watch on a site that does not answer")
             << QStringList{"SITE-DOWN", "watch add fruit apple"} << QStringList{"watch", "run"} << 2 << 1 << QString();
+        // A failed watch outweighs another's new results: a script must hear of it.
+        QTest::newRow("a watch fails, another finds new results")
+            << QStringList{"watch add fruit apple", "watch add --deep DEAD-SITE gone apple"}
+            << QStringList{"watch", "run"} << 2 << 2 << QString();
+        QTest::newRow("a search with no site loaded")
+            << QStringList{"SITE-DOWN"} << QStringList{"search", "apple"} << 2 << 0 << "could not be loaded";
+        QTest::newRow("a deep search of a site that does not answer")
+            << QStringList{} << QStringList{"search", "--deep", "DEAD-SITE", "apple"} << 2 << 0
+            << "could not be loaded";
         QTest::newRow("watches listed") << QStringList{"watch add fruit apple", "watch add --every 15m nuts walnut"}
                                         << QStringList{"watch", "list"} << 0 << 2 << QString();
         QTest::newRow("no watches") << QStringList{} << QStringList{"watch", "list"} << 1 << 0 << QString();
@@ -243,9 +296,12 @@ private Q_SLOTS:
                 WriteStore(QStringLiteral("[General]\nURL1=http://127.0.0.1:%1/\nMenu1=*\n").arg(closed).toUtf8());
                 continue;
             }
-            const Run first = RunProgram(command.split(QLatin1Char(' ')));
+            QStringList words = command.split(QLatin1Char(' '));
+            words.replaceInStrings(QStringLiteral("DEAD-SITE"), DeadSite());
+            const Run first = RunProgram(words);
             QVERIFY2(first.status == 0, first.err.constData());
         }
+        arguments.replaceInStrings(QStringLiteral("DEAD-SITE"), DeadSite());
         arguments.replaceInStrings(QStringLiteral("SITE"), Site());
         const Run run = RunProgram(arguments);
         QVERIFY2(run.status == status, run.err.constData() + QByteArray("\n") + run.out);
@@ -266,7 +322,10 @@ private Q_SLOTS:
             processes.back()->setProcessEnvironment(Environment());
             processes.back()->start(QStringLiteral(QUORLIN_EXECUTABLE), arguments);
         };
-        const QStringList names{"one", "two", "three", "four", "five", "six"};
+        // Enough at once that a lock any two of them could hold together loses some.
+        QStringList names;
+        for (int i = 1; i <= 24; ++i)
+            names << QStringLiteral("watch%1").arg(i);
         for (const QString &name : names)
             start({"watch", "add", name, "apple"});
         start({"search", "apple"});
@@ -346,6 +405,163 @@ private Q_SLOTS:
             QCOMPARE(rows[i][0], guarded ? QLatin1Char('\'') + expected[i][0] : expected[i][0]);
             QCOMPARE(rows[i].mid(1), expected[i].mid(1));
         }
+    }
+
+    // SIGTERM, SIGINT and SIGHUP end a search as its end does: what it listed is printed and kept
+    // in the history, the logins are kept, no Chromium process is left, and the program ends by the
+    // signal, as a script expects.
+    void signalsEndASearchWithWhatItListed_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void signalsEndASearchWithWhatItListed()
+    {
+        QFETCH(int, signal);
+        WaitingForum forum(m_server);
+        WriteStore(forum.Store());
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral(QUORLIN_EXECUTABLE), {"search", "apple"});
+        QTRY_VERIFY_WITH_TIMEOUT(forum.Waiting(), 120000);
+        QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+        QVERIFY(Ended(process));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitCode(), signal);
+        // At least the first thread was listed by then; the others perhaps.
+        const QStringList printed = Addresses(process.readAllStandardOutput());
+        QVERIFY(printed.contains(forum.Threads().constFirst()));
+        QVERIFY(NothingLeftBehind());
+
+        // Kept: nothing printed is new to the next search, which the site knows as its member.
+        forum.Answer();
+        const Run next = RunProgram({"search", "--new-only", "apple"});
+        QVERIFY2(next.status <= 1, next.err.constData());
+        const QStringList newOnes = Addresses(next.out);
+        for (const QString &address : forum.Threads())
+            QVERIFY2(printed.contains(address) != newOnes.contains(address), qPrintable(address));
+        QCOMPARE(forum.Cookies(), (QStringList{QString(), QStringLiteral("member=bob")}));
+    }
+
+    // A second signal while the program ends itself (here waiting on a history another program
+    // holds) ends it at once, by that signal: nothing is printed, nothing waited for.
+    void aSecondSignalEndsAtOnce()
+    {
+        QVERIFY(RunProgram({"search", "zebra"}).status == 1); // makes the history
+        WaitingForum forum(m_server);
+        WriteStore(forum.Store());
+        HistoryFile other(HistoryPath());
+        QVERIFY(other.Lock());
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral(QUORLIN_EXECUTABLE), {"search", "apple"});
+        QTRY_VERIFY_WITH_TIMEOUT(forum.Waiting(), 120000);
+        // Two kinds, as the kernel merges two pending signals of one kind; either may be taken first.
+        QVERIFY(::kill(pid_t(process.processId()), SIGINT) == 0);
+        QVERIFY(::kill(pid_t(process.processId()), SIGTERM) == 0);
+        QVERIFY(Ended(process));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(process.exitCode() == SIGINT || process.exitCode() == SIGTERM,
+                 qPrintable(QString::number(process.exitCode())));
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QVERIFY(!process.readAllStandardError().contains("did not answer"));
+        QVERIFY(NothingLeftBehind());
+        QVERIFY(other.Unlock());
+        forum.Answer();
+    }
+
+    // A history another program holds for the whole run: the results are still printed, and the
+    // command says that they are not kept, with an error status.
+    void aHistoryThatCannotBeWrittenIsAnError()
+    {
+        QVERIFY(RunProgram({"search", "zebra"}).status == 1); // makes the history
+        HistoryFile other(HistoryPath());
+        QVERIFY(other.Lock());
+        const Run run = RunProgram({"search", "apple"});
+        QVERIFY(other.Unlock());
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out.count('\n'), 3);
+        QVERIFY2(run.err.contains(QFile::encodeName(HistoryPath())), run.err.constData());
+        // Not kept: the next search lists them as new, rightly.
+        QCOMPARE(RunProgram({"search", "--new-only", "apple"}).out.count('\n'), 3);
+    }
+
+    // The results are printed only once the history holds them: a search killed the moment its
+    // first line appears has lost nothing. Another program holds the history for a while, so that
+    // printing first and writing after would be caught.
+    void resultsArePrintedOnceKept()
+    {
+        QVERIFY(RunProgram({"search", "zebra"}).status == 1); // makes the history
+        auto other = std::make_unique<HistoryFile>(HistoryPath());
+        QVERIFY(other->Exec(QStringLiteral("BEGIN IMMEDIATE"))); // writers wait; readers do not
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral(QUORLIN_EXECUTABLE), {"search", "apple"});
+        QVERIFY(process.waitForStarted());
+        // Well inside the history's wait for a lock, which then succeeds.
+        QTest::qWait(2000);
+        if (process.bytesAvailable() == 0)
+            other.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(process.bytesAvailable() > 0 || process.state() == QProcess::NotRunning, 120000);
+        process.kill();
+        QVERIFY(Ended(process));
+        other.reset();
+        const QByteArray printed = process.readAllStandardOutput();
+        QVERIFY(!printed.isEmpty());
+        HistoryFile look(HistoryPath());
+        const QString key = ResultHistory::QueryKey(ParseQuery(QStringLiteral("apple"), Combinator::Or));
+        for (const QByteArray &line : printed.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QString address = QString::fromUtf8(line.split('\t').value(1));
+            QCOMPARE(look.Number(QStringLiteral("SELECT COUNT(*) FROM listed JOIN queries ON id = query_id "
+                                                "WHERE key = ? AND address = ?"),
+                                 {key, address}),
+                     1);
+        }
+    }
+
+    // Run after run, no icon of a site is asked for: the hidden pages fetch only what a read sees.
+    void asksForNoIconRunAfterRun()
+    {
+        QByteArray forum = R"(<html><head><link rel="icon" href="/icon.png"></head><body>)";
+        for (int thread = 1; thread <= 8; ++thread)
+            forum += QStringLiteral("<a href=\"/i?%1\">Apple %1</a>\n").arg(thread).toUtf8();
+        m_server.Page(QStringLiteral("/icon-forum"), forum + "</body></html>");
+        m_server.Page(QStringLiteral("/i"), R"(<p>A thread <img src="/picture.png"></p>)");
+        WriteStore(QStringLiteral("[General]\nURL1=%1\nMenu1=*\nForum1=*\n")
+                       .arg(m_server.Address(QStringLiteral("/icon-forum")))
+                       .toUtf8());
+        // A connection kept open lets a request made as the program ends still reach the server.
+        m_server.SetKeepAlive(true);
+        const auto closing = qScopeGuard([this] { m_server.SetKeepAlive(false); });
+        m_server.ClearRequests();
+        for (int run = 0; run < 10; ++run)
+            QCOMPARE(RunProgram({"search", "apple"}).status, 0);
+        const QStringList requests = m_server.Requests();
+        QCOMPARE(requests.count(QStringLiteral("/icon-forum")), 10);
+        QVERIFY2(!requests.contains(QStringLiteral("/picture.png")), qPrintable(requests.join(' ')));
+        QVERIFY2(!requests.contains(QStringLiteral("/favicon.ico")), qPrintable(requests.join(' ')));
+        QVERIFY2(!requests.contains(QStringLiteral("/icon.png")), qPrintable(requests.join(' ')));
+    }
+
+    // Commands that load no page leave the browser profile to the process that loads pages: they
+    // do not even make its folder.
+    void commandsThatLoadNoPageLeaveTheProfileAlone()
+    {
+        const QString profile = m_home->filePath(QStringLiteral("data/Quorlin/browser"));
+        for (const QStringList &command :
+             QList<QStringList>{{"watch", "add", "fruit", "apple"}, {"watch", "list"}, {"watch", "remove", "fruit"}}) {
+            const Run run = RunProgram(command);
+            QVERIFY2(run.status == 0, run.err.constData());
+        }
+        QVERIFY(!QFileInfo::exists(profile));
+        QVERIFY(NothingLeftBehind());
+        QCOMPARE(RunProgram({"search", "apple"}).status, 0);
+        QVERIFY(QFileInfo::exists(profile));
     }
 };
 

@@ -31,10 +31,17 @@ private Q_SLOTS:
         QTest::newRow("no-break spaces") << QStringLiteral(u"\u00a0a\u00a0\u00a0b\u00a0") << "a b";
         QTest::newRow("control characters are blanks") << "a\x01\x1f" "b" << "a b";
         QTest::newRow("other spaces kept") << QStringLiteral(u"a\u3000b") << QStringLiteral(u"a\u3000b");
-        QTest::newRow("bidi override dropped") << QStringLiteral(u"apple \u202Egnp.exe") << "apple gnp.exe";
+        // Every mark that reorders text, alone in plain text and as a reference: none is shown.
+        for (const char16_t control : {u'\u061C', u'\u200E', u'\u200F', u'\u202A', u'\u202B', u'\u202C', u'\u202D',
+                                       u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069'}) {
+            const QString hex = QString::number(control, 16).toUpper();
+            QTest::addRow("U+%s dropped", qPrintable(hex)) << QStringLiteral("apple ") + QChar(control) + "gnp.exe"
+                                                          << "apple gnp.exe";
+            QTest::addRow("U+%s as a reference dropped", qPrintable(hex))
+                << QStringLiteral("apple &#x%1;gnp.exe").arg(hex) << "apple gnp.exe";
+        }
         QTest::newRow("bidi isolates and marks dropped")
             << QStringLiteral(u"\u2066a\u2069\u200Eb\u200F\u061C") << "ab";
-        QTest::newRow("bidi override as a reference dropped") << "apple &#x202E;gnp.exe" << "apple gnp.exe";
 
         QTest::newRow("amp") << "Tom &amp; Apple" << "Tom & Apple";
         QTest::newRow("markup characters") << "&lt;b&gt; &quot;x&quot; &apos;y&apos;" << "<b> \"x\" 'y'";

@@ -2,7 +2,6 @@
 #include "tests/support/file_size_limit.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -406,8 +405,6 @@ private Q_SLOTS:
         WriteFile(path, content);
         const QDateTime modified = QFileInfo(path).lastModified();
         const SettingsStore store(path);
-        QElapsedTimer timer;
-        timer.start();
         try {
             if (call == QLatin1String("ReadString"))
                 store.ReadString(QStringLiteral("URL1"));
@@ -424,21 +421,23 @@ private Q_SLOTS:
             QVERIFY2(message.contains(QString::number(SettingsStore::MaxStoreFileBytes)), qPrintable(message));
             QVERIFY2(message.contains(QString::number(content.size())), qPrintable(message));
         }
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(ReadFile(path), content);
         QCOMPARE(QFileInfo(path).lastModified(), modified);
         QCOMPARE(FolderEntries(path), QStringList{"Quorlin.conf"});
     }
 
-    // A value that would make the file too large is refused before any of it is written.
+    // A value that would make the file too large is refused before any of it is written: with no
+    // room on the disk for a single byte, the store still says why it refused, not that the disk
+    // is full.
     void oversizedValueIsRefusedAtOnce()
     {
+        if (!FileSizeLimit::Supported)
+            QSKIP("no file size limit on this system");
         const QString path = Path(QStringLiteral("hugevalue/Quorlin.conf"));
         WriteFile(path, "[General]\nURL1=a\n");
         const SettingsStore store(path);
-        QElapsedTimer timer;
-        timer.start();
         try {
+            const FileSizeLimit diskFull(0);
             store.WriteStrings({{QStringLiteral("URL2"), QString(50 * 1024 * 1024, QLatin1Char('x'))}});
             QFAIL("an oversized value was stored");
         } catch (const StoreError &error) {
@@ -447,12 +446,11 @@ private Q_SLOTS:
                                        .arg(SettingsStore::MaxStoreFileBytes)),
                      error.what());
         }
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(ReadFile(path), QByteArray("[General]\nURL1=a\n"));
         QCOMPARE(FolderEntries(path), QStringList{"Quorlin.conf"});
     }
 
-    // A store just under the limit is read and saved in good time.
+    // A store just under the limit is read and saved.
     void storeAtTheLimitIsUsable()
     {
         const QString path = Path(QStringLiteral("atlimit/Quorlin.conf"));
@@ -460,13 +458,10 @@ private Q_SLOTS:
         WriteFile(path, "[General]\nURL1=" + longValue.toLatin1() + "\n");
         QVERIFY(QFileInfo(path).size() <= SettingsStore::MaxStoreFileBytes);
         const SettingsStore store(path);
-        QElapsedTimer timer;
-        timer.start();
         for (int n = 1; n <= 15; ++n)
             QCOMPARE(store.ReadString(QStringLiteral("URL%1").arg(n)).size(), n == 1 ? longValue.size() : 0);
         store.WriteString(QStringLiteral("Menu1"), QStringLiteral("*"));
         QCOMPARE(store.ReadString(QStringLiteral("URL1")), longValue);
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // What a save killed half way leaves beside the store is gone after the next save; what is

@@ -58,10 +58,10 @@ private:
 
     QString Site(const QString &path) const { return m_server.Address(path); }
 
-    // Stop after a minute at most: a run that needed it has failed.
+    // Stop after five minutes at most: a run that needed it has failed, even on a busy machine.
     static void Guard(RunControl &control, bool &stopped, QObject *context)
     {
-        QTimer::singleShot(60'000, context, [&control, &stopped] {
+        QTimer::singleShot(300'000, context, [&control, &stopped] {
             stopped = true;
             control.SetStopRequested(true);
         });

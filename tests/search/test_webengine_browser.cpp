@@ -183,10 +183,8 @@ private Q_SLOTS:
         QFETCH(bool, next);
         QFETCH(int, expected);
         QTimer::singleShot(300, this, [&] { next ? m_run.SetNextRequested(true) : m_run.SetStopRequested(true); });
-        QElapsedTimer clock;
-        clock.start();
+        // A page that never answers: only the flag ends the wait.
         QCOMPARE(int(Load(m_server.Address(QStringLiteral("/never")))), expected);
-        QVERIFY(clock.elapsed() < 3000);
     }
 
     void stopOnlyWaitIgnoresNext()

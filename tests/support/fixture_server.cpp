@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace quorlin {
 
 FixtureServer::FixtureServer(QObject *parent)
@@ -178,6 +180,13 @@ void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const Reque
         response.body = "<html><body><a href=\"/elsewhere\">Not found</a></body></html>";
     }
 
+    if (response.reset) {
+        // No lingering: the peer gets a reset, as from a server that dropped the connection.
+        const linger none{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &none, sizeof none);
+        socket->abort();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Fixture\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
     for (const auto &[name, value] : response.headers)
@@ -188,7 +197,13 @@ void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const Reque
         return; // the rest never comes
     }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += m_keepAlive && response.trickleMs == 0 && response.truncateAt < 0 ? "Connection: keep-alive\r\n\r\n"
+                                                                              : "Connection: close\r\n\r\n";
+    if (response.truncateAt >= 0) {
+        Send(socket, head + response.body.left(response.truncateAt));
+        socket->disconnectFromHost();
+        return;
+    }
     if (response.trickleMs > 0) {
         Send(socket, head);
         auto *trickle = new QTimer(socket);
@@ -205,7 +220,8 @@ void FixtureServer::Respond(QTcpSocket *socket, const QString &path, const Reque
         return;
     }
     Send(socket, head + response.body);
-    socket->disconnectFromHost();
+    if (!m_keepAlive)
+        socket->disconnectFromHost();
 }
 
 } // namespace quorlin

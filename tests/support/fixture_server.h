@@ -40,9 +40,11 @@ public:
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
-        int delayMs = 0;          // before the response is sent
-        bool neverFinish = false; // sends the head and part of the body, then keeps the connection open
-        int trickleMs = 0;        // sends the body one byte at a time, this far apart
+        int delayMs = 0;           // before the response is sent
+        bool neverFinish = false;  // sends the head and part of the body, then keeps the connection open
+        int trickleMs = 0;         // sends the body one byte at a time, this far apart
+        bool reset = false;        // closes the connection at once, with no response at all
+        qsizetype truncateAt = -1; // sends the head (the whole body's length) and this much, then closes
         // Makes the body from the request target (path and query) when set.
         std::function<QByteArray(const QString &target)> generate;
         // Makes the whole response from the request when set (a form, a cookie).
@@ -78,6 +80,9 @@ public:
                     int delayMs = 0);
     void Redirect(const QString &path, const QString &target, int status = 302);
     void SetDelay(int delayMs) { m_delayAll = delayMs; }
+    // Keeps each connection open for the next request, as most servers do; off, each response
+    // closes its connection.
+    void SetKeepAlive(bool on) { m_keepAlive = on; }
 
     // Request targets (path and query) so far, in order; routes match the path alone.
     // Safe to call from another thread than the server's.
@@ -105,6 +110,7 @@ private:
     QStringList m_requestedAddresses;
     qint64 m_bytesSent = 0;
     int m_delayAll = 0;
+    bool m_keepAlive = false;
 };
 
 } // namespace quorlin

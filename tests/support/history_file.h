@@ -63,6 +63,13 @@ public:
         return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
     }
 
+    // The first value the statement gives, as text; empty when it fails.
+    QString Text(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        return query.exec(sql) && query.next() ? query.value(0).toString() : QString();
+    }
+
     RowCounts Counts()
     {
         RowCounts counts;

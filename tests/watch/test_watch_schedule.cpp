@@ -77,7 +77,12 @@ private Q_SLOTS:
         QList<WatchTiming> watches{{At(Never), 60min}, {At(-500), 30min}, {At(-90), 60min}, {At(0), 60min}};
         QList<int> ran;
         int minute = 0;
-        while (const auto next = NextDue(watches, At(minute), false, false)) {
+        // A schedule that never ran out of due watches would run one again and again: a few more
+        // looks than there are watches tell.
+        for (int look = 0; look < 2 * watches.size(); ++look) {
+            const auto next = NextDue(watches, At(minute), false, false);
+            if (!next)
+                break;
             ran << int(*next);
             minute += 2; // the run takes two minutes
             watches[*next].lastEnded = At(minute);

@@ -1,0 +1,47 @@
+#include "common/process_stats.h"
+
+#include <QFile>
+#include <QString>
+
+#include <unistd.h>
+
+namespace quorlin {
+
+QByteArray ProcFile(qint64 pid, const char *name)
+{
+    if (pid <= 0)
+        return {};
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    // A /proc file has no size: atEnd() is true before anything is read.
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 ProcessMemory(qint64 pid)
+{
+    for (const QByteArray &line : ProcFile(pid, "smaps_rollup").split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+qint64 ResidentMemory(qint64 pid)
+{
+    return ProcFile(pid, "statm").split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+bool ProcessMemoryOver(qint64 pid, qint64 bytes)
+{
+    return ResidentMemory(pid) > bytes && ProcessMemory(pid) > bytes;
+}
+
+qint64 RunQueueWaitNs(qint64 pid)
+{
+    // "time on a CPU, time waiting on a run queue, time slices", in nanoseconds.
+    const QList<QByteArray> fields = ProcFile(pid, "schedstat").trimmed().split(' ');
+    bool read = false;
+    const qint64 waited = fields.size() >= 2 ? fields.at(1).toLongLong(&read) : -1;
+    return read ? waited : -1;
+}
+
+} // namespace quorlin
