@@ -35,7 +35,6 @@ public:
     // here, once: no watch starts again, the run going ends with its history written, a window no
     // longer hides to the tray, and ended() follows.
     void Quit();
-    bool IsQuitting() const { return m_quitting; }
 
     Session &Engine() { return *m_session; }
     MainWindow &Window() { return *m_mainWindow; }

@@ -49,7 +49,6 @@ public:
     // with what it listed written to the history (a bounded wait) before this returns. Later
     // calls do nothing more.
     void Shutdown();
-    bool IsShuttingDown() const { return m_shuttingDown; }
 
     // The hidden pages' browser profile, for a login window that shares their cookies; none on
     // browsers that are not Chromium's.

@@ -3,7 +3,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/history_file.h"
-#include "tests/support/marked_processes.h"
+#include "tests/support/started_programs.h"
 #include "tests/support/waiting_forum.h"
 
 #include <QDeadlineTimer>
@@ -35,12 +35,7 @@ private:
 
     QProcessEnvironment Environment() const
     {
-        QProcessEnvironment env = m_mark.Marked(QProcessEnvironment::systemEnvironment());
-        env.insert(QStringLiteral("HOME"), m_home->path());
-        for (const char *folder : {"config", "data", "cache"})
-            env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(folder).toUpper()),
-                       m_home->filePath(QString::fromLatin1(folder)));
-        return env;
+        return HomeEnvironment(m_mark.Marked(QProcessEnvironment::systemEnvironment()), m_home->path(), Desktop::Kept);
     }
 
     // The forum in the store and a watch of apples on it that has never run: it runs at start.
@@ -86,17 +81,6 @@ private:
         return kept;
     }
 
-    bool NothingLeftBehind() const
-    {
-        const QDeadlineTimer deadline(30000);
-        while (!m_mark.LiveProcesses().isEmpty() && !deadline.hasExpired())
-            QTest::qWait(100);
-        const QStringList left = m_mark.LiveProcesses();
-        if (!left.isEmpty())
-            qWarning() << "left behind:" << left;
-        return left.isEmpty();
-    }
-
     // What a user sees next: the session cookie the forum gave is sent again, and nothing the
     // ended run listed is new. The run had listed at least the first thread.
     void CheckKept(WaitingForum &forum)
@@ -113,7 +97,7 @@ private:
         for (const QString &address : forum.Threads())
             QVERIFY2(kept.contains(address) != newOnes.contains(address.toUtf8() + '\t'), qPrintable(address));
         QCOMPARE(forum.Cookies(), (QStringList{QString(), QStringLiteral("member=bob")}));
-        QVERIFY(NothingLeftBehind());
+        QVERIFY(m_mark.LeftBehind().isEmpty());
     }
 
 private Q_SLOTS:
@@ -156,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(Ended(program));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QVERIFY(NothingLeftBehind());
+        QVERIFY(m_mark.LeftBehind().isEmpty());
         CheckKept(forum);
     }
 
@@ -180,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(Ended(program));
         QCOMPARE(program.exitStatus(), QProcess::CrashExit);
         QCOMPARE(program.exitCode(), signal);
-        QVERIFY(NothingLeftBehind());
+        QVERIFY(m_mark.LeftBehind().isEmpty());
         CheckKept(forum);
     }
 };

@@ -3,7 +3,7 @@
 #include "history/result_history.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/history_file.h"
-#include "tests/support/marked_processes.h"
+#include "tests/support/started_programs.h"
 #include "tests/support/waiting_forum.h"
 
 #include <QDeadlineTimer>
@@ -83,16 +83,7 @@ private:
 
     QProcessEnvironment Environment() const
     {
-        QProcessEnvironment env = m_mark.Marked(QProcessEnvironment::systemEnvironment());
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
-            env.remove(QString::fromLatin1(name));
-        // No desktop: a notification has nowhere to go, and must not hold the program.
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        env.insert(QStringLiteral("HOME"), m_home->path());
-        for (const char *folder : {"config", "data", "cache"})
-            env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(folder).toUpper()),
-                       m_home->filePath(QString::fromLatin1(folder)));
-        return env;
+        return HomeEnvironment(m_mark.Marked(QProcessEnvironment::systemEnvironment()), m_home->path(), Desktop::None);
     }
 
     // Runs the program and waits for it in the event loop, which serves its pages meanwhile.
@@ -134,18 +125,6 @@ private Q_SLOTS:
             return true;
         QSignalSpy finished(&process, &QProcess::finished);
         return finished.wait(timeoutMs);
-    }
-
-    // Chromium's processes go once the program has: none of them may be left behind.
-    bool NothingLeftBehind() const
-    {
-        const QDeadlineTimer deadline(30000);
-        while (!m_mark.LiveProcesses().isEmpty() && !deadline.hasExpired())
-            QTest::qWait(100);
-        const QStringList left = m_mark.LiveProcesses();
-        if (!left.isEmpty())
-            qWarning() << "left behind:" << left;
-        return left.isEmpty();
     }
 
     void init()
@@ -434,7 +413,7 @@ private Q_SLOTS:
         // At least the first thread was listed by then; the others perhaps.
         const QStringList printed = Addresses(process.readAllStandardOutput());
         QVERIFY(printed.contains(forum.Threads().constFirst()));
-        QVERIFY(NothingLeftBehind());
+        QVERIFY(m_mark.LeftBehind().isEmpty());
 
         // Kept: nothing printed is new to the next search, which the site knows as its member.
         forum.Answer();
@@ -468,7 +447,7 @@ private Q_SLOTS:
                  qPrintable(QString::number(process.exitCode())));
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
         QVERIFY(!process.readAllStandardError().contains("did not answer"));
-        QVERIFY(NothingLeftBehind());
+        QVERIFY(m_mark.LeftBehind().isEmpty());
         QVERIFY(other.Unlock());
         forum.Answer();
     }
@@ -559,7 +538,7 @@ private Q_SLOTS:
             QVERIFY2(run.status == 0, run.err.constData());
         }
         QVERIFY(!QFileInfo::exists(profile));
-        QVERIFY(NothingLeftBehind());
+        QVERIFY(m_mark.LeftBehind().isEmpty());
         QCOMPARE(RunProgram({"search", "apple"}).status, 0);
         QVERIFY(QFileInfo::exists(profile));
     }

@@ -9,7 +9,7 @@
 #include "search/search_browsers.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/history_file.h"
-#include "tests/support/marked_processes.h"
+#include "tests/support/started_programs.h"
 #include "tests/support/test_main.h"
 #include "watch/watch_store.h"
 
@@ -247,15 +247,7 @@ private:
 
     QProcessEnvironment Environment() const
     {
-        QProcessEnvironment env = m_mark.Marked(QProcessEnvironment::systemEnvironment());
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        for (const char *folder : {"config", "data", "cache"})
-            env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(folder).toUpper()),
-                       m_home.filePath(QString::fromLatin1(folder)));
-        return env;
+        return HomeEnvironment(m_mark.Marked(QProcessEnvironment::systemEnvironment()), m_home.path(), Desktop::None);
     }
 
     // A run that began at `began` listed these; the new ones must not have been kept before.
@@ -275,17 +267,6 @@ private:
         for (const ListedResult &result : results)
             if (!earlier.contains(result.address))
                 earlier.insert(result.address, now);
-    }
-
-    bool NothingLeftBehind() const
-    {
-        const QDeadlineTimer deadline(30000);
-        while (!m_mark.LiveProcesses().isEmpty() && !deadline.hasExpired())
-            QTest::qWait(100);
-        const QStringList left = m_mark.LiveProcesses();
-        if (!left.isEmpty())
-            qWarning() << "left behind:" << left;
-        return left.isEmpty();
     }
 
     // This process and its browser helpers, the commands aside; with no hidden page, no renderer.
@@ -406,7 +387,7 @@ private Q_SLOTS:
                 QSignalSpy finished(command.get(), &QProcess::finished);
                 QVERIFY2(command->state() == QProcess::NotRunning || finished.wait(120000),
                          qPrintable(QStringLiteral("step %1: the command did not end").arg(step)));
-                QVERIFY2(NothingLeftBehind(), qPrintable(QStringLiteral("step %1").arg(step)));
+                QVERIFY2(m_mark.LeftBehind().isEmpty(), qPrintable(QStringLiteral("step %1").arg(step)));
                 const bool ran = command->exitStatus() == QProcess::NormalExit;
                 if (searchCommand && ran) {
                     QList<ListedResult> results;

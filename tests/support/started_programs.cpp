@@ -1,8 +1,12 @@
-#include "tests/support/marked_processes.h"
+#include "tests/support/started_programs.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QUuid>
+#include <QtDebug>
 
 namespace quorlin {
 
@@ -17,6 +21,21 @@ QByteArray ReadProc(const QString &pid, const char *file)
 }
 
 } // namespace
+
+QProcessEnvironment HomeEnvironment(QProcessEnvironment environment, const QString &home, Desktop desktop)
+{
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char *folder : {"config", "data", "cache"})
+        environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(folder).toUpper()),
+                           home + QLatin1Char('/') + QString::fromLatin1(folder));
+    if (desktop == Desktop::None) {
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            environment.remove(QString::fromLatin1(name));
+        // A notification has nowhere to go, and must not hold the program.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    }
+    return environment;
+}
 
 ProcessMark::ProcessMark()
     : m_entry(MarkName.toUtf8() + '=' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
@@ -48,6 +67,20 @@ QStringList ProcessMark::LiveProcesses() const
                     + QString::fromUtf8(stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1));
     }
     return live;
+}
+
+QStringList ProcessMark::LeftBehind(int waitMs) const
+{
+    const QDeadlineTimer deadline(waitMs);
+    QStringList left = LiveProcesses();
+    while (!left.isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+        left = LiveProcesses();
+    }
+    if (!left.isEmpty())
+        qWarning() << "left behind:" << left;
+    return left;
 }
 
 } // namespace quorlin
