@@ -3,7 +3,7 @@
 #include "common/caption_text.h"
 #include "common/text_rules.h"
 #include "history/history_thread.h"
-#include "search/browser.h"
+#include "pages/browser.h"
 #include "search/deep_search.h"
 #include "search/prefetcher.h"
 #include "search/quick_search.h"

@@ -1,13 +1,19 @@
 #include "search/deep_search.h"
 
 #include "common/text_rules.h"
-#include "search/account_links.h"
-#include "search/browser.h"
+#include "pages/account_links.h"
+#include "pages/address_space.h"
+#include "pages/browser.h"
+#include "search/held_view.h"
+#include "search/page_checks.h"
 #include "search/page_wait.h"
 #include "search/pool_limits.h"
 #include "search/prefetcher.h"
+#include "search/reading_choice.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
+
+#include <QUrl>
 
 namespace quorlin {
 
@@ -23,10 +29,17 @@ DeepSearch::DeepSearch(Browser &browser, RunControl &run, SearchView &view)
     : m_browser(browser)
     , m_run(run)
     , m_view(view)
+    , m_out(&view)
 {
 }
 
 void DeepSearch::Clear()
+{
+    ClearFound();
+    m_record.Clear();
+}
+
+void DeepSearch::ClearFound()
 {
     m_site.clear();
     m_unmatched.clear();
@@ -34,16 +47,41 @@ void DeepSearch::Clear()
     m_pageAddresses.clear();
     m_resultAddresses.clear();
     m_siteRead = false;
-    m_record.Clear();
 }
 
 QCoro::Task<DeepSearch::Outcome> DeepSearch::Run(SearchQuery query, QString site, bool forum)
+{
+    m_out = &m_view;
+    if (!m_checks) {
+        const bool finished = co_await ReadSite(query, site, forum);
+        co_return finished ? Outcome::Finished : Outcome::Stopped;
+    }
+    // Each difference sends a site back to the browser for good: a few readings at most.
+    for (;;) {
+        HeldView held(m_view);
+        m_out = &held;
+        m_choice->TakeDocumentSites();
+        const bool finished = co_await ReadSite(query, site, forum);
+        const QSet<QString> documentSites = m_choice->TakeDocumentSites();
+        const QSet<QString> differed = finished ? co_await m_checks->Settle(m_run) : QSet<QString>();
+        m_out = &m_view;
+        if (!finished || !differed.intersects(documentSites)) {
+            // Stopped: what was found is shown as it was read.
+            held.Commit();
+            co_return finished ? Outcome::Finished : Outcome::Stopped;
+        }
+        ClearFound();
+        m_record.ForgetSites(differed);
+    }
+}
+
+QCoro::Task<bool> DeepSearch::ReadSite(SearchQuery query, QString site, bool forum)
 {
     m_site = site;
     m_view.SetProgress({1, Phases, 0, 1});
     if (forum) {
         if (!co_await GatherForumPages(site))
-            co_return Outcome::Stopped;
+            co_return false;
     } else {
         m_pages.append({QString(), site, {}});
         m_pageAddresses.insert(LowerCased(site));
@@ -52,7 +90,7 @@ QCoro::Task<DeepSearch::Outcome> DeepSearch::Run(SearchQuery query, QString site
     const bool finished = co_await SortLinks(query) && co_await SearchPageTexts(query);
     if (m_prefetch)
         m_prefetch->AbandonAll();
-    co_return finished ? Outcome::Finished : Outcome::Stopped;
+    co_return finished;
 }
 
 void DeepSearch::Want(int group, const QList<ResultEntry> &pages, qsizetype from, Browser::Read read, int urgency)
@@ -71,7 +109,7 @@ QCoro::Task<std::optional<PageContent>> DeepSearch::Load(QString address, Browse
 {
     PageRead page = co_await ReadDocument(m_browser, m_record, address, what, m_run, Interrupts::Stop);
     if (page.end == WaitEnd::Complete) {
-        ReportPageEnd(m_view, address, page.content);
+        ReportPageEnd(*m_out, address, page.content);
         co_return std::move(page.content);
     }
     m_view.SetStatusText(QStringLiteral("Done."));
@@ -83,16 +121,19 @@ QCoro::Task<bool> DeepSearch::GatherForumPages(QString site)
     const auto page = co_await Load(site, ScanRead);
     if (!page)
         co_return false;
-    m_view.SiteRead(site, !page->unloaded);
+    m_out->SiteRead(site, !page->unloaded);
     m_siteRead = true;
+    const QUrl sitePage = QUrl::fromUserInput(Trimmed(site));
     for (const PageLink &link : page->links) {
         const QString address = Trimmed(link.href);
         const QString text = Trimmed(link.innerHtml);
         const QString lower = LowerCased(address);
         if (text.startsWith(QLatin1Char('<')) || text.isEmpty() || lower.endsWith(QLatin1String(".asp")))
             continue;
-        // The member may be logged in: a page that logs out or acts on the account is never scanned.
-        if (m_pageAddresses.contains(lower) || ActsOnAccount(address, link.innerHtml))
+        // The member may be logged in: a page that logs out or acts on the account is never scanned;
+        // nor one on a more private network than the site's.
+        if (m_pageAddresses.contains(lower) || ActsOnAccount(address, link.innerHtml)
+            || !MayReach(sitePage, QUrl(address)))
             continue;
         m_pageAddresses.insert(lower);
         m_pages.append({link.innerHtml, address, {}});
@@ -112,16 +153,17 @@ QCoro::Task<bool> DeepSearch::SortLinks(const SearchQuery &query)
         if (!read)
             co_return false;
         if (!m_siteRead && page == m_site) {
-            m_view.SiteRead(page, !read->unloaded);
+            m_out->SiteRead(page, !read->unloaded);
             m_siteRead = true;
         }
+        const QUrl scanned = QUrl::fromUserInput(Trimmed(page));
         for (const PageLink &link : read->links) {
             if (link.innerHtml.contains(QLatin1Char('<')))
                 continue;
             const ResultEntry entry{link.innerHtml, Trimmed(link.href), {}};
             if (MatchesQuery(link.innerHtml, query))
                 AddResult(entry);
-            else if (!ActsOnAccount(entry.address, link.innerHtml))
+            else if (!ActsOnAccount(entry.address, link.innerHtml) && MayReach(scanned, QUrl(entry.address)))
                 m_unmatched.append(entry); // an account command is listed when it matches, never read
         }
         // Phase 3's pages known so far load behind the rest of phase 2.
@@ -142,7 +184,9 @@ QCoro::Task<bool> DeepSearch::SearchPageTexts(const SearchQuery &query)
         const auto read = co_await Load(row.address, Browser::Read::Text);
         if (!read)
             co_return false;
-        m_pageText.SetText(read->bodyText + QLatin1Char('\n'));
+        // Blanks as single spaces, as both readers' texts are compared: a phrase matches across a
+        // line break, whichever reader read the page.
+        m_pageText.SetText(read->bodyText.simplified() + QLatin1Char('\n'));
         const qsizetype length = m_pageText.Text().size();
         const bool first = m_pageText.FindText(query.keyword1, 0, length) != -1;
         const bool second = m_pageText.FindText(query.keyword2, 0, length) != -1;
@@ -157,7 +201,7 @@ void DeepSearch::AddResult(ResultEntry entry)
 {
     m_resultAddresses.insert(LowerCased(entry.address));
     entry.site = m_site;
-    m_view.AppendResult(entry);
+    m_out->AppendResult(entry);
 }
 
 } // namespace quorlin

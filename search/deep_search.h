@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/query.h"
-#include "search/browser.h"
+#include "pages/browser.h"
 #include "search/read_record.h"
 #include "search/result_entry.h"
 #include "search/text_buffer.h"
@@ -14,7 +14,9 @@
 
 namespace quorlin {
 
+class PageChecks;
 class Prefetcher;
+class ReadingChoice;
 class RunControl;
 class SearchView;
 
@@ -30,6 +32,15 @@ public:
 
     // Pages the run will read are then loaded ahead by the prefetcher; none by default.
     void SetPrefetcher(Prefetcher *prefetcher) { m_prefetch = prefetcher; }
+
+    // With checks, a run that read pages from their documents holds back what it lists until the
+    // checks of those pages have ended, and is read again, the sites that differed in the browser,
+    // when they found a difference. None by default: results are shown as they are found.
+    void SetChecks(PageChecks *checks, ReadingChoice *choice)
+    {
+        m_checks = checks;
+        m_choice = choice;
+    }
 
     // Off: every page of every phase loads, however often the run met its document.
     void SetReadRecordEnabled(bool on) { m_record.SetEnabled(on); }
@@ -48,6 +59,10 @@ public:
     const QList<ResultEntry> &PagesToRead() const { return m_unmatched; }
 
 private:
+    // One reading of the site, start to end; false when it was stopped.
+    QCoro::Task<bool> ReadSite(SearchQuery query, QString site, bool forum);
+    // Empties what a reading found, the record aside.
+    void ClearFound();
     QCoro::Task<bool> GatherForumPages(QString site);
     QCoro::Task<bool> SortLinks(const SearchQuery &query);
     QCoro::Task<bool> SearchPageTexts(const SearchQuery &query);
@@ -59,6 +74,9 @@ private:
     Browser &m_browser;
     RunControl &m_run;
     SearchView &m_view;
+    SearchView *m_out = nullptr; // where results go: the view, or what is held back
+    PageChecks *m_checks = nullptr;
+    ReadingChoice *m_choice = nullptr;
     bool m_siteRead = false; // the site's own page was read, or found not to load
     Prefetcher *m_prefetch = nullptr;
     QList<ResultEntry> m_pages;      // to scan for links

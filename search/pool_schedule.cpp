@@ -1,7 +1,7 @@
 #include "search/pool_schedule.h"
 
+#include "pages/same_document.h"
 #include "search/pool_limits.h"
-#include "search/same_document.h"
 
 #include <QHash>
 #include <QMap>

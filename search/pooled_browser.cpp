@@ -1,7 +1,7 @@
 #include "search/pooled_browser.h"
 
+#include "pages/same_document.h"
 #include "search/page_pool.h"
-#include "search/same_document.h"
 
 #include <QTimer>
 

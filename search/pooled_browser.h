@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/browser.h"
+#include "pages/browser.h"
 #include "search/page_pool.h"
 
 #include <QMetaObject>

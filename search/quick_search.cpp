@@ -2,13 +2,19 @@
 
 #include "common/site_table.h"
 #include "common/text_rules.h"
-#include "search/account_links.h"
-#include "search/browser.h"
+#include "pages/account_links.h"
+#include "pages/address_space.h"
+#include "pages/browser.h"
+#include "search/held_view.h"
+#include "search/page_checks.h"
 #include "search/page_wait.h"
 #include "search/pool_limits.h"
 #include "search/prefetcher.h"
+#include "search/reading_choice.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
+
+#include <QUrl>
 
 namespace quorlin {
 
@@ -33,6 +39,7 @@ QuickSearch::QuickSearch(Browser &firstLevel, Browser &secondLevel, RunControl &
     , m_secondLevel(secondLevel)
     , m_run(run)
     , m_view(view)
+    , m_out(&view)
 {
 }
 
@@ -42,19 +49,55 @@ void QuickSearch::Clear()
     m_recorded.clear();
     m_recordedAddresses.clear();
     m_record.Clear();
+    m_held.clear();
 }
+
+namespace {
+
+// The last searched row of each site in the table.
+QHash<QString, int> LastRows(const SiteTable &sites)
+{
+    QHash<QString, int> last;
+    for (int row = 1; row <= SiteRowCount; ++row) {
+        if (IsSearched(sites, row))
+            last.insert(QUrl::fromUserInput(Trimmed(sites.Row(row).address)).host().toLower(), row);
+    }
+    return last;
+}
+
+} // namespace
 
 QCoro::Task<QuickSearch::Outcome> QuickSearch::Run(SearchQuery query, const SiteTable &sites)
 {
     m_rowsDone = 0;
+    m_held.clear();
+    m_out = &m_view;
+    const QHash<QString, int> lastRowOfSite = LastRows(sites);
     WantRowsAfter(sites, 0);
     ShowProgress(sites, 1, 0, 1);
-    for (int row = 1; row <= SiteRowCount; ++row) {
+    int row = 1;
+    while (row <= SiteRowCount) {
+        if (m_checks)
+            HoldRow(row);
         const RowEnd end = co_await SearchRow(query, sites, row);
         if (m_prefetch) {
             // The loads of the row it leaves are of no more use.
             m_prefetch->Abandon(Prefetcher::SecondLevel);
             m_secondLevel.Stop();
+        }
+        if (m_checks) {
+            m_held.last().documentSites = m_choice->TakeDocumentSites();
+            if (end != RowEnd::Stop) {
+                const QSet<QString> differed = co_await m_checks->Settle(m_run);
+                if (const int back = differed.isEmpty() ? 0 : GoBack(differed); back > 0) {
+                    m_run.SetNextRequested(false);
+                    row = back;
+                    continue;
+                }
+            }
+            // Stopped: what the held rows read is shown as it was read.
+            ShowHeldRows(lastRowOfSite, end == RowEnd::Stop ? SiteRowCount : row);
+            m_out = &m_view;
         }
         if (end == RowEnd::Stop) {
             if (m_prefetch)
@@ -67,10 +110,55 @@ QCoro::Task<QuickSearch::Outcome> QuickSearch::Run(SearchQuery query, const Site
             ++m_rowsDone;
             ShowProgress(sites, row + 1, 0, 1);
         }
+        ++row;
     }
+    if (m_checks)
+        ShowHeldRows(lastRowOfSite, SiteRowCount);
     if (m_prefetch)
         m_prefetch->AbandonAll();
     co_return Outcome::Finished;
+}
+
+void QuickSearch::HoldRow(int row)
+{
+    HeldRow held;
+    held.row = row;
+    held.recorded = m_recorded.size();
+    held.recordedAddresses = m_recordedAddresses;
+    held.rowsDone = m_rowsDone;
+    held.view = std::make_shared<HeldView>(m_view);
+    m_held.append(held);
+    m_out = held.view.get();
+    m_choice->TakeDocumentSites();
+}
+
+int QuickSearch::GoBack(const QSet<QString> &differed)
+{
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        if (!m_held.at(i).documentSites.intersects(differed))
+            continue;
+        const HeldRow from = m_held.at(i);
+        m_recorded.resize(from.recorded);
+        m_recordedAddresses = from.recordedAddresses;
+        m_rowsDone = from.rowsDone;
+        m_held.resize(i);
+        m_record.ForgetSites(differed);
+        return from.row;
+    }
+    return 0;
+}
+
+void QuickSearch::ShowHeldRows(const QHash<QString, int> &lastRowOfSite, int doneRow)
+{
+    while (!m_held.isEmpty()) {
+        const HeldRow &first = m_held.constFirst();
+        for (const QString &site : first.documentSites) {
+            if (lastRowOfSite.value(site) > doneRow)
+                return; // a later row on the same site may still send it back to the browser
+        }
+        first.view->Commit();
+        m_held.removeFirst();
+    }
 }
 
 // The first-level pages of the rows still to come, as the table holds them now; a reload
@@ -123,13 +211,13 @@ QList<PageLink> QuickSearch::LinksToRecord(const QList<PageLink> &links) const
     return chosen;
 }
 
-// Names the forum's next threads to the prefetcher, from the one read next; links that act on the
-// member's account are not among them.
-void QuickSearch::WantSecondLevel(const QList<PageLink> &threads, const QList<bool> &commands, qsizetype from)
+// Names the forum's next threads to the prefetcher, from the one read next; links it does not
+// follow are not among them.
+void QuickSearch::WantSecondLevel(const QList<PageLink> &threads, const QList<bool> &unfollowed, qsizetype from)
 {
     QStringList addresses;
     for (qsizetype i = from; i < threads.size() && addresses.size() < PoolLimits::WantWindow; ++i) {
-        if (!commands.at(i))
+        if (!unfollowed.at(i))
             addresses << threads.at(i).href;
     }
     m_prefetch->Want(Prefetcher::SecondLevel, 0, m_record.Unread(addresses, Browser::Read::Links),
@@ -147,16 +235,18 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
                                                 Interrupts::StopOrNext, [&] { WantRowsAfter(sites, row); });
     if (page.end != WaitEnd::Complete)
         co_return RowEndOf(page.end);
-    ReportPageEnd(m_view, address, page.content);
-    m_view.SiteRead(address, !page.content.unloaded);
+    ReportPageEnd(*m_out, address, page.content);
+    m_out->SiteRead(address, !page.content.unloaded);
     const bool forum = sites.Row(row).forum;
 
     const QList<PageLink> links = LinksToRecord(page.content.links);
-    // The member may be logged in: a forum's "Log out" or "Mark all read" is listed, never followed.
-    QList<bool> commands;
+    // The member may be logged in: a forum's "Log out" or "Mark all read" is listed, never followed;
+    // nor is a link to a more private network than the forum's (a router, a local port).
+    QList<bool> unfollowed;
     if (forum) {
+        const QUrl forumPage = QUrl::fromUserInput(Trimmed(address));
         for (const PageLink &link : links)
-            commands << ActsOnAccount(link.href, link.innerHtml);
+            unfollowed << (ActsOnAccount(link.href, link.innerHtml) || !MayReach(forumPage, QUrl(link.href)));
     }
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QString &linkAddress = links.at(i).href;
@@ -164,11 +254,11 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
         m_recordedAddresses.insert(linkAddress);
         m_recorded.append({text, linkAddress, ResultEntry::Kind::Post});
         if (MatchesQuery(text, query))
-            m_view.AppendResult({text, linkAddress, {}, address});
+            m_out->AppendResult({text, linkAddress, {}, address});
         if (forum) {
-            if (!commands.at(i)) {
+            if (!unfollowed.at(i)) {
                 if (m_prefetch)
-                    WantSecondLevel(links, commands, i);
+                    WantSecondLevel(links, unfollowed, i);
                 if (const RowEnd end = co_await SearchSecondLevel(query, address, linkAddress); end != RowEnd::Finished)
                     co_return end;
             }
@@ -186,12 +276,12 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchSecondLevel(const SearchQuer
         co_await ReadDocument(m_secondLevel, m_record, address, Browser::Read::Links, m_run, Interrupts::StopOrNext);
     if (page.end != WaitEnd::Complete)
         co_return RowEndOf(page.end);
-    ReportPageEnd(m_view, address, page.content);
+    ReportPageEnd(*m_out, address, page.content);
 
     for (const PageLink &link : page.content.links) {
         const QString text = Trimmed(link.innerHtml);
         if (MatchesQuery(text, query) && !text.contains(QLatin1Char('<')))
-            m_view.AppendResult({text, link.href, {}, rowAddress});
+            m_out->AppendResult({text, link.href, {}, rowAddress});
     }
     co_return RowEnd::Finished;
 }

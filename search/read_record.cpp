@@ -1,7 +1,9 @@
 #include "search/read_record.h"
 
+#include "pages/same_document.h"
 #include "search/page_wait.h"
-#include "search/same_document.h"
+
+#include <QUrl>
 
 namespace quorlin {
 
@@ -36,6 +38,13 @@ void ReadRecord::Keep(const QString &address, Browser::Read what, const PageCont
     if (what != Browser::Read::Links)
         found->content.bodyText = content.bodyText;
     found->read = Browser::Read::LinksAndText;
+}
+
+void ReadRecord::ForgetSites(const QSet<QString> &hosts)
+{
+    m_documents.removeIf([&hosts](const QHash<QString, Document>::iterator it) {
+        return hosts.contains(QUrl(it.key()).host().toLower());
+    });
 }
 
 void ReadRecord::SetReading(const QString &address, bool reading)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/browser.h"
+#include "pages/browser.h"
 #include "search/page_wait.h"
 
 #include <QHash>
@@ -30,6 +30,9 @@ public:
         m_documents.clear();
         m_reading.clear();
     }
+
+    // Forgets what was read of the sites' documents: they are to be read again.
+    void ForgetSites(const QSet<QString> &hosts);
 
     // A document being read now: not to be loaded ahead a second time meanwhile.
     void SetReading(const QString &address, bool reading);

@@ -1,8 +1,13 @@
 #include "search/search_browsers.h"
 
+#include "reader/document_fetch.h"
+#include "search/choosing_browser.h"
+#include "search/choosing_prefetcher.h"
 #include "search/memory_budget.h"
+#include "search/page_checks.h"
 #include "search/page_pool.h"
 #include "search/pooled_browser.h"
+#include "search/profile_cookie_jar.h"
 #include "search/request_blocking.h"
 #include "search/webengine_browser.h"
 
@@ -10,6 +15,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineCookieStore>
@@ -175,21 +182,61 @@ void HiddenBrowsers::Build(QWebEngineProfile *profile, int poolPages, const Page
     m_profile = profile;
     auto budget = std::make_shared<MemoryBudget>(limits.pagesMemoryBytes, limits.checkIntervalMs);
     const std::shared_ptr<const RequestBlocking> blocking = m_blocking;
+    const auto page = [profile, limits, budget, blocking](QObject *parent) {
+        return new WebEngineBrowser(profile, parent, limits, budget, blocking);
+    };
     if (poolPages > 1) {
-        m_pool = std::make_unique<PagePool>(poolPages, [profile, limits, budget, blocking](QObject *parent) {
-            return new WebEngineBrowser(profile, parent, limits, budget, blocking);
-        });
+        m_pool = std::make_unique<PagePool>(poolPages, page);
         m_first = std::make_unique<PooledBrowser>(*m_pool);
         m_second = std::make_unique<PooledBrowser>(*m_pool);
+        m_checkBrowser = std::make_unique<PooledBrowser>(*m_pool);
     } else {
-        m_first = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget, blocking);
-        m_second = std::make_unique<WebEngineBrowser>(profile, nullptr, limits, budget, blocking);
+        m_first.reset(page(nullptr));
+        m_second.reset(page(nullptr));
+        m_checkBrowser.reset(page(nullptr));
     }
+
+    // The document reader asks as the hidden pages ask, with the profile's cookies.
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_network->setCookieJar(new ProfileCookieJar(*profile->cookieStore(), m_network.get()));
+    m_fetcher = std::make_unique<DocumentFetcher>(*m_network, limits);
+    m_fetcher->SetUserAgent(profile->httpUserAgent().toUtf8());
+    QString languages = profile->httpAcceptLanguage();
+    if (languages.isEmpty())
+        languages = QLocale::system().uiLanguages().join(QLatin1Char(','));
+    m_fetcher->SetAcceptLanguage(languages.toUtf8());
+    m_choice.SetReader(Reader::Browser);
+    m_checks = std::make_unique<PageChecks>(*m_checkBrowser, *m_fetcher, m_choice);
+    m_prefetch = std::make_unique<ChoosingPrefetcher>(m_pool.get(), *m_fetcher, m_choice);
+    m_chosenFirst = std::make_unique<ChoosingBrowser>(*m_first, *m_fetcher, m_prefetch.get(), m_choice, *m_checks);
+    m_chosenSecond = std::make_unique<ChoosingBrowser>(*m_second, *m_fetcher, m_prefetch.get(), m_choice, *m_checks);
+}
+
+Browser &HiddenBrowsers::First()
+{
+    return *m_chosenFirst;
+}
+
+Browser &HiddenBrowsers::Second()
+{
+    return *m_chosenSecond;
+}
+
+Prefetcher *HiddenBrowsers::Pool()
+{
+    return m_prefetch.get();
+}
+
+PageChecks *HiddenBrowsers::Checks()
+{
+    return m_checks.get();
 }
 
 void HiddenBrowsers::FreePages()
 {
+    m_checks->Abandon();
     SearchBrowsers::FreePages();
+    m_checkBrowser->FreePage();
     if (m_pool)
         m_pool->FreePages();
 }
@@ -197,11 +244,17 @@ void HiddenBrowsers::FreePages()
 HiddenBrowsers::~HiddenBrowsers()
 {
     // Nothing more is wanted: giving the browsers' pages back must not start loads ahead.
-    if (m_pool)
-        m_pool->AbandonAll();
+    m_prefetch->AbandonAll();
+    m_chosenFirst.reset();
+    m_chosenSecond.reset();
+    m_prefetch.reset();
+    m_checks.reset();
+    m_checkBrowser.reset();
     m_first.reset();
     m_second.reset();
     m_pool.reset();
+    m_fetcher.reset();
+    m_network.reset();
     m_ownProfile.reset();
     if (m_profileLock >= 0)
         ::close(m_profileLock);

@@ -1,17 +1,24 @@
 #pragma once
 
-#include "search/browser.h"
-#include "search/page_limits.h"
+#include "pages/browser.h"
+#include "pages/page_limits.h"
 #include "search/page_pool.h"
 #include "search/profile_folders.h"
+#include "search/reading_choice.h"
 #include "search/request_blocking.h"
 
 #include <functional>
 #include <memory>
 
+class QNetworkAccessManager;
 class QWebEngineProfile;
 
 namespace quorlin {
+
+class ChoosingBrowser;
+class ChoosingPrefetcher;
+class DocumentFetcher;
+class PageChecks;
 
 // The two browsers a run reads pages with, and what loads ahead for both of them (nothing when
 // they load one page at a time).
@@ -37,6 +44,10 @@ public:
     // What holds the pages' requests to the ad and tracker lists; none where the pages are not
     // Chromium's.
     virtual RequestBlocking *Blocking() { return nullptr; }
+    // Which reader reads each page, and the checks that keep that choice honest; none where there
+    // is no document reader beside the browser.
+    virtual ReadingChoice *Choice() { return nullptr; }
+    virtual PageChecks *Checks() { return nullptr; }
 };
 
 // For a session that loads no page (a command that only reads or changes the store): no Chromium
@@ -58,7 +69,9 @@ private:
 };
 
 // The hidden browsers on Qt WebEngine: over a pool of pages that load ahead, or, with a pool of
-// one page, two plain browsers that load one page at a time.
+// one page, two plain browsers that load one page at a time. Beside them, the document reader on
+// the same profile's cookies, which reads the pages of proved sites when the choice's reader is
+// Auto; with Browser (the default here) every page is the browser's, as before.
 class HiddenBrowsers final : public SearchBrowsers
 {
 public:
@@ -75,14 +88,18 @@ public:
     HiddenBrowsers(const HiddenBrowsers &) = delete;
     HiddenBrowsers &operator=(const HiddenBrowsers &) = delete;
 
-    Browser &First() override { return *m_first; }
-    Browser &Second() override { return *m_second; }
-    PagePool *Pool() override { return m_pool.get(); }
+    Browser &First() override;
+    Browser &Second() override;
+    Prefetcher *Pool() override;
+    // The pool's pages alone, none when they load one page at a time.
+    PagePool *Pages() { return m_pool.get(); }
     void FreePages() override;
     QWebEngineProfile *Profile() override { return m_profile; }
     bool KeepsLogins() const override { return m_profileLock >= 0; }
     void ForgetLogins(std::function<void()> done) override;
     RequestBlocking *Blocking() override { return m_blocking.get(); }
+    ReadingChoice *Choice() override { return &m_choice; }
+    PageChecks *Checks() override;
 
 private:
     void Build(QWebEngineProfile *profile, int poolPages, const PageLimits &limits);
@@ -94,6 +111,15 @@ private:
     std::unique_ptr<PagePool> m_pool; // outlives the browsers that take pages from it
     std::unique_ptr<Browser> m_first;
     std::unique_ptr<Browser> m_second;
+    // The document reader and the choice, over the browsers above.
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<DocumentFetcher> m_fetcher;
+    ReadingChoice m_choice;
+    std::unique_ptr<Browser> m_checkBrowser;
+    std::unique_ptr<PageChecks> m_checks;
+    std::unique_ptr<ChoosingPrefetcher> m_prefetch;
+    std::unique_ptr<ChoosingBrowser> m_chosenFirst;
+    std::unique_ptr<ChoosingBrowser> m_chosenSecond;
 };
 
 } // namespace quorlin

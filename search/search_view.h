@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/browser.h"
+#include "pages/browser.h"
 #include "search/result_entry.h"
 
 namespace quorlin {

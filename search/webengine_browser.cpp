@@ -1,11 +1,11 @@
 #include "search/webengine_browser.h"
 
 #include "common/web_address.h"
-#include "search/address_space.h"
+#include "pages/address_space.h"
+#include "pages/same_document.h"
 #include "search/memory_budget.h"
 #include "search/page_script.h"
 #include "search/request_blocking.h"
-#include "search/same_document.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "search/browser.h"
-#include "search/page_clock.h"
-#include "search/page_limits.h"
+#include "pages/browser.h"
+#include "pages/page_clock.h"
+#include "pages/page_limits.h"
 #include "search/profile_folders.h"
 
 #include <QDateTime>

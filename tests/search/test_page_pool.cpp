@@ -35,7 +35,7 @@ struct Rig final : RecordingView
         : browsers(profile, poolPages)
         , first(&browsers.First())
         , second(&browsers.Second())
-        , pool(browsers.Pool())
+        , pool(browsers.Pages())
     {
     }
 

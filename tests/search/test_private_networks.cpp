@@ -1,4 +1,4 @@
-#include "search/address_space.h"
+#include "pages/address_space.h"
 #include "search/page_wait.h"
 #include "search/run_control.h"
 #include "search/webengine_browser.h"

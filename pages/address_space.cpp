@@ -1,4 +1,4 @@
-#include "search/address_space.h"
+#include "pages/address_space.h"
 
 #include <QHostAddress>
 

@@ -1,4 +1,4 @@
-#include "search/page_clock.h"
+#include "pages/page_clock.h"
 
 #include "common/process_stats.h"
 

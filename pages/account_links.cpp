@@ -1,4 +1,4 @@
-#include "search/account_links.h"
+#include "pages/account_links.h"
 
 #include "common/caption_text.h"
 #include "common/text_rules.h"

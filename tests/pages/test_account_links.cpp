@@ -1,4 +1,4 @@
-#include "search/account_links.h"
+#include "pages/account_links.h"
 
 #include <QTest>
 

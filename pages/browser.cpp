@@ -1,4 +1,4 @@
-#include "search/browser.h"
+#include "pages/browser.h"
 
 namespace quorlin {
 
