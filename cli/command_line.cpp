@@ -25,6 +25,8 @@ const QCommandLineOption DeepOption(QStringLiteral("deep"), QStringLiteral("Deep
 const QCommandLineOption NewOnlyOption(QStringLiteral("new-only"), QStringLiteral("List only new results."));
 const QCommandLineOption FormatOption(QStringLiteral("format"), QStringLiteral("text, csv or json."),
                                       QStringLiteral("FORMAT"), QStringLiteral("text"));
+const QCommandLineOption ReaderOption(QStringLiteral("reader"), QStringLiteral("browser or auto."),
+                                      QStringLiteral("READER"));
 const QCommandLineOption EveryOption(QStringLiteral("every"), QStringLiteral("How often the watch runs."),
                                      QStringLiteral("INTERVAL"), QStringLiteral("1h"));
 
@@ -59,6 +61,22 @@ bool ReadFormat(const QCommandLineParser &parser, CommandLine &line, bool csvAll
     return true;
 }
 
+bool ReadReader(const QCommandLineParser &parser, CommandLine &line)
+{
+    if (!parser.isSet(ReaderOption))
+        return true;
+    const QString reader = parser.value(ReaderOption).toLower();
+    if (reader == QLatin1String("browser"))
+        line.reading = CommandLine::Reading::Browser;
+    else if (reader == QLatin1String("auto"))
+        line.reading = CommandLine::Reading::Auto;
+    else {
+        line = Failed(QStringLiteral("Unknown reader '%1': use browser or auto.").arg(reader));
+        return false;
+    }
+    return true;
+}
+
 // The keyword words as the window's field holds them; more than two keywords is an error.
 bool ReadKeywords(const QStringList &words, CommandLine &line)
 {
@@ -88,7 +106,7 @@ CommandLine ParseSearch(const QStringList &rest)
     CommandLine line;
     line.command = Command::Search;
     QCommandLineParser parser;
-    parser.addOptions({AndOption, DeepOption, NewOnlyOption, FormatOption});
+    parser.addOptions({AndOption, DeepOption, NewOnlyOption, FormatOption, ReaderOption});
     if (!ParseOptions(parser, rest, QStringLiteral("search"), line))
         return line;
     if (parser.isSet(HelpOption)) {
@@ -101,7 +119,7 @@ CommandLine ParseSearch(const QStringList &rest)
     line.deepSite = parser.value(DeepOption).trimmed();
     if (parser.isSet(DeepOption) && line.deepSite.isEmpty())
         return Failed(QStringLiteral("--deep needs a site."));
-    if (ReadFormat(parser, line, true))
+    if (ReadFormat(parser, line, true) && ReadReader(parser, line))
         ReadKeywords(parser.positionalArguments(), line);
     return line;
 }
@@ -110,7 +128,7 @@ CommandLine ParseWatch(const QStringList &rest)
 {
     CommandLine line;
     QCommandLineParser parser;
-    parser.addOptions({AndOption, DeepOption, FormatOption, EveryOption});
+    parser.addOptions({AndOption, DeepOption, FormatOption, EveryOption, ReaderOption});
     if (!ParseOptions(parser, rest, QStringLiteral("watch"), line))
         return line;
     QStringList words = parser.positionalArguments();
@@ -124,7 +142,7 @@ CommandLine ParseWatch(const QStringList &rest)
     const QString verb = words.takeFirst();
     // Options that belong to another verb are refused, not ignored.
     const auto only = [&](std::initializer_list<const QCommandLineOption *> allowed) {
-        for (const QCommandLineOption *option : {&AndOption, &DeepOption, &FormatOption, &EveryOption}) {
+        for (const QCommandLineOption *option : {&AndOption, &DeepOption, &FormatOption, &EveryOption, &ReaderOption}) {
             if (parser.isSet(*option) && std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
                 line = Failed(QStringLiteral("watch %1 takes no --%2.").arg(verb, option->names().constFirst()));
                 return false;
@@ -163,7 +181,7 @@ CommandLine ParseWatch(const QStringList &rest)
     }
     if (verb == QLatin1String("remove") || verb == QLatin1String("run")) {
         line.command = verb == QLatin1String("run") ? Command::WatchRun : Command::WatchRemove;
-        if (!only({}))
+        if (line.command == Command::WatchRun ? !only({&ReaderOption}) || !ReadReader(parser, line) : !only({}))
             return line;
         if (words.size() > 1)
             return Failed(QStringLiteral("watch %1 takes one name; quote a name with spaces.").arg(verb));
@@ -212,21 +230,24 @@ CommandLine ParseCommandLine(const QStringList &arguments)
 
 QString UsageText(const QString &topic)
 {
-    const QString search =
-        QStringLiteral("quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] KEYWORD [KEYWORD]\n"
-                       "  Searches the sites of the site table (those marked for search), or deep-searches SITE,\n"
-                       "  and lists each matching link: caption, address, site and whether it is new. The results\n"
-                       "  are kept in the history, as a search in the window keeps them.\n"
-                       "  --and           both keywords must occur (the default: either)\n"
-                       "  --deep SITE     deep-search this site instead\n"
-                       "  --new-only      list only results no earlier search of these keywords listed\n"
-                       "  --format F      text (tab-separated lines), csv (as the window saves it) or json\n"
-                       "                  (one object per line)\n");
+    const QString search = QStringLiteral(
+        "quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] [--reader browser|auto]\n"
+        "               KEYWORD [KEYWORD]\n"
+        "  Searches the sites of the site table (those marked for search), or deep-searches SITE,\n"
+        "  and lists each matching link: caption, address, site and whether it is new. The results\n"
+        "  are kept in the history, as a search in the window keeps them.\n"
+        "  --and           both keywords must occur (the default: either)\n"
+        "  --deep SITE     deep-search this site instead\n"
+        "  --new-only      list only results no earlier search of these keywords listed\n"
+        "  --format F      text (tab-separated lines), csv (as the window saves it) or json\n"
+        "                  (one object per line)\n"
+        "  --reader R      browser (every page in the browser) or auto (a page without the browser\n"
+        "                  where that gives the same read); the default is the setting's\n");
     const QString watch =
         QStringLiteral("quorlin watch list [--format text|json]\n"
                        "quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]\n"
                        "quorlin watch remove NAME\n"
-                       "quorlin watch run [NAME]\n"
+                       "quorlin watch run [--reader browser|auto] [NAME]\n"
                        "  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the\n"
                        "  named one) now, one after another, notifies the desktop of new results and exits.\n"
                        "  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)\n");

@@ -16,14 +16,16 @@ struct CommandLine
         Window,      // no command: the window, as ever
         Help,        // --help, for the program or for one command
         Version,     // --version
-        Search,      // search [--and] [--deep SITE] [--new-only] [--format F] KEYWORDS
+        Search,      // search [--and] [--deep SITE] [--new-only] [--format F] [--reader R] KEYWORDS
         WatchList,   // watch list [--format text|json]
         WatchAdd,    // watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORDS
         WatchRemove, // watch remove NAME
-        WatchRun,    // watch run [NAME]
+        WatchRun,    // watch run [--reader R] [NAME]
         Error,       // what is wrong is in `error`
     };
     enum class Format { Text, Csv, Json };
+    // Which reader reads the pages: as the setting says, or as --reader says for this command.
+    enum class Reading { Setting, Browser, Auto };
 
     Command command = Command::Window;
     QString error;
@@ -35,6 +37,7 @@ struct CommandLine
     QString deepSite;
     bool newOnly = false;
     Format format = Format::Text;
+    Reading reading = Reading::Setting;
     QString watchName;
     std::chrono::minutes every{60};
 

@@ -285,6 +285,8 @@ int RunCommandLine(const CommandLine &line)
     const bool readsPages =
         line.command == CommandLine::Command::Search || line.command == CommandLine::Command::WatchRun;
     const std::unique_ptr<Session> session = OpenUserSession(readsPages ? Pages::Read : Pages::None);
+    if (line.reading != CommandLine::Reading::Setting)
+        session->UseReader(line.reading == CommandLine::Reading::Browser ? Reader::Browser : Reader::Auto);
     // A signal ends the command as a run's end does: the run ends with its history written, and
     // what it listed is printed before the program ends by the signal.
     TerminationSignals signals;

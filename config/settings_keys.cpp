@@ -36,6 +36,7 @@ constexpr std::array Settings{
     SettingSpec{SettingKey::TrayNoticeShown, "Tray", "NoticeShown", ""},
     SettingSpec{SettingKey::KeepLogins, "Browser", "KeepLogins", "*"},
     SettingSpec{SettingKey::BlockAds, "Browser", "BlockAds", "*"},
+    SettingSpec{SettingKey::ReadDocuments, "Browser", "ReadDocuments", "*"},
 };
 
 const SettingSpec &Spec(SettingKey key)

@@ -2,12 +2,21 @@
 
 #include "common/caption_text.h"
 #include "common/text_rules.h"
+#include "engine/kept_documents.h"
 #include "history/history_thread.h"
 #include "pages/browser.h"
 #include "search/deep_search.h"
+#include "search/page_checks.h"
 #include "search/prefetcher.h"
 #include "search/quick_search.h"
+#include "search/reading_choice.h"
 #include "search/search_browsers.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <array>
+#include <coroutine>
 
 namespace quorlin {
 
@@ -115,6 +124,8 @@ void SearchController::Begin(State state, const SearchQuery &query, const RunOri
 QCoro::Task<bool> SearchController::QuickSearchRuns(SearchQuery query)
 {
     m_quickSearch->Clear();
+    co_await BeginReading();
+    m_quickSearch->SetChecks(m_readingRun ? m_browsers.Checks() : nullptr, m_browsers.Choice());
     co_return co_await m_quickSearch->Run(query, m_sites) == QuickSearch::Outcome::Finished;
 }
 
@@ -122,7 +133,80 @@ QCoro::Task<bool> SearchController::DeepSearchRuns(SearchQuery query, QString si
 {
     m_deepSearch->Clear();
     SetStatusText(QStringLiteral("Searching ") + site);
+    co_await BeginReading();
+    m_deepSearch->SetChecks(m_readingRun ? m_browsers.Checks() : nullptr, m_browsers.Choice());
     co_return co_await m_deepSearch->Run(query, site, forum) == DeepSearch::Outcome::Finished;
+}
+
+namespace {
+
+// Sleeps until the history has said where the sites stand, the run is stopped or closing, or the
+// wait is over; woken at once from whichever signal, as closing has no event loop left to wait on.
+class ReadingWakeup final
+{
+public:
+    ReadingWakeup(SearchController &controller, const RunControl &run, std::chrono::milliseconds most)
+        : m_controller(controller)
+        , m_run(run)
+        , m_most(most)
+    {
+    }
+    ~ReadingWakeup() { Disconnect(); }
+    // Moved only before it sleeps: the connections it makes then point at it.
+    ReadingWakeup(ReadingWakeup &&) = default;
+    ReadingWakeup &operator=(ReadingWakeup &&) = delete;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> sleeper)
+    {
+        m_sleeper = sleeper;
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        m_connections = {
+            QObject::connect(&m_controller, &SearchController::readingKnown, [this] { Resume(); }),
+            QObject::connect(&m_run, &RunControl::changed, [this] { Resume(); }),
+            QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Resume(); }),
+        };
+        m_timer->start(m_most);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    void Resume()
+    {
+        Disconnect();
+        if (m_sleeper)
+            std::exchange(m_sleeper, nullptr).resume();
+    }
+    void Disconnect()
+    {
+        if (m_timer)
+            m_timer->stop();
+        for (const QMetaObject::Connection &connection : m_connections)
+            QObject::disconnect(connection);
+    }
+
+    SearchController &m_controller;
+    const RunControl &m_run;
+    std::chrono::milliseconds m_most;
+    std::unique_ptr<QTimer> m_timer;
+    std::array<QMetaObject::Connection, 3> m_connections;
+    std::coroutine_handle<> m_sleeper;
+};
+
+} // namespace
+
+// Where the sites stand comes with the history's begin: a run waits a little for it, and reads as
+// the sites stood before when the history is slow to answer.
+QCoro::Task<> SearchController::BeginReading()
+{
+    ReadingChoice *choice = m_browsers.Choice();
+    m_readingRun = choice && choice->CurrentReader() == Reader::Auto;
+    if (!m_readingRun)
+        co_return;
+    if (!m_readingKnown && m_history && !m_run.StopRequested() && !m_run.ShutdownRequested())
+        co_await ReadingWakeup(*this, m_run, ReadingWait);
+    choice->BeginRun();
 }
 
 // An error ends the run where it is; the run stays searching until Stop. A stopped run, and one
@@ -161,6 +245,12 @@ void SearchController::Conclude()
 {
     m_concluding = false;
     m_running = false;
+    if (std::exchange(m_readingRun, false)) {
+        // What the run's checks found about the sites is kept for the next runs.
+        const QHash<QString, SiteProof> changed = m_browsers.Choice()->EndRun(QDateTime::currentDateTimeUtc());
+        if (m_history && !changed.isEmpty())
+            m_history->SaveSites(StandingsOf(changed));
+    }
     // Nothing of a page is kept between runs: a watcher idles for hours.
     m_browsers.FreePages();
     if (m_history) {
@@ -177,15 +267,27 @@ void SearchController::BeginHistory(const SearchQuery &query)
 {
     m_awaitingHistory = false;
     m_earlier.clear();
+    m_readingKnown = false;
     if (!m_history)
         return;
-    m_historyRun = m_history->BeginRun(ResultHistory::QueryKey(query));
+    const ReadingChoice *choice = m_browsers.Choice();
+    m_historyRun =
+        m_history->BeginRun(ResultHistory::QueryKey(query), choice && choice->CurrentReader() == Reader::Auto);
     m_awaitingHistory = true;
 }
 
 void SearchController::HistoryBegun(const HistoryAnswer &answer)
 {
     ReportHistory(answer);
+    if (answer.run == m_historyRun && !m_readingKnown) {
+        if (ReadingChoice *choice = m_browsers.Choice(); choice && answer.ok) {
+            choice->SetProofs(ProofsOf(answer.sites));
+            if (m_kept)
+                m_kept->SetValidators(answer.validators);
+        }
+        m_readingKnown = true;
+        Q_EMIT readingKnown();
+    }
     if (!m_awaitingHistory || answer.run != m_historyRun)
         return; // a run that gave up waiting for it
     m_awaitingHistory = false;

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ namespace quorlin {
 
 class DeepSearch;
 class HistoryThread;
+class KeptDocuments;
 class QuickSearch;
 class SearchBrowsers;
 struct HistoryAnswer;
@@ -49,6 +51,8 @@ public:
     // The table a quick search reads, row by row: a change during a run reaches the rows not yet
     // searched.
     void SetSites(const SiteTable &sites) { m_sites = sites; }
+    // Where the document reader keeps its reads, to be told their validators as a run begins.
+    void SetKeptDocuments(KeptDocuments *kept) { m_kept = kept; }
     const SiteTable &Sites() const { return m_sites; }
 
     Start StartQuickSearch(const SearchQuery &query, const RunOrigin &origin = {});
@@ -101,6 +105,8 @@ Q_SIGNALS:
     // Once per run, after its finished: the history has answered for what the run listed (see
     // RunOutcome::written), or did not in time for closing; at once without a history.
     void recorded(const quorlin::RunOutcome &outcome);
+    // The history's begin said where the sites stand with the document reader.
+    void readingKnown();
 
 private:
     void SetStatusText(const QString &text) override;
@@ -115,6 +121,7 @@ private:
     // The searches; true when they ran to their end.
     QCoro::Task<bool> QuickSearchRuns(SearchQuery query);
     QCoro::Task<bool> DeepSearchRuns(SearchQuery query, QString site, bool forum);
+    QCoro::Task<> BeginReading();
     // Awaits the search, then hands what it listed to the history and reports how the run ended.
     QCoro::Task<> RunRecorded(QCoro::Task<bool> search);
     void StopBrowsers();
@@ -148,6 +155,11 @@ private:
     bool m_concluding = false;      // the search has ended; the run ends with the history's answer
     QSet<QString> m_reportedProblems;
     QHash<quint64, RunOutcome> m_unrecorded; // runs that ended, by history number, until it answers
+    KeptDocuments *m_kept = nullptr;
+    bool m_readingKnown = false; // the current run's begin has told where the sites stand
+    bool m_readingRun = false;   // the current run reads with the document reader beside the browser
+    // How long a run waits for where the sites stand before it reads as they stood before.
+    static constexpr std::chrono::milliseconds ReadingWait{3000};
 };
 
 } // namespace quorlin

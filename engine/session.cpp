@@ -2,10 +2,12 @@
 
 #include "config/settings_keys.h"
 #include "config/site_table.h"
+#include "engine/kept_documents.h"
 #include "engine/search_controller.h"
 #include "engine/watcher.h"
 #include "filters/filter_loading.h"
 #include "history/history_thread.h"
+#include "reader/document_fetch.h"
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
 
@@ -24,6 +26,17 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
 {
     m_store.RemoveInterruptedSaves();
     ReloadSites();
+    if (DocumentFetcher *documents = m_browsers->Documents()) {
+        m_keptDocuments = std::make_unique<KeptDocuments>(*m_history);
+        documents->SetStore(m_keptDocuments.get());
+        m_controller->SetKeptDocuments(m_keptDocuments.get());
+    }
+    if (ReadingChoice *choice = m_browsers->Choice()) {
+        choice->SetReader(ReadsDocuments() ? Reader::Auto : Reader::Browser);
+        // Where the sites stand, for a window that shows it before any run; each run's begin
+        // reads it again.
+        m_history->LoadSites(this, [choice](const QList<SiteStanding> &sites) { choice->SetProofs(ProofsOf(sites)); });
+    }
     static const SystemClock systemClock;
     m_watcher = std::make_unique<Watcher>(*this, systemClock);
     if (RequestBlocking *blocking = m_browsers->Blocking()) {
@@ -92,6 +105,34 @@ void Session::SetBlocksAds(bool on)
     if (RequestBlocking *blocking = m_browsers->Blocking())
         blocking->SetEnabled(on);
     m_store.WriteString(SettingName(SettingKey::BlockAds), QString(FlagChar(on)));
+}
+
+bool Session::ReadsDocuments() const
+{
+    try {
+        const QString stored = m_store.ReadString(SettingName(SettingKey::ReadDocuments));
+        return IsFlagSet(stored.isEmpty() ? SettingDefault(SettingKey::ReadDocuments) : stored);
+    } catch (const StoreError &) {
+        return true;
+    }
+}
+
+void Session::SetReadsDocuments(bool on)
+{
+    UseReader(on ? Reader::Auto : Reader::Browser);
+    m_store.WriteString(SettingName(SettingKey::ReadDocuments), QString(FlagChar(on)));
+}
+
+void Session::UseReader(Reader reader)
+{
+    if (ReadingChoice *choice = m_browsers->Choice())
+        choice->SetReader(reader);
+}
+
+SiteProof Session::ProofOf(const QString &host) const
+{
+    const ReadingChoice *choice = m_browsers->Choice();
+    return choice ? choice->ProofOf(host) : SiteProof();
 }
 
 QString Session::AdListsNotice() const

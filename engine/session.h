@@ -4,6 +4,7 @@
 #include "common/site_table.h"
 #include "config/settings_store.h"
 #include "search/profile_folders.h"
+#include "search/reading_choice.h"
 
 #include <QList>
 #include <QObject>
@@ -17,6 +18,7 @@ class QWebEngineProfile;
 namespace quorlin {
 
 class HistoryThread;
+class KeptDocuments;
 class SearchBrowsers;
 class SearchController;
 class Watcher;
@@ -62,6 +64,16 @@ public:
     // is called once that is done.
     void ForgetLogins(std::function<void()> done);
 
+    // Whether pages are read without the browser where the document reader gives the same reads
+    // (on by default, kept in the store); UseReader sets it for this process alone, as the
+    // command line's --reader does. A session without a document reader reads with the browser.
+    bool ReadsDocuments() const;
+    void SetReadsDocuments(bool on);
+    void UseReader(Reader reader);
+    // Where the site (a host) stands with the document reader: read from documents since when and
+    // checked on how many pages, or when the two readers last differed.
+    SiteProof ProofOf(const QString &host) const;
+
     // Whether the searched pages' ads and trackers are blocked, by the lists read at start-up off
     // this thread (searches before then run unblocked). Turning it off or on takes effect at once
     // and is kept in the store.
@@ -95,7 +107,8 @@ public:
 
 private:
     SettingsStore m_store;
-    std::unique_ptr<HistoryThread> m_history; // outlives the controller: its destruction waits for the writes
+    std::unique_ptr<HistoryThread> m_history;       // outlives the controller: its destruction waits for the writes
+    std::unique_ptr<KeptDocuments> m_keptDocuments; // the document reader's, in the history's file
     std::unique_ptr<SearchBrowsers> m_browsers;
     std::unique_ptr<SearchController> m_controller; // uses the two above: declared after them
     SiteLoad m_sites;

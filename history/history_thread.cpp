@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWaitCondition>
@@ -27,11 +28,14 @@ class HistoryThread::Worker final : public QObject
 public:
     Worker(const QString &path, HistoryLimits limits, std::shared_ptr<Shared> shared)
         : m_history(path, limits)
+        , m_reading(path)
         , m_shared(std::move(shared))
     {
     }
 
-    void Begin(quint64 run, const QString &queryKey)
+    ReadingStore &Reading() { return m_reading; }
+
+    void Begin(quint64 run, const QString &queryKey, bool reading)
     {
         m_run = run;
         HistoryAnswer answer;
@@ -41,7 +45,35 @@ public:
             answer.earlier = m_history.EarlierAddresses();
         answer.error = m_history.Error();
         answer.notice = m_history.Notice();
+        if (reading) {
+            answer.sites = m_reading.Sites();
+            answer.validators = m_reading.Validators();
+        }
         Answer(&HistoryThread::begun, std::move(answer));
+    }
+
+    // An answer to a callback on the front's thread, unless its context is gone by then.
+    template <typename Result>
+    void Reply(QPointer<QObject> context, std::function<void(Result)> answer, Result result)
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        if (HistoryThread *front = m_shared->front) {
+            QMetaObject::invokeMethod(
+                front,
+                [context, answer = std::move(answer), result = std::move(result)] {
+                    if (context)
+                        answer(result);
+                },
+                Qt::QueuedConnection);
+        }
+        Answered();
+    }
+
+    // A request that answers nothing is done.
+    void Done()
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        Answered();
     }
 
     void End(quint64 run, const QStringList &listed)
@@ -70,6 +102,12 @@ private:
                 front, [front, signal, answer = std::move(answer)] { std::invoke(signal, front, answer); },
                 Qt::QueuedConnection);
         }
+        Answered();
+    }
+
+    // With the mutex held.
+    void Answered()
+    {
         if (--m_shared->outstanding == 0)
             m_shared->answered.wakeAll();
     }
@@ -90,6 +128,7 @@ private:
     }
 
     ResultHistory m_history;
+    ReadingStore m_reading;
     const std::shared_ptr<Shared> m_shared;
     quint64 m_run = 0; // the last run begun
     bool m_pruneDue = false;
@@ -131,11 +170,42 @@ HistoryThread::~HistoryThread()
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 }
 
-quint64 HistoryThread::BeginRun(const QString &queryKey)
+quint64 HistoryThread::BeginRun(const QString &queryKey, bool reading)
 {
     const quint64 run = ++m_lastRun;
-    Post([run, queryKey](Worker &worker) { worker.Begin(run, queryKey); });
+    Post([run, queryKey, reading](Worker &worker) { worker.Begin(run, queryKey, reading); });
     return run;
+}
+
+void HistoryThread::LoadSites(QObject *context, std::function<void(QList<SiteStanding>)> answer)
+{
+    Post([context = QPointer<QObject>(context), answer = std::move(answer)](Worker &worker) {
+        worker.Reply(context, answer, worker.Reading().Sites());
+    });
+}
+
+void HistoryThread::SaveSites(const QList<SiteStanding> &sites)
+{
+    Post([sites](Worker &worker) {
+        worker.Reading().SaveSites(sites);
+        worker.Done();
+    });
+}
+
+void HistoryThread::LoadRead(const QString &address, QObject *context,
+                             std::function<void(std::optional<QByteArray>)> answer)
+{
+    Post([address, context = QPointer<QObject>(context), answer = std::move(answer)](Worker &worker) {
+        worker.Reply(context, answer, worker.Reading().Read(address));
+    });
+}
+
+void HistoryThread::KeepRead(const QString &address, const KeptValidators &validators, const QByteArray &read)
+{
+    Post([address, validators, read](Worker &worker) {
+        worker.Reading().Keep(address, validators, read);
+        worker.Done();
+    });
 }
 
 void HistoryThread::EndRun(quint64 run, const QStringList &listed)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "history/reading_store.h"
 #include "history/result_history.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -10,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -23,6 +27,9 @@ struct HistoryAnswer
     QSet<QString> earlier; // begun: what earlier runs of the query listed
     QString error;         // ResultHistory::Error() after the request
     QString notice;        // ResultHistory::Notice() after a begin
+    // Begun with the document reader: where each site stands, and the validators of the reads kept.
+    QList<SiteStanding> sites;
+    QHash<QString, KeptValidators> validators;
 };
 
 // A ResultHistory on a thread of its own, with its own connection, so that a locked or large file
@@ -48,11 +55,19 @@ public:
 
     const QString &Path() const { return m_path; }
 
-    // Begins a run of the query (ResultHistory::BeginRun); begun() answers. The run's number.
-    quint64 BeginRun(const QString &queryKey);
+    // Begins a run of the query (ResultHistory::BeginRun); begun() answers, with what the document
+    // reader keeps when `reading`. The run's number.
+    quint64 BeginRun(const QString &queryKey, bool reading = false);
     // Writes what the run listed, in order, after its begin (ResultHistory::WriteRun); ended()
     // answers.
     void EndRun(quint64 run, const QStringList &listed);
+
+    // What the document reader keeps (ReadingStore). An answer goes to its callback on this
+    // object's thread, unless `context` is gone by then.
+    void LoadSites(QObject *context, std::function<void(QList<SiteStanding>)> answer);
+    void SaveSites(const QList<SiteStanding> &sites);
+    void LoadRead(const QString &address, QObject *context, std::function<void(std::optional<QByteArray>)> answer);
+    void KeepRead(const QString &address, const KeptValidators &validators, const QByteArray &read);
 
     // Waits until every request made so far is answered, or the deadline; the answers that came
     // are delivered before it returns. False when the history was still busy: it is stuck, and

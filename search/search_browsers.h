@@ -48,6 +48,8 @@ public:
     // is no document reader beside the browser.
     virtual ReadingChoice *Choice() { return nullptr; }
     virtual PageChecks *Checks() { return nullptr; }
+    // The document reader: none where there is none.
+    virtual DocumentFetcher *Documents() { return nullptr; }
 };
 
 // For a session that loads no page (a command that only reads or changes the store): no Chromium
@@ -100,6 +102,7 @@ public:
     RequestBlocking *Blocking() override { return m_blocking.get(); }
     ReadingChoice *Choice() override { return &m_choice; }
     PageChecks *Checks() override;
+    DocumentFetcher *Documents() override { return m_fetcher.get(); }
 
 private:
     void Build(QWebEngineProfile *profile, int poolPages, const PageLimits &limits);

@@ -21,6 +21,9 @@ WindowOnSites ShowWindowWithSites(const QString &storePath, const QList<StoredSi
 {
     const SettingsStore store(storePath);
     const auto flag = [](bool set) { return QString(FlagChar(set)); };
+    // The browser reads every page: these tests count what it loads. The document reader has tests
+    // of its own.
+    store.WriteString(SettingName(SettingKey::ReadDocuments), QString(FlagChar(false)));
     for (int i = 0; i < rows.size(); ++i) {
         store.WriteString(SettingName(SettingKey::SiteAddress, i + 1), rows[i].address);
         store.WriteString(SettingName(SettingKey::SiteSearched, i + 1), flag(rows[i].search));

@@ -88,6 +88,8 @@ private:
         const QStringList kept = Kept(forum);
         QVERIFY(kept.contains(forum.Threads().constFirst()));
         forum.Answer();
+        const qsizetype before = forum.Cookies().size();
+        QCOMPARE(forum.Cookies().constFirst(), QString());
         QProcess next;
         next.setProcessEnvironment(Environment());
         next.start(QStringLiteral(QUORLIN_EXECUTABLE), {"search", "--new-only", "apple"});
@@ -96,7 +98,7 @@ private:
         const QByteArray newOnes = next.readAllStandardOutput();
         for (const QString &address : forum.Threads())
             QVERIFY2(kept.contains(address) != newOnes.contains(address.toUtf8() + '\t'), qPrintable(address));
-        QCOMPARE(forum.Cookies(), (QStringList{QString(), QStringLiteral("member=bob")}));
+        QVERIFY2(forum.CookieSentFrom(before), qPrintable(forum.Cookies().join(u'|')));
         QVERIFY(m_mark.LeftBehind().isEmpty());
     }
 

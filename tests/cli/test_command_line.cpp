@@ -417,12 +417,14 @@ private Q_SLOTS:
 
         // Kept: nothing printed is new to the next search, which the site knows as its member.
         forum.Answer();
+        const qsizetype before = forum.Cookies().size();
+        QCOMPARE(forum.Cookies().constFirst(), QString());
         const Run next = RunProgram({"search", "--new-only", "apple"});
         QVERIFY2(next.status <= 1, next.err.constData());
         const QStringList newOnes = Addresses(next.out);
         for (const QString &address : forum.Threads())
             QVERIFY2(printed.contains(address) != newOnes.contains(address), qPrintable(address));
-        QCOMPARE(forum.Cookies(), (QStringList{QString(), QStringLiteral("member=bob")}));
+        QVERIFY2(forum.CookieSentFrom(before), qPrintable(forum.Cookies().join(u'|')));
     }
 
     // A second signal while the program ends itself (here waiting on a history another program
@@ -518,8 +520,10 @@ private Q_SLOTS:
         m_server.SetKeepAlive(true);
         const auto closing = qScopeGuard([this] { m_server.SetKeepAlive(false); });
         m_server.ClearRequests();
+        // The browser's pages alone: the document reader asks for no icon either, but would leave
+        // the browser too little to show one.
         for (int run = 0; run < 10; ++run)
-            QCOMPARE(RunProgram({"search", "apple"}).status, 0);
+            QCOMPARE(RunProgram({"search", "--reader", "browser", "apple"}).status, 0);
         const QStringList requests = m_server.Requests();
         QCOMPARE(requests.count(QStringLiteral("/icon-forum")), 10);
         QVERIFY2(!requests.contains(QStringLiteral("/picture.png")), qPrintable(requests.join(' ')));

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quorlin {
 
 // A Type 2 forum whose three threads name apples; the third answers only once Answer() is called,
@@ -57,7 +59,17 @@ public:
     bool Waiting() const { return m_server.RequestCount(QStringLiteral("/wait")) > m_waitsBefore; }
     void Answer() { m_server.Page(QStringLiteral("/wait"), "<p>at last</p>"); }
 
+    // The Cookie headers of the forum's requests, in order.
     const QStringList &Cookies() const { return m_cookies; }
+    // Whether the requests from the n-th on all sent the forum's cookie, and there was one at least:
+    // the next run reads the forum as its member, whichever reader asks.
+    bool CookieSentFrom(qsizetype n) const
+    {
+        const QStringList later = m_cookies.mid(n);
+        return !later.isEmpty() && std::all_of(later.cbegin(), later.cend(), [](const QString &cookie) {
+            return cookie == QLatin1String("member=bob");
+        });
+    }
 
 private:
     FixtureServer &m_server;

@@ -1,0 +1,245 @@
+#include "history/reading_store.h"
+
+#include "history/result_history.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+namespace quorlin {
+
+namespace {
+
+const QStringList Schema{
+    QStringLiteral("CREATE TABLE IF NOT EXISTS reading_sites (host TEXT PRIMARY KEY, proved_at INTEGER NOT NULL, "
+                   "checked_pages INTEGER NOT NULL, differed_at INTEGER NOT NULL, difference TEXT NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS kept_reads (address TEXT PRIMARY KEY, etag BLOB NOT NULL, "
+                   "last_modified BLOB NOT NULL, read BLOB NOT NULL, size INTEGER NOT NULL, "
+                   "stored_at INTEGER NOT NULL)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS kept_reads_by_age ON kept_reads (stored_at)"),
+};
+
+QString NewConnectionName()
+{
+    static std::atomic<int> next{0};
+    return QStringLiteral("quorlin-reading-%1").arg(++next);
+}
+
+bool Exec(QSqlQuery &query, QSqlError &error)
+{
+    if (query.exec())
+        return true;
+    error = query.lastError();
+    return false;
+}
+
+} // namespace
+
+ReadingStore::ReadingStore(QString databasePath)
+    : m_path(std::move(databasePath))
+    , m_connection(NewConnectionName())
+{
+}
+
+ReadingStore::~ReadingStore()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+void ReadingStore::Fail(const QString &what, const QString &cause)
+{
+    m_error = QStringLiteral("What the document reader keeps in %1 %2: %3.").arg(m_path, what, cause);
+}
+
+bool ReadingStore::Open()
+{
+    if (m_open)
+        return true;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        Fail(QStringLiteral("could not be opened"), QStringLiteral("the SQLite driver of Qt SQL is not installed"));
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        Fail(QStringLiteral("could not be opened"), QStringLiteral("its folder could not be made"));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+                          ? QSqlDatabase::database(m_connection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(ResultHistory::BusyTimeoutMs));
+    if (!db.open()) {
+        Fail(QStringLiteral("could not be opened"), db.lastError().text());
+        return false;
+    }
+    for (const QString &statement : Schema) {
+        QSqlQuery schema(db);
+        if (!schema.exec(statement)) {
+            Fail(QStringLiteral("could not be opened"), schema.lastError().text());
+            db.close();
+            return false;
+        }
+    }
+    m_open = true;
+    m_error.clear();
+    return true;
+}
+
+QList<SiteStanding> ReadingStore::Sites()
+{
+    QList<SiteStanding> sites;
+    if (!Open())
+        return sites;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT host, proved_at, checked_pages, differed_at, difference FROM reading_sites"));
+    QSqlError error;
+    if (!Exec(query, error)) {
+        Fail(QStringLiteral("could not be read"), error.text());
+        return sites;
+    }
+    while (query.next())
+        sites.append({query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toInt(),
+                      query.value(3).toLongLong(), query.value(4).toString()});
+    return sites;
+}
+
+bool ReadingStore::SaveSites(const QList<SiteStanding> &sites)
+{
+    if (!Open())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlError error;
+    if (!db.transaction()) {
+        Fail(QStringLiteral("could not be written"), db.lastError().text());
+        return false;
+    }
+    for (const SiteStanding &site : sites) {
+        QSqlQuery save(db);
+        save.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO reading_sites "
+                           "(host, proved_at, checked_pages, differed_at, difference) VALUES (?, ?, ?, ?, ?)"));
+        save.addBindValue(site.host);
+        save.addBindValue(site.provedAt);
+        save.addBindValue(site.checkedPages);
+        save.addBindValue(site.differedAt);
+        save.addBindValue(site.difference);
+        if (!Exec(save, error)) {
+            db.rollback();
+            Fail(QStringLiteral("could not be written"), error.text());
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        Fail(QStringLiteral("could not be written"), db.lastError().text());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+QHash<QString, KeptValidators> ReadingStore::Validators()
+{
+    QHash<QString, KeptValidators> validators;
+    if (!Open())
+        return validators;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT address, etag, last_modified FROM kept_reads"));
+    QSqlError error;
+    if (!Exec(query, error)) {
+        Fail(QStringLiteral("could not be read"), error.text());
+        return validators;
+    }
+    while (query.next())
+        validators.insert(query.value(0).toString(), {query.value(1).toByteArray(), query.value(2).toByteArray()});
+    return validators;
+}
+
+std::optional<QByteArray> ReadingStore::Read(const QString &address)
+{
+    if (!Open())
+        return std::nullopt;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT read FROM kept_reads WHERE address = ?"));
+    query.addBindValue(address);
+    QSqlError error;
+    if (!Exec(query, error)) {
+        Fail(QStringLiteral("could not be read"), error.text());
+        return std::nullopt;
+    }
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toByteArray();
+}
+
+bool ReadingStore::Keep(const QString &address, const KeptValidators &validators, const QByteArray &read)
+{
+    if (!Open())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlError error;
+    if (!db.transaction()) {
+        Fail(QStringLiteral("could not be written"), db.lastError().text());
+        return false;
+    }
+    const auto failed = [&] {
+        db.rollback();
+        Fail(QStringLiteral("could not be written"), error.text());
+        return false;
+    };
+    QSqlQuery keep(db);
+    keep.prepare(QStringLiteral("INSERT OR REPLACE INTO kept_reads (address, etag, last_modified, read, size, "
+                                "stored_at) VALUES (?, ?, ?, ?, ?, ?)"));
+    keep.addBindValue(address);
+    keep.addBindValue(validators.etag);
+    keep.addBindValue(validators.lastModified);
+    keep.addBindValue(read);
+    keep.addBindValue(qint64(address.size() + validators.etag.size() + validators.lastModified.size() + read.size()));
+    keep.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    if (!Exec(keep, error))
+        return failed();
+    // Within the bounds: the oldest go first, the one just kept last of all.
+    QSqlQuery totals(db);
+    totals.prepare(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(size), 0) FROM kept_reads"));
+    if (!Exec(totals, error) || !totals.next())
+        return failed();
+    qint64 count = totals.value(0).toLongLong();
+    qint64 bytes = totals.value(1).toLongLong();
+    totals.finish();
+    if (count > MaxReads || bytes > MaxBytes) {
+        QSqlQuery oldest(db);
+        oldest.prepare(QStringLiteral("SELECT address, size FROM kept_reads WHERE address <> ? ORDER BY stored_at"));
+        oldest.addBindValue(address);
+        if (!Exec(oldest, error))
+            return failed();
+        QStringList drop;
+        while ((count > MaxReads || bytes > MaxBytes) && oldest.next()) {
+            drop << oldest.value(0).toString();
+            --count;
+            bytes -= oldest.value(1).toLongLong();
+        }
+        oldest.finish();
+        for (const QString &gone : std::as_const(drop)) {
+            QSqlQuery remove(db);
+            remove.prepare(QStringLiteral("DELETE FROM kept_reads WHERE address = ?"));
+            remove.addBindValue(gone);
+            if (!Exec(remove, error))
+                return failed();
+        }
+    }
+    if (!db.commit()) {
+        error = db.lastError();
+        return failed();
+    }
+    return true;
+}
+
+} // namespace quorlin
