@@ -39,6 +39,17 @@ bool Exec(QSqlQuery &query, QSqlError &error)
     return false;
 }
 
+// Qt binds a null string as NULL, which the NOT NULL columns refuse: an absent value is empty.
+QString NotNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QByteArray NotNull(const QByteArray &bytes)
+{
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
 } // namespace
 
 ReadingStore::ReadingStore(QString databasePath)
@@ -131,7 +142,7 @@ bool ReadingStore::SaveSites(const QList<SiteStanding> &sites)
         save.addBindValue(site.provedAt);
         save.addBindValue(site.checkedPages);
         save.addBindValue(site.differedAt);
-        save.addBindValue(site.difference);
+        save.addBindValue(NotNull(site.difference));
         if (!Exec(save, error)) {
             db.rollback();
             Fail(QStringLiteral("could not be written"), error.text());
@@ -199,9 +210,9 @@ bool ReadingStore::Keep(const QString &address, const KeptValidators &validators
     keep.prepare(QStringLiteral("INSERT OR REPLACE INTO kept_reads (address, etag, last_modified, read, size, "
                                 "stored_at) VALUES (?, ?, ?, ?, ?, ?)"));
     keep.addBindValue(address);
-    keep.addBindValue(validators.etag);
-    keep.addBindValue(validators.lastModified);
-    keep.addBindValue(read);
+    keep.addBindValue(NotNull(validators.etag));
+    keep.addBindValue(NotNull(validators.lastModified));
+    keep.addBindValue(NotNull(read));
     keep.addBindValue(qint64(address.size() + validators.etag.size() + validators.lastModified.size() + read.size()));
     keep.addBindValue(QDateTime::currentMSecsSinceEpoch());
     if (!Exec(keep, error))

@@ -52,6 +52,8 @@ public:
     void SetStore(DocumentStore *store) { m_store = store; }
 
     const PageLimits &Limits() const { return m_limits; }
+    // Where its requests go out: a test or benchmark points it at a proxy that serves any host.
+    QNetworkAccessManager &Network() const { return m_network; }
     QNetworkReply *Get(const QUrl &address, const Validators &validators) const;
     DocumentStore *Store() const { return m_store; }
 

@@ -48,6 +48,7 @@ void ChoosingBrowser::Navigate(const QString &address)
     const QUrl page = QUrl::fromUserInput(address);
     m_fromDocument = m_choice.FromDocument(page);
     if (!m_fromDocument) {
+        ++m_choice.Counting().inBrowser;
         m_browser.Navigate(address);
         return;
     }
@@ -72,9 +73,13 @@ void ChoosingBrowser::Fetched(const FetchedDocument &document, bool announce)
     if (document.end == FetchedDocument::End::Unreadable) {
         // Only the browser reads this one as the browser does.
         m_fromDocument = false;
+        ++m_choice.Counting().inBrowser;
         m_browser.Navigate(m_address);
         return;
     }
+    ++m_choice.Counting().fromDocuments;
+    if (document.stored)
+        ++m_choice.Counting().notModified;
     m_document = document.content;
     if (announce)
         Q_EMIT completed();

@@ -91,6 +91,7 @@ QCoro::Task<> PageChecks::RunBrowserChecks()
         if (!self || m_run.ShutdownRequested())
             co_return;
         if (read.end == WaitEnd::Complete && generation == m_generation) {
+            ++m_choice.Counting().browserChecks;
             const QUrl page(check.address);
             const QString difference = ReadDifference(read.content, check.fromDocument, check.what);
             if (difference.isEmpty()) {
@@ -119,6 +120,9 @@ void PageChecks::CompareDocument(const QString &address, Browser::Read what, con
                 const QUrl page(fetch->Requested());
                 // A document this reader does not read says nothing either way: the browser reads it.
                 if (generation == m_generation && document.end != FetchedDocument::End::Unreadable) {
+                    ++m_choice.Counting().documentComparisons;
+                    if (document.stored)
+                        ++m_choice.Counting().notModified;
                     const QString difference = ReadDifference(fromBrowser, document.content, what);
                     if (difference.isEmpty())
                         m_choice.Agreed(page);

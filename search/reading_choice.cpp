@@ -16,6 +16,7 @@ void ReadingChoice::BeginRun()
     m_run.clear();
     m_changed.clear();
     m_documentSites.clear();
+    m_counts = {};
 }
 
 QHash<QString, SiteProof> ReadingChoice::EndRun(const QDateTime &now)
@@ -72,6 +73,7 @@ void ReadingChoice::Differed(const QUrl &page, const QString &what, const QDateT
     const QString site = SiteOf(page);
     Tally &tally = m_run[site];
     tally.differed = true;
+    ++m_counts.differences;
     SiteProof &proof = m_proofs[site];
     proof.provedAt = {};
     proof.checkedPages = 0;

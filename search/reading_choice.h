@@ -25,6 +25,18 @@ struct SiteProof
     friend bool operator==(const SiteProof &, const SiteProof &) = default;
 };
 
+// What a run read, by which reader: for the run's figures.
+struct ReadingCounts
+{
+    int fromDocuments = 0;       // pages read from their documents
+    int inBrowser = 0;           // pages the browser read for the search
+    int browserChecks = 0;       // pages read from documents that the browser read again, to check
+    int documentComparisons = 0; // pages the browser read whose documents were read too, toward a proof
+    int notModified = 0;         // documents answered "not modified", read from the kept read
+    int differences = 0;         // checks and comparisons that found the two reads different
+    friend bool operator==(const ReadingCounts &, const ReadingCounts &) = default;
+};
+
 // A site is proved once, in one run, every page of it that the browser read was also read from its
 // document and the two agreed, on at least MinimumPages pages. Its pages are then read from their
 // documents; in each later run the browser reads the site's first page and about one in
@@ -65,6 +77,10 @@ public:
     QSet<QString> TakeDocumentSites();
     void NoteReadFromDocument(const QUrl &page) { m_documentSites.insert(page.host().toLower()); }
 
+    // Since the run began.
+    const ReadingCounts &Counts() const { return m_counts; }
+    ReadingCounts &Counting() { return m_counts; }
+
 private:
     struct Tally
     {
@@ -78,6 +94,7 @@ private:
     QHash<QString, Tally> m_run;
     QSet<QString> m_changed;
     QSet<QString> m_documentSites;
+    ReadingCounts m_counts;
     QRandomGenerator m_random{QRandomGenerator::securelySeeded()};
 };
 

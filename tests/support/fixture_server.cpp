@@ -1,6 +1,8 @@
 #include "tests/support/fixture_server.h"
 
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,6 +39,11 @@ QUrl FixtureServer::Url(const QString &path) const
 QUrl FixtureServer::UrlOn(const QString &host, const QString &path) const
 {
     return QUrl(QStringLiteral("http://%1:%2%3").arg(host).arg(Port()).arg(path));
+}
+
+void FixtureServer::ProxyFor(QNetworkAccessManager &network) const
+{
+    network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), Port()));
 }
 
 QString FixtureServer::HostOf(const Request &request)
@@ -144,7 +151,14 @@ void FixtureServer::OnReadyRead(QTcpSocket *socket)
     request.body = buffer.mid(end + 4, length);
     socket->setProperty("request", QByteArray());
     const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
-    const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+    QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+    if (target.startsWith(QLatin1String("http://"))) {
+        // Asked as a proxy: served as the host it names would serve it.
+        const QUrl absolute(target);
+        target = absolute.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : absolute.path(QUrl::FullyEncoded);
+        if (absolute.hasQuery())
+            target += QLatin1Char('?') + absolute.query(QUrl::FullyEncoded);
+    }
     request.method = requestLine.value(0);
     request.target = target;
     const QString path = QUrl(target).path().isEmpty() ? QStringLiteral("/") : QUrl(target).path();

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QNetworkAccessManager;
 class QTcpServer;
 class QTcpSocket;
 
@@ -18,7 +19,9 @@ namespace quorlin {
 // A small HTTP/1.1 server on 127.0.0.1 for the fixture pages of tests and benchmarks. Routes are
 // set up before it serves; a benchmark may then move it to a thread of its own, as a real site is
 // not served by the program's own event loop. Chromium also reaches it as SecondHost(), a site of
-// its own to a browser.
+// its own to a browser. It answers as an HTTP proxy too (an absolute target is served as its path
+// and query), so that Qt Network, which resolves no name of *.localhost, reaches any host name at
+// its port through ProxyFor().
 class FixtureServer final : public QObject
 {
     Q_OBJECT
@@ -67,6 +70,8 @@ public:
     QString Address(const QString &path) const { return Url(path).toString(); }
     // The address of path on the given host name, at this server's port.
     QUrl UrlOn(const QString &host, const QString &path) const;
+    // This server as the proxy of every request of a network.
+    void ProxyFor(QNetworkAccessManager &network) const;
 
     void Page(const QString &path, const QByteArray &html)
     {
