@@ -196,7 +196,13 @@ void InputUrlsDialog::ShowAddress(int n, const StoredString &stored)
 {
     m_urlEdits[n]->setText(stored.readable ? stored.text : QString());
     m_urlEdits[n]->setPlaceholderText(stored.readable ? QString() : UnreadAddressNote());
-    m_urlEdits[n]->setToolTip(stored.readable ? QString() : UnreadAddressNote());
+    m_urlEdits[n]->setToolTip(stored.readable ? (m_addressNote ? m_addressNote(stored.text) : QString())
+                                              : UnreadAddressNote());
+}
+
+void InputUrlsDialog::SetAddressNote(std::function<QString(const QString &address)> note)
+{
+    m_addressNote = std::move(note);
 }
 
 void InputUrlsDialog::ShowFlag(QCheckBox *box, const StoredString &stored)

@@ -39,6 +39,8 @@ public:
     // What "Log in..." does with the address of the row being edited; without it the button is
     // disabled.
     void SetLoginOpener(std::function<void(const QString &address)> open);
+    // What a row's tooltip says of its stored address (how its pages are read); none by default.
+    void SetAddressNote(std::function<QString(const QString &address)> note);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -68,6 +70,7 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_loginButton = nullptr;
     int m_loginRow = 1;
+    std::function<QString(const QString &address)> m_addressNote;
     std::function<void(const QString &)> m_openLogin;
 };
 

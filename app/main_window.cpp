@@ -409,6 +409,18 @@ void MainWindow::FillToolsMenu()
         missing->setStatusTip(notice);
         missing->setEnabled(false);
     }
+    QAction *readDocuments =
+        m_toolsMenu->addAction(QStringLiteral("&Read pages without the browser where it gives the same results"));
+    readDocuments->setObjectName(QStringLiteral("readDocumentsAction"));
+    readDocuments->setCheckable(true);
+    readDocuments->setChecked(m_session.ReadsDocuments());
+    connect(readDocuments, &QAction::toggled, this, [this](bool on) {
+        try {
+            m_session.SetReadsDocuments(on);
+        } catch (const StoreError &error) {
+            ReportError(this, QString::fromUtf8(error.what()));
+        }
+    });
     QAction *keep = m_toolsMenu->addAction(QStringLiteral("&Keep logins between runs"));
     keep->setObjectName(QStringLiteral("keepLoginsAction"));
     keep->setCheckable(true);

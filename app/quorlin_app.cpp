@@ -26,6 +26,8 @@ QuorlinApp::QuorlinApp(std::unique_ptr<Session> session, QObject *parent)
 {
     m_mainWindow->SetDialogs(m_aboutDialog, m_inputUrlsDialog);
     m_mainWindow->SetWatchesWindow(m_watchesWindow);
+    m_inputUrlsDialog->SetAddressNote(
+        [session = m_session.get()](const QString &address) { return session->ReadingNote(address); });
     connect(m_mainWindow.get(), &MainWindow::quitRequested, this, &QuorlinApp::Quit);
     connect(m_watching.get(), &BackgroundWatching::quitRequested, this, &QuorlinApp::Quit);
     connect(m_signals.get(), &TerminationSignals::received, this, &QuorlinApp::Quit);

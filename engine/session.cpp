@@ -1,5 +1,6 @@
 #include "engine/session.h"
 
+#include "common/web_address.h"
 #include "config/settings_keys.h"
 #include "config/site_table.h"
 #include "engine/kept_documents.h"
@@ -12,6 +13,7 @@
 #include "search/search_browsers.h"
 
 #include <QFutureWatcher>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace quorlin {
@@ -32,7 +34,10 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
         m_controller->SetKeptDocuments(m_keptDocuments.get());
     }
     if (ReadingChoice *choice = m_browsers->Choice()) {
-        choice->SetReader(ReadsDocuments() ? Reader::Auto : Reader::Browser);
+        m_reader = ReadsDocuments() ? Reader::Auto : Reader::Browser;
+        choice->SetReader(m_reader);
+        // A change during a run takes effect with the next: a run keeps one reader throughout.
+        connect(m_controller.get(), &SearchController::finished, this, [this, choice] { choice->SetReader(m_reader); });
         // Where the sites stand, for a window that shows it before any run; each run's begin
         // reads it again.
         m_history->LoadSites(this, [choice](const QList<SiteStanding> &sites) { choice->SetProofs(ProofsOf(sites)); });
@@ -125,7 +130,8 @@ void Session::SetReadsDocuments(bool on)
 
 void Session::UseReader(Reader reader)
 {
-    if (ReadingChoice *choice = m_browsers->Choice())
+    m_reader = reader;
+    if (ReadingChoice *choice = m_browsers->Choice(); choice && !m_controller->IsRunning())
         choice->SetReader(reader);
 }
 
@@ -133,6 +139,28 @@ SiteProof Session::ProofOf(const QString &host) const
 {
     const ReadingChoice *choice = m_browsers->Choice();
     return choice ? choice->ProofOf(host) : SiteProof();
+}
+
+QString Session::ReadingNote(const QString &address) const
+{
+    const QUrl page = QUrl::fromUserInput(address.trimmed());
+    if (address.trimmed().isEmpty() || !IsWebAddress(page) || page.host().isEmpty())
+        return {};
+    const QString host = page.host().toLower();
+    if (!m_browsers->Choice() || !ReadsDocuments())
+        return host + QStringLiteral(": read by the browser (reading without it is off in the Tools menu)");
+    const SiteProof proof = ProofOf(host);
+    const auto when = [](const QDateTime &at) { return QLocale().toString(at.toLocalTime(), QLocale::ShortFormat); };
+    if (proof.IsProved())
+        return host
+               + QStringLiteral(": read from documents since %1, checked on %2 pages")
+                     .arg(when(proof.provedAt))
+                     .arg(proof.checkedPages);
+    if (proof.differedAt.isValid())
+        return host
+               + QStringLiteral(": read by the browser; its documents read differently on %1 (%2)")
+                     .arg(when(proof.differedAt), proof.difference);
+    return host + QStringLiteral(": read by the browser until its documents are shown to read the same");
 }
 
 QString Session::AdListsNotice() const

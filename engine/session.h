@@ -67,12 +67,15 @@ public:
     // Whether pages are read without the browser where the document reader gives the same reads
     // (on by default, kept in the store); UseReader sets it for this process alone, as the
     // command line's --reader does. A session without a document reader reads with the browser.
+    // A change during a run takes effect with the next run.
     bool ReadsDocuments() const;
     void SetReadsDocuments(bool on);
     void UseReader(Reader reader);
     // Where the site (a host) stands with the document reader: read from documents since when and
     // checked on how many pages, or when the two readers last differed.
     SiteProof ProofOf(const QString &host) const;
+    // The same, said of a row's address for the user; empty for an address that is not a web page's.
+    QString ReadingNote(const QString &address) const;
 
     // Whether the searched pages' ads and trackers are blocked, by the lists read at start-up off
     // this thread (searches before then run unblocked). Turning it off or on takes effect at once
@@ -114,6 +117,7 @@ private:
     SiteLoad m_sites;
     std::unique_ptr<Watcher> m_watcher; // uses all of the above
     QString m_adListsNotice;
+    Reader m_reader = Reader::Browser; // the next run's
     bool m_shuttingDown = false;
 };
 

@@ -14,6 +14,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream xdotool file dpkg-dev
   clang-format
   dunst trayer libx11-6 python3 openssl stress-ng qt6-gtk-platformtheme
+  libgumbo-dev libjs-jquery
   webext-ublock-origin-chromium
 )
 

@@ -70,8 +70,9 @@ void ChoosingBrowser::Navigate(const QString &address)
 void ChoosingBrowser::Fetched(const FetchedDocument &document, bool announce)
 {
     DropFetch();
-    if (document.end == FetchedDocument::End::Unreadable) {
-        // Only the browser reads this one as the browser does.
+    if (document.end != FetchedDocument::End::Read) {
+        // Only the browser reads this one as the browser does: a document of another kind, and one
+        // that failed (an error page has links too; what trickled in before a bound is a read).
         m_fromDocument = false;
         ++m_choice.Counting().inBrowser;
         m_browser.Navigate(m_address);

@@ -63,7 +63,10 @@ QCoro::Task<DeepSearch::Outcome> DeepSearch::Run(SearchQuery query, QString site
         m_choice->TakeDocumentSites();
         const bool finished = co_await ReadSite(query, site, forum);
         const QSet<QString> documentSites = m_choice->TakeDocumentSites();
-        const QSet<QString> differed = finished ? co_await m_checks->Settle(m_run) : QSet<QString>();
+        // Not a co_await inside a conditional expression: GCC 12 frees its result too early.
+        QSet<QString> differed;
+        if (finished)
+            differed = co_await m_checks->Settle(m_run);
         m_out = &m_view;
         if (!finished || !differed.intersects(documentSites)) {
             // Stopped: what was found is shown as it was read.

@@ -114,23 +114,27 @@ void PageChecks::CompareDocument(const QString &address, Browser::Read what, con
 {
     ++m_outstanding;
     auto *fetch = new DocumentFetch(m_fetcher, QUrl(address), this);
-    connect(fetch, &DocumentFetch::finished, this,
-            [this, fetch, what, fromBrowser, generation = m_generation](const FetchedDocument &document) {
-                fetch->deleteLater();
-                const QUrl page(fetch->Requested());
-                // A document this reader does not read says nothing either way: the browser reads it.
-                if (generation == m_generation && document.end != FetchedDocument::End::Unreadable) {
-                    ++m_choice.Counting().documentComparisons;
-                    if (document.stored)
-                        ++m_choice.Counting().notModified;
-                    const QString difference = ReadDifference(fromBrowser, document.content, what);
-                    if (difference.isEmpty())
-                        m_choice.Agreed(page);
-                    else
-                        m_choice.Differed(page, difference, QDateTime::currentDateTimeUtc());
-                }
-                Done();
-            });
+    const auto compare = [this, fetch, what, fromBrowser, generation = m_generation](const FetchedDocument &document) {
+        fetch->deleteLater();
+        const QUrl page(fetch->Requested());
+        // A document this reader does not read says nothing either way: the browser reads it.
+        if (generation == m_generation && document.end != FetchedDocument::End::Unreadable) {
+            ++m_choice.Counting().documentComparisons;
+            if (document.stored)
+                ++m_choice.Counting().notModified;
+            const QString difference = ReadDifference(fromBrowser, document.content, what);
+            if (difference.isEmpty())
+                m_choice.Agreed(page);
+            else
+                m_choice.Differed(page, difference, QDateTime::currentDateTimeUtc());
+        }
+        Done();
+    };
+    // An address it refuses ends the fetch as it is made.
+    if (fetch->IsFinished())
+        compare(fetch->Result());
+    else
+        connect(fetch, &DocumentFetch::finished, this, compare);
 }
 
 void PageChecks::Done()

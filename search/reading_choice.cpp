@@ -1,5 +1,7 @@
 #include "search/reading_choice.h"
 
+#include "common/web_address.h"
+
 namespace quorlin {
 
 namespace {
@@ -60,7 +62,9 @@ bool ReadingChoice::Sampled(const QUrl &page)
 
 bool ReadingChoice::Compared(const QUrl &page) const
 {
-    return m_reader == Reader::Auto && !ProofOf(SiteOf(page)).IsProved() && !m_run.value(SiteOf(page)).differed;
+    // What is not a web page is read by neither reader: nothing to compare.
+    return m_reader == Reader::Auto && IsWebAddress(page) && !ProofOf(SiteOf(page)).IsProved()
+           && !m_run.value(SiteOf(page)).differed;
 }
 
 void ReadingChoice::Agreed(const QUrl &page)

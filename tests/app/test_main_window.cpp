@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/result_list_model.h"
 #include "branding/brand_slots.h"
+#include "config/settings_keys.h"
 #include "config/site_table.h"
 #include "history/history_thread.h"
 #include "tests/support/child.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
@@ -27,6 +29,8 @@
 #include <memory>
 
 using namespace quorlin;
+
+Q_DECLARE_METATYPE(quorlin::SettingKey)
 
 class TestMainWindow : public QObject
 {
@@ -379,6 +383,36 @@ private Q_SLOTS:
         QVERIFY(WaitForRunEnd(session->Controller()));
         QVERIFY(results->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
         QCOMPARE(Child<QLabel>(form, "newResultCount")->text(), QStringLiteral("1 new of 1"));
+    }
+
+    // Each switch of the Tools menu is kept in the store and shown as kept by the next window.
+    void toolsSwitchesAreKept_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<SettingKey>("key");
+        QTest::newRow("block ads") << "blockAdsAction" << SettingKey::BlockAds;
+        QTest::newRow("keep logins") << "keepLoginsAction" << SettingKey::KeepLogins;
+        QTest::newRow("read documents") << "readDocumentsAction" << SettingKey::ReadDocuments;
+    }
+
+    void toolsSwitchesAreKept()
+    {
+        QFETCH(QString, action);
+        QFETCH(SettingKey, key);
+        TestSession session;
+        const auto find = [&action](MainWindow &form) {
+            return Child<QMenu>(form, "toolsMenu")->findChild<QAction *>(action);
+        };
+        bool kept = true; // every switch is on by default
+        for (const bool on : {false, true}) {
+            MainWindow form(*session);
+            QAction *toggle = find(form);
+            QVERIFY(toggle && toggle->isCheckable());
+            QCOMPARE(toggle->isChecked(), kept);
+            toggle->setChecked(on);
+            QCOMPARE(IsFlagSet(session->Store().ReadString(SettingName(key))), on);
+            kept = on;
+        }
     }
 
     void closingTheWindowIsAllowed()

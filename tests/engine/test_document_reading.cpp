@@ -274,8 +274,11 @@ private Q_SLOTS:
         QCOMPARE(ListedOf(reading), expected);
         const ReadingCounts second = fixture.Browsers().Choice()->Counts();
         const SiteProof proof = fixture.Engine().ProofOf(QStringLiteral("forum.localhost"));
+        const QString note = fixture.Engine().ReadingNote(fixture.Address(QStringLiteral("/")));
         if (expect == Expect::Documents) {
             QVERIFY(proof.IsProved());
+            QVERIFY2(note.startsWith(QLatin1String("forum.localhost: read from documents since ")), qPrintable(note));
+            QVERIFY2(note.endsWith(QStringLiteral(", checked on %1 pages").arg(proof.checkedPages)), qPrintable(note));
             QVERIFY2(second.fromDocuments >= 4, qPrintable(QString::number(second.fromDocuments)));
             QVERIFY(second.browserChecks >= 1); // the site's first page at least
             QCOMPARE(second.differences, 0);
@@ -284,6 +287,8 @@ private Q_SLOTS:
             QVERIFY(fixture.NotModified() >= second.notModified);
         } else {
             QVERIFY(!proof.IsProved());
+            QVERIFY2(note.contains(QLatin1String("read by the browser; its documents read differently on ")),
+                     qPrintable(note));
             QVERIFY(proof.differedAt.isValid());
             QVERIFY(!proof.difference.isEmpty());
             QCOMPARE(second.fromDocuments, 0);

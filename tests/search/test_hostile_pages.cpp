@@ -1,8 +1,10 @@
 #include "common/query.h"
 #include "config/site_table.h"
 #include "search/deep_search.h"
+#include "search/page_checks.h"
 #include "search/page_pool.h"
 #include "search/quick_search.h"
+#include "search/reading_choice.h"
 #include "search/run_control.h"
 #include "search/search_browsers.h"
 #include "search/webengine_browser.h"
@@ -11,6 +13,7 @@
 #include "tests/support/test_main.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,6 +61,33 @@ private:
 
     QString Site(const QString &path) const { return m_server.Address(path); }
 
+    // Which reader reads the pages: the browser alone, or the document reader with the site proved
+    // already, so that every page is read from its document (and some again in the browser).
+    enum class Mode { Browser, Documents };
+    static QList<QPair<QString, int>> Modes()
+    {
+        return {{QStringLiteral("pool 1"), 1}, {QStringLiteral("pool 6"), 6}, {QStringLiteral("documents"), 6}};
+    }
+    static Mode ModeOf(const char *tag)
+    {
+        return QByteArray(tag).endsWith("documents") ? Mode::Documents : Mode::Browser;
+    }
+
+    template <typename Search>
+    static void ReadWith(Mode mode, HiddenBrowsers &browsers, Search &search, const QString &site)
+    {
+        if (mode != Mode::Documents)
+            return;
+        ReadingChoice &choice = *browsers.Choice();
+        SiteProof proof;
+        proof.provedAt = QDateTime::currentDateTimeUtc();
+        proof.checkedPages = ReadingChoice::MinimumPages;
+        choice.SetProofs({{QUrl(site).host(), proof}});
+        choice.SetReader(Reader::Auto);
+        choice.BeginRun();
+        search.SetChecks(browsers.Checks(), &choice);
+    }
+
     // Stop after five minutes at most: a run that needed it has failed, even on a busy machine.
     static void Guard(RunControl &control, bool &stopped, QObject *context)
     {
@@ -67,13 +97,14 @@ private:
         });
     }
 
-    Run Quick(int poolPages, const QString &site, bool forum, const QString &keywords)
+    Run Quick(int poolPages, const QString &site, bool forum, const QString &keywords, Mode mode = Mode::Browser)
     {
         HiddenBrowsers browsers(m_profile, poolPages, TestLimits());
         RunControl control;
         RecordingView view;
         QuickSearch search(browsers.First(), browsers.Second(), control, view);
         search.SetPrefetcher(browsers.Pool());
+        ReadWith(mode, browsers, search, site);
         SiteTable table;
         table.Row(1).address = site;
         table.Row(1).search = true;
@@ -86,13 +117,14 @@ private:
         return Collect(run, view);
     }
 
-    Run Deep(int poolPages, const QString &site, const QString &keywords)
+    Run Deep(int poolPages, const QString &site, const QString &keywords, Mode mode = Mode::Browser)
     {
         HiddenBrowsers browsers(m_profile, poolPages, TestLimits());
         RunControl control;
         RecordingView view;
         DeepSearch search(browsers.First(), control, view);
         search.SetPrefetcher(browsers.Pool());
+        ReadWith(mode, browsers, search, site);
         Run run;
         QObject context;
         Guard(control, run.stoppedByTest, &context);
@@ -180,9 +212,8 @@ private Q_SLOTS:
             {"script navigation to a file", Site(QStringLiteral("/script-file"))},
         };
         for (const auto &[name, link] : links) {
-            for (const int pool : {1, 6})
-                QTest::newRow(QStringLiteral("%1, pool %2").arg(QLatin1String(name)).arg(pool).toUtf8())
-                    << link << pool;
+            for (const auto &[mode, pool] : Modes())
+                QTest::newRow(QStringLiteral("%1, %2").arg(QLatin1String(name), mode).toUtf8()) << link << pool;
         }
     }
 
@@ -193,11 +224,12 @@ private Q_SLOTS:
         const QString site = StartPage(link);
         m_server.ClearRequests();
 
-        const Run quick = Quick(poolPages, site, true, QStringLiteral("zebraquartz"));
+        const Mode mode = ModeOf(QTest::currentDataTag());
+        const Run quick = Quick(poolPages, site, true, QStringLiteral("zebraquartz"), mode);
         QVERIFY(!quick.stoppedByTest);
         QCOMPARE(quick.captions, QStringList{QStringLiteral("zebraquartz after")});
 
-        const Run deep = Deep(poolPages, site, QStringLiteral("zebraquartz"));
+        const Run deep = Deep(poolPages, site, QStringLiteral("zebraquartz"), mode);
         QVERIFY(!deep.stoppedByTest);
         QCOMPARE(deep.statuses.last(), QStringLiteral("Deep searching ") + Site(QStringLiteral("/after")));
         QCOMPARE(deep.captions, QStringList{QStringLiteral("door two")});
@@ -211,9 +243,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("poolPages");
-        for (const int pool : {1, 6}) {
-            QTest::newRow(QStringLiteral("fragment first, pool %1").arg(pool).toUtf8()) << "/fragment-first" << pool;
-            QTest::newRow(QStringLiteral("fragment second, pool %1").arg(pool).toUtf8()) << "/fragment-second" << pool;
+        for (const auto &[mode, pool] : Modes()) {
+            QTest::newRow(QStringLiteral("fragment first, %1").arg(mode).toUtf8()) << "/fragment-first" << pool;
+            QTest::newRow(QStringLiteral("fragment second, %1").arg(mode).toUtf8()) << "/fragment-second" << pool;
         }
     }
 
@@ -221,7 +253,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(int, poolPages);
-        const Run deep = Deep(poolPages, Site(path), QStringLiteral("kiwi"));
+        const Run deep = Deep(poolPages, Site(path), QStringLiteral("kiwi"), ModeOf(QTest::currentDataTag()));
         QCOMPARE(deep.captions, QStringList{QStringLiteral("Part two")});
         QCOMPARE(deep.addresses, QStringList{Site(path) + QStringLiteral("#part2")});
     }
@@ -233,8 +265,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("poolPages");
         for (const char *path : {"/frame-never", "/style-never", "/script-never", "/trickle"}) {
-            for (const int pool : {1, 6})
-                QTest::newRow(QStringLiteral("%1, pool %2").arg(QLatin1String(path)).arg(pool).toUtf8())
+            for (const auto &[mode, pool] : Modes())
+                QTest::newRow(QStringLiteral("%1, %2").arg(QLatin1String(path), mode).toUtf8())
                     << QString::fromLatin1(path) << pool;
         }
     }
@@ -244,11 +276,12 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(int, poolPages);
 
-        const Run quick = Quick(poolPages, Site(path), false, QStringLiteral("kiwi"));
+        const Mode mode = ModeOf(QTest::currentDataTag());
+        const Run quick = Quick(poolPages, Site(path), false, QStringLiteral("kiwi"), mode);
         QVERIFY(!quick.stoppedByTest);
         QVERIFY2(quick.captions.contains(QStringLiteral("kiwi one")), qPrintable(quick.captions.join(u'|')));
 
-        const Run deep = Deep(poolPages, Site(path), QStringLiteral("kiwi"));
+        const Run deep = Deep(poolPages, Site(path), QStringLiteral("kiwi"), mode);
         QVERIFY(!deep.stoppedByTest);
         QVERIFY2(deep.captions.contains(QStringLiteral("kiwi one")), qPrintable(deep.captions.join(u'|')));
     }
@@ -260,16 +293,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("poolPages");
         QTest::newRow("one page each") << 1;
         QTest::newRow("pool") << 6;
+        QTest::newRow("documents") << 6;
     }
 
     void scriptWithoutEndIsEndedAndSaid()
     {
         QFETCH(int, poolPages);
-        const Run quick = Quick(poolPages, Site(QStringLiteral("/loop-forum")), true, QStringLiteral("kiwi"));
+        const Mode mode = ModeOf(QTest::currentDataTag());
+        const Run quick = Quick(poolPages, Site(QStringLiteral("/loop-forum")), true, QStringLiteral("kiwi"), mode);
         QVERIFY(!quick.stoppedByTest);
+        QVERIFY2(quick.captions.contains(QStringLiteral("kiwi after")), qPrintable(quick.captions.join(u'|')));
+        if (mode == Mode::Documents)
+            return; // its document holds no script to end; the browser reads it only when it checks it
         QCOMPARE(quick.ended,
                  (QList<QPair<QString, PageBound>>{{Site(QStringLiteral("/parse-loop")), PageBound::Busy}}));
-        QVERIFY2(quick.captions.contains(QStringLiteral("kiwi after")), qPrintable(quick.captions.join(u'|')));
         QVERIFY(!quick.captions.contains(QStringLiteral("kiwi inside")));
     }
 };
