@@ -105,21 +105,30 @@ bool ReadingStore::Open()
     return true;
 }
 
-QList<SiteStanding> ReadingStore::Sites()
+std::optional<QSqlQuery> ReadingStore::Select(const QString &statement, const QVariantList &values)
 {
-    QList<SiteStanding> sites;
     if (!Open())
-        return sites;
+        return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT host, proved_at, checked_pages, differed_at, difference FROM reading_sites"));
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
     QSqlError error;
     if (!Exec(query, error)) {
         Fail(QStringLiteral("could not be read"), error.text());
-        return sites;
+        return std::nullopt;
     }
-    while (query.next())
-        sites.append({query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toInt(),
-                      query.value(3).toLongLong(), query.value(4).toString()});
+    return query;
+}
+
+QList<SiteStanding> ReadingStore::Sites()
+{
+    QList<SiteStanding> sites;
+    std::optional<QSqlQuery> query =
+        Select(QStringLiteral("SELECT host, proved_at, checked_pages, differed_at, difference FROM reading_sites"));
+    while (query && query->next())
+        sites.append({query->value(0).toString(), query->value(1).toLongLong(), query->value(2).toInt(),
+                      query->value(3).toLongLong(), query->value(4).toString()});
     return sites;
 }
 
@@ -160,35 +169,18 @@ bool ReadingStore::SaveSites(const QList<SiteStanding> &sites)
 QHash<QString, KeptValidators> ReadingStore::Validators()
 {
     QHash<QString, KeptValidators> validators;
-    if (!Open())
-        return validators;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT address, etag, last_modified FROM kept_reads"));
-    QSqlError error;
-    if (!Exec(query, error)) {
-        Fail(QStringLiteral("could not be read"), error.text());
-        return validators;
-    }
-    while (query.next())
-        validators.insert(query.value(0).toString(), {query.value(1).toByteArray(), query.value(2).toByteArray()});
+    std::optional<QSqlQuery> query = Select(QStringLiteral("SELECT address, etag, last_modified FROM kept_reads"));
+    while (query && query->next())
+        validators.insert(query->value(0).toString(), {query->value(1).toByteArray(), query->value(2).toByteArray()});
     return validators;
 }
 
 std::optional<QByteArray> ReadingStore::Read(const QString &address)
 {
-    if (!Open())
+    std::optional<QSqlQuery> query = Select(QStringLiteral("SELECT read FROM kept_reads WHERE address = ?"), {address});
+    if (!query || !query->next())
         return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT read FROM kept_reads WHERE address = ?"));
-    query.addBindValue(address);
-    QSqlError error;
-    if (!Exec(query, error)) {
-        Fail(QStringLiteral("could not be read"), error.text());
-        return std::nullopt;
-    }
-    if (!query.next())
-        return std::nullopt;
-    return query.value(0).toByteArray();
+    return query->value(0).toByteArray();
 }
 
 bool ReadingStore::Keep(const QString &address, const KeptValidators &validators, const QByteArray &read)

@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
+
+class QSqlQuery;
 
 namespace quorlin {
 
@@ -58,6 +61,8 @@ public:
 
 private:
     bool Open();
+    // The rows a statement selects; none, with the error kept, when it cannot be run.
+    std::optional<QSqlQuery> Select(const QString &statement, const QVariantList &values = {});
     void Fail(const QString &what, const QString &cause);
 
     const QString m_path;

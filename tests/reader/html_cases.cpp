@@ -1,15 +1,4 @@
-#include <QByteArray>
-#include <QList>
-
-// The pages of test_html_document: apart from the test, as moc does not read raw strings well.
-struct HtmlCase
-{
-    const char *name;
-    QByteArray body;
-    QByteArray contentType;
-    bool sameLinks;
-    bool sameText;
-};
+#include "tests/reader/html_cases.h"
 
 QList<HtmlCase> HtmlCases()
 {

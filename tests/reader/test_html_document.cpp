@@ -3,6 +3,7 @@
 #include "search/page_wait.h"
 #include "search/run_control.h"
 #include "search/webengine_browser.h"
+#include "tests/reader/html_cases.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/test_main.h"
 
@@ -10,17 +11,6 @@
 #include <QWebEngineProfile>
 
 using namespace quorlin;
-
-// A page both readers read, and whether they agree on its links and its text.
-struct HtmlCase
-{
-    const char *name;
-    QByteArray body;
-    QByteArray contentType;
-    bool sameLinks;
-    bool sameText;
-};
-QList<HtmlCase> HtmlCases();
 
 namespace {
 
