@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace quorlin {
@@ -55,16 +56,36 @@ QList<qint64> TreePids()
     return tree;
 }
 
-double PssKiB(qint64 pid)
+double KiB(const QByteArray &line, qsizetype name)
+{
+    return line.mid(name).trimmed().split(' ').value(0).toDouble();
+}
+
+// The process's proportional set size, and what of it is its own (private pages), in KiB.
+void MemoryKiB(qint64 pid, double &pss, double &own)
 {
     QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return;
     for (const QByteArray &line : file.readAll().split('\n')) {
         if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble();
+            pss += KiB(line, 4);
+        else if (line.startsWith("Private_Clean:"))
+            own += KiB(line, 14);
+        else if (line.startsWith("Private_Dirty:"))
+            own += KiB(line, 14);
     }
-    return 0;
+}
+
+// Of the whole tree, in MiB.
+void TreeMemory(double &pss, double &own)
+{
+    double pssKiB = 0;
+    double ownKiB = 0;
+    for (const qint64 pid : TreePids())
+        MemoryKiB(pid, pssKiB, ownKiB);
+    pss = pssKiB / 1024.0;
+    own = ownKiB / 1024.0;
 }
 
 double ThreadCpuSeconds()
@@ -94,10 +115,10 @@ double ProcessTreeMeter::CpuSeconds()
 
 double ProcessTreeMeter::MemoryMiB()
 {
-    double kib = 0;
-    for (const qint64 pid : TreePids())
-        kib += PssKiB(pid);
-    return kib / 1024.0;
+    double pss = 0;
+    double own = 0;
+    TreeMemory(pss, own);
+    return pss;
 }
 
 void ProcessTreeMeter::StartSampling(int intervalMs)
@@ -105,18 +126,27 @@ void ProcessTreeMeter::StartSampling(int intervalMs)
     Stop();
     m_stop = false;
     // A run shorter than one sample still has its memory taken: the first look is made here.
-    m_peak = std::max(m_peak, MemoryMiB());
+    double pss = 0;
+    double own = 0;
+    TreeMemory(pss, own);
+    m_peak = std::max(m_peak, pss);
+    m_peakPrivate = std::max(m_peakPrivate, own);
     m_thread = std::thread([this, intervalMs] { Sample(intervalMs); });
 }
 
 void ProcessTreeMeter::Sample(int intervalMs)
 {
+    // Named, so that a per-thread account can leave it out.
+    pthread_setname_np(pthread_self(), "tree-meter");
     std::unique_lock lock(m_mutex);
     while (!m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stop; })) {
         lock.unlock();
-        const double mib = MemoryMiB();
+        double pss = 0;
+        double own = 0;
+        TreeMemory(pss, own);
         lock.lock();
-        m_peak = std::max(m_peak, mib);
+        m_peak = std::max(m_peak, pss);
+        m_peakPrivate = std::max(m_peakPrivate, own);
         m_samplingCpu = ThreadCpuSeconds();
     }
 }
@@ -137,6 +167,12 @@ double ProcessTreeMeter::PeakMiB()
 {
     const std::lock_guard lock(m_mutex);
     return m_peak;
+}
+
+double ProcessTreeMeter::PeakPrivateMiB()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_peakPrivate;
 }
 
 double ProcessTreeMeter::CpuSecondsBesidesSampling()

@@ -25,6 +25,10 @@ public:
     // measured work.
     void StartSampling(int intervalMs = 100);
     double PeakMiB();
+    // The largest sample of the pages the tree's processes hold alone (no shared library, nor
+    // what one process shares with another): unlike the proportional size, it does not shrink
+    // when other programs on the machine map the same libraries.
+    double PeakPrivateMiB();
     // CpuSeconds() less what this meter's samples have cost so far.
     double CpuSecondsBesidesSampling();
 
@@ -36,6 +40,7 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     double m_peak = 0;
+    double m_peakPrivate = 0;
     double m_samplingCpu = 0;
     std::thread m_thread;
 };

@@ -1,4 +1,4 @@
-// Runs the real quick and deep searches on two generated fixtures served on 127.0.0.1 (plain pages,
+// Runs the real quick and deep searches on generated fixtures served on 127.0.0.1 (plain pages,
 // and heavy pages shaped like real forum pages, with other hosts that answer slowly or never), one
 // page at a time, with the page pool, and as a plain HTTP client that fetches the same documents
 // the pool did within the same bounds (the floor). Prints what each cost and how far the pool is
@@ -16,17 +16,31 @@
 // prints the requests and bytes all hosts served; it exits non-zero when the kept runs' results or
 // status texts differ from the off-the-record run's.
 //
-//   speed_bench [--fixture plain|heavy|forum|both|all] [--search quick|deep|both] [--delay 0,100]
-//               [--pool N] [--cache-runs] [--blocking off,on]
+// The documents fixture is fifteen boards made by one server under fifteen host names (615 pages
+// of 50-100 KB, with a stylesheet, jQuery and a script each, every answer with an ETag and a
+// Last-Modified). On it, and on any fixture with --reader listing auto, each reader runs the search
+// as the session does, on a profile and a history kept from run to run: twice, and on the boards a
+// third time after a tenth of the threads changed. Each run prints its wall and CPU (the fixture
+// servers' threads left out), CPU per page, peak memory, what the document reader and the browser
+// read, and where the CPU went; it exits non-zero when a run of the document reader lists other
+// results than the browser's run. The documents fixture needs Debian's libjs-jquery (exit 2
+// without it).
+//
+//   speed_bench [--fixture plain|heavy|forum|documents|both|all] [--search quick|deep|both]
+//               [--delay 0,100] [--pool N] [--cache-runs] [--blocking off,on] [--reader browser,auto]
 
 #include "bench/bench_sites.h"
 #include "bench/browser_floor.h"
+#include "bench/document_boards.h"
 #include "bench/floor_client.h"
 #include "bench/forum_sites.h"
 #include "bench/heavy_sites.h"
 #include "bench/measured_search.h"
 #include "bench/process_tree.h"
+#include "bench/reading_search.h"
+#include "engine/kept_documents.h"
 #include "filters/filter_loading.h"
+#include "history/history_thread.h"
 #include "search/pool_limits.h"
 #include "search/profile_folders.h"
 #include "search/webengine_setup.h"
@@ -41,6 +55,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -68,7 +83,8 @@ struct Fixture
     FixtureServer *site = nullptr;
     SiteTable table;
     QString deepStart;
-    QList<FixtureServer *> others; // the other hosts its pages load from
+    QList<FixtureServer *> others;    // the other hosts its pages load from
+    DocumentBoards *boards = nullptr; // the boards the site serves under host names of their own
     // Known before the servers move to their threads.
     QUrl origin;
     QList<quint16> otherPorts;
@@ -424,6 +440,178 @@ QList<bool> ParseBlocking(const QString &text, bool &ok)
     return modes;
 }
 
+QList<Reader> ParseReaders(const QString &text, bool &ok)
+{
+    QList<Reader> readers;
+    ok = true;
+    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = item.trimmed();
+        ok = ok && (name == QLatin1String("browser") || name == QLatin1String("auto"));
+        const Reader reader = name == QLatin1String("auto") ? Reader::Auto : Reader::Browser;
+        if (!readers.contains(reader))
+            readers << reader;
+    }
+    ok = ok && !readers.isEmpty();
+    // The browser's runs first: the document reader's are compared with them.
+    std::stable_sort(readers.begin(), readers.end(),
+                     [](Reader a, Reader b) { return a == Reader::Browser && b != Reader::Browser; });
+    return readers;
+}
+
+const char *ReaderName(Reader reader)
+{
+    return reader == Reader::Auto ? "auto" : "browser";
+}
+
+struct ReadingRun
+{
+    MeasuredReading measured;
+    BoardsServed served;
+};
+
+qsizetype SearchPages(const ReadingCounts &counts)
+{
+    return counts.fromDocuments + counts.inBrowser;
+}
+
+double CpuPerPage(const MeasuredReading &run)
+{
+    return run.cpu / double(std::max<qsizetype>(SearchPages(run.counts), 1));
+}
+
+void PrintReadingHeader()
+{
+    std::printf("%-9s %-6s %5s %-8s %-7s %3s %7s %7s %8s %8s %7s %6s %5s %7s %6s %8s %5s %5s %6s %7s %7s %5s\n",
+                "fixture", "search", "delay", "blocking", "reader", "run", "wall s", "cpu s", "ms/page", "peak MiB",
+                "own MiB", "pages", "docs", "browser", "checks", "compared", "304s", "diffs", "proved", "served",
+                "results", "same");
+}
+
+void PrintReadingRow(const Fixture &fixture, bool deep, int delay, const char *blocking, Reader reader, int run,
+                     const ReadingRun &figures, const char *same)
+{
+    const MeasuredReading &m = figures.measured;
+    const ReadingCounts &c = m.counts;
+    const QByteArray served = fixture.boards ? QByteArray::number(figures.served.documents) + "/"
+                                                   + QByteArray::number(figures.served.documentsNotModified)
+                                             : QByteArray("-");
+    std::printf(
+        "%-9s %-6s %5d %-8s %-7s %3d %7.2f %7.2f %8.1f %8.0f %7.0f %6lld %5d %7d %6d %8d %5d %5d %6d %7s %7lld %5s\n",
+        fixture.name, deep ? "deep" : "quick", delay, blocking, ReaderName(reader), run, m.wall, m.cpu,
+        CpuPerPage(m) * 1000.0, m.peakMiB, m.peakPrivateMiB, static_cast<long long>(SearchPages(c)), c.fromDocuments,
+        c.inBrowser, c.browserChecks, c.documentComparisons, c.notModified, c.differences, m.provedSites,
+        served.constData(), static_cast<long long>(m.view.results.size()), same);
+    // The browser's seconds go to its pages for the search and to its checks by how many of each it
+    // read: they load the same pages in the same pool.
+    const CpuShares &s = m.shares;
+    const double browserPages = double(c.inBrowser + c.browserChecks);
+    const double checks = browserPages > 0 ? s.Browser() * c.browserChecks / browserPages : 0;
+    const double searchPages = std::max(0.0, s.Browser() - checks);
+    std::printf(
+        "      cpu s: document reader %.2f (fetch %.2f, parse %.2f, kept reads %.2f) | browser %.2f (search pages "
+        "~%.2f, checks ~%.2f; helpers %.2f, its threads here %.2f) | main thread %.2f | ended threads %.2f"
+        " | left out: servers %.2f, meters %.2f\n      wall s: at row ends %.2f, writing the history after the search %.2f\n",
+        s.Reader(), s.fetch, s.parse, s.keptReads, s.Browser(), searchPages, checks, s.helpers, s.browserThreads,
+        s.mainThread, s.unattributed, s.servers, s.meters, m.rowEnds, m.settledWall - m.wall);
+    if (fixture.boards)
+        std::printf("      stylesheets and scripts sent whole/not modified: %d/%d\n", figures.served.files,
+                    figures.served.filesNotModified);
+    if (!m.differences.isEmpty())
+        std::printf("      differed: %s\n", qPrintable(m.differences.mid(0, 3).join(QStringLiteral("; "))));
+    if (!m.kept)
+        std::printf("      the profile was NOT kept (another process holds its folder): this run was off the record\n");
+    std::fflush(stdout);
+}
+
+// Results that one list has more often than the other, a few.
+void ShowDiffering(const QList<ResultEntry> &side, const char *name, const QList<ResultEntry> &other)
+{
+    int shown = 0;
+    for (const ResultEntry &entry : side) {
+        if (other.count(entry) != side.count(entry) && shown++ < 4)
+            std::printf("      %s only (%lld times): %s  %s\n", name, static_cast<long long>(side.count(entry)),
+                        qPrintable(entry.caption), qPrintable(entry.address));
+    }
+}
+
+// Each reader runs the search on a profile and a history of its own, kept from run to run as the
+// session keeps them: twice, and on the boards a third time after a tenth of their threads changed.
+// Returns whether every run of the document reader listed what the browser's run listed.
+bool RunReadingComparison(const Fixture &fixture, bool deep, int delay, int poolPages, const QList<Reader> &readers,
+                          const std::shared_ptr<const FilterList> &blocking, const char *blockingName)
+{
+    const int runs = fixture.boards ? 3 : 2;
+    std::map<Reader, QList<ReadingRun>> done;
+    bool allSame = true;
+    for (const Reader reader : readers) {
+        const QTemporaryDir folder;
+        if (!folder.isValid()) {
+            std::fputs("cannot make a temporary folder\n", stderr);
+            return false;
+        }
+        HistoryThread history(folder.filePath(QStringLiteral("history.sqlite")));
+        KeptDocuments kept(history);
+        ReadingSetup setup;
+        setup.reader = reader;
+        setup.history = &history;
+        setup.kept = &kept;
+        setup.proxy = fixture.boards ? fixture.site : nullptr;
+        setup.folders = {folder.filePath(QStringLiteral("storage")), folder.filePath(QStringLiteral("cache"))};
+        setup.blocking = blocking;
+        QList<ReadingRun> &results = done[reader];
+        for (int run = 1; run <= runs; ++run) {
+            if (fixture.boards) {
+                fixture.boards->SetChanged(run == 3);
+                fixture.boards->TakeServed();
+            }
+            ClearRequests(fixture);
+            ReadingRun figures;
+            figures.measured = MeasureReadingSearch(poolPages, deep, fixture.table, fixture.deepStart, setup);
+            if (fixture.boards)
+                figures.served = fixture.boards->TakeServed();
+            const char *same = "-";
+            const QList<ResultEntry> *browser = nullptr;
+            if (reader != Reader::Browser && done.count(Reader::Browser) > 0) {
+                browser = &done.at(Reader::Browser).at(run - 1).measured.view.results;
+                const bool equal = figures.measured.view.results == *browser;
+                allSame = allSame && equal;
+                same = equal ? "yes" : "NO";
+            }
+            PrintReadingRow(fixture, deep, delay, blockingName, reader, run, figures, same);
+            if (browser && figures.measured.view.results != *browser) {
+                ShowDiffering(figures.measured.view.results, ReaderName(reader), *browser);
+                ShowDiffering(*browser, "browser", figures.measured.view.results);
+            }
+            results << figures;
+        }
+        if (fixture.boards)
+            fixture.boards->SetChanged(false);
+    }
+    if (done.count(Reader::Browser) > 0 && done.count(Reader::Auto) > 0) {
+        const QList<ReadingRun> &browser = done.at(Reader::Browser);
+        const QList<ReadingRun> &automatic = done.at(Reader::Auto);
+        for (int run = 0; run < runs; ++run) {
+            const MeasuredReading &b = browser.at(run).measured;
+            const MeasuredReading &a = automatic.at(run).measured;
+            // Lower or higher, in per cent, from a ratio.
+            const auto change = [](double ratio) {
+                return QStringLiteral("%1% %2")
+                    .arg(100.0 * std::abs(1.0 - ratio), 0, 'f', 0)
+                    .arg(ratio <= 1.0 ? QStringLiteral("lower") : QStringLiteral("higher"));
+            };
+            const double memory = Ratio(a.peakMiB, b.peakMiB);
+            const double own = Ratio(a.peakPrivateMiB, b.peakPrivateMiB);
+            std::printf("    run %d, auto against browser: cpu per page %.2fx (%.1fx lower), wall %.2fx, peak memory "
+                        "%.2fx (%s; own pages %.2fx, %s), results equal: %s\n",
+                        run + 1, Ratio(CpuPerPage(a), CpuPerPage(b)), Ratio(CpuPerPage(b), CpuPerPage(a)),
+                        Ratio(a.wall, b.wall), memory, qPrintable(change(memory)), own, qPrintable(change(own)),
+                        a.view.results == b.view.results ? "yes" : "NO");
+        }
+    }
+    std::fflush(stdout);
+    return allSame;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -438,9 +626,10 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption fixtureOption(QStringLiteral("fixture"),
-                                           QStringLiteral("plain, heavy, forum, both (plain and heavy) or all."),
-                                           QStringLiteral("which"), QStringLiteral("both"));
+    const QCommandLineOption fixtureOption(
+        QStringLiteral("fixture"),
+        QStringLiteral("plain, heavy, forum, documents, both (plain and heavy) or all (plain, heavy and forum)."),
+        QStringLiteral("which"), QStringLiteral("both"));
     const QCommandLineOption searchOption(QStringLiteral("search"), QStringLiteral("quick, deep or both."),
                                           QStringLiteral("which"), QStringLiteral("both"));
     const QCommandLineOption delayOption(QStringLiteral("delay"),
@@ -455,7 +644,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption blockingOption(QStringLiteral("blocking"),
                                             QStringLiteral("Blocking off, on or both, by commas (the forum fixture)."),
                                             QStringLiteral("list"), QStringLiteral("off,on"));
-    parser.addOptions({fixtureOption, searchOption, delayOption, poolOption, cacheOption, blockingOption});
+    const QCommandLineOption readerOption(
+        QStringLiteral("reader"),
+        QStringLiteral("Readers, by commas: browser, auto (the document reader where it reads as the browser does). "
+                       "With auto, each reader runs the search two times (three on the documents fixture) on a "
+                       "profile and history kept from run to run."),
+        QStringLiteral("list"), QStringLiteral("browser"));
+    parser.addOptions(
+        {fixtureOption, searchOption, delayOption, poolOption, cacheOption, blockingOption, readerOption});
     parser.process(app);
 
     const QString fixtureChoice = parser.value(fixtureOption);
@@ -464,15 +660,20 @@ int main(int argc, char *argv[])
     const QList<int> delays = ParseDelays(parser.value(delayOption), delaysOk);
     bool blockingOk = false;
     const QList<bool> blockingModes = ParseBlocking(parser.value(blockingOption), blockingOk);
-    const QStringList choices{QStringLiteral("both"), QStringLiteral("plain"), QStringLiteral("heavy"),
-                              QStringLiteral("forum"), QStringLiteral("all")};
+    bool readersOk = false;
+    const QList<Reader> readers = ParseReaders(parser.value(readerOption), readersOk);
+    const QStringList choices{QStringLiteral("both"),  QStringLiteral("plain"),     QStringLiteral("heavy"),
+                              QStringLiteral("forum"), QStringLiteral("documents"), QStringLiteral("all")};
     const QStringList searches{QStringLiteral("both"), QStringLiteral("quick"), QStringLiteral("deep")};
-    if (!choices.contains(fixtureChoice) || !searches.contains(searchChoice) || !delaysOk || !blockingOk) {
-        std::fputs("usage: speed_bench [--fixture plain|heavy|forum|both|all] [--search quick|deep|both]"
-                   " [--delay 0,100] [--pool N] [--cache-runs] [--blocking off,on]\n",
+    if (!choices.contains(fixtureChoice) || !searches.contains(searchChoice) || !delaysOk || !blockingOk
+        || !readersOk) {
+        std::fputs("usage: speed_bench [--fixture plain|heavy|forum|documents|both|all] [--search quick|deep|both]"
+                   " [--delay 0,100] [--pool N] [--cache-runs] [--blocking off,on] [--reader browser,auto]\n",
                    stderr);
         return 2;
     }
+    // Beside the browser's runs, the document reader's: each fixture runs as the session runs.
+    const bool compareReaders = readers != QList<Reader>{Reader::Browser};
     const int poolPages = std::max(2, parser.value(poolOption).toInt());
     const bool cacheRuns = parser.isSet(cacheOption);
 
@@ -487,8 +688,10 @@ int main(int argc, char *argv[])
     FixtureServer adLibraryHost;
     FixtureServer analyticsHost;
     FixtureServer socialHost;
-    QList<FixtureServer *> servers{&plainSite,    &heavySite,      &contentHost,   &adsHost,       &forumSite, &cdnHost,
-                                   &forumAdsHost, &tagManagerHost, &adLibraryHost, &analyticsHost, &socialHost};
+    FixtureServer boardsSite;
+    QList<FixtureServer *> servers{&plainSite,     &heavySite,     &contentHost,  &adsHost,
+                                   &forumSite,     &cdnHost,       &forumAdsHost, &tagManagerHost,
+                                   &adLibraryHost, &analyticsHost, &socialHost,   &boardsSite};
     for (FixtureServer *server : std::as_const(servers)) {
         if (!Listen(*server))
             return 1;
@@ -498,6 +701,7 @@ int main(int argc, char *argv[])
     const bool wantHeavy = fixtureChoice == QLatin1String("heavy") || fixtureChoice == QLatin1String("both")
                            || fixtureChoice == QLatin1String("all");
     const bool wantForum = fixtureChoice == QLatin1String("forum") || fixtureChoice == QLatin1String("all");
+    const bool wantBoards = fixtureChoice == QLatin1String("documents");
 
     const BenchShape plainShape = PlainShape();
     const HeavyShape heavyShape;
@@ -544,13 +748,35 @@ int main(int argc, char *argv[])
                         decision.blocked == shouldBlock ? "" : "   (NOT as the fixture means)");
         }
     }
+    DocumentBoards boards;
+    if (wantBoards) {
+        QString error;
+        if (!boards.LoadScripts(error)) {
+            std::fprintf(stderr, "the documents fixture needs jQuery: %s\n", qPrintable(error));
+            return 2;
+        }
+        boards.Serve(boardsSite);
+        Fixture fixture =
+            MakeFixture("documents", boardsSite, boards.QuickTable(boardsSite), boards.DeepStart(boardsSite), {});
+        fixture.boards = &boards;
+        fixtures << fixture;
+        std::printf("%s\n", qPrintable(boards.Description()));
+    }
     std::printf("pool of %d pages; at most %d loads at once, %d to one host\n\n", poolPages, PoolLimits::LoadsAtOnce,
                 PoolLimits::LoadsPerHost);
+    if (wantBoards || compareReaders)
+        std::printf("reader runs: a profile and a history (proofs, kept reads) kept from run to run per reader; cpu is "
+                    "the process tree's less the fixture servers' threads and the meters; ms/page is cpu per page the "
+                    "search read (docs + browser); peak MiB is the tree's proportional set size, own MiB its private "
+                    "pages; 304s are the document reader's; served is documents the server sent whole/not modified; "
+                    "same: results equal the browser's run\n\n");
 
     // The sites answer from threads of their own, not from the event loop the browsers share.
     std::vector<std::unique_ptr<QThread>> threads;
     for (FixtureServer *server : servers) {
         threads.push_back(std::make_unique<QThread>());
+        // Named, so that the runs' CPU can leave the servers out.
+        threads.back()->setObjectName(QStringLiteral("fixture-server"));
         server->moveToThread(threads.back().get());
         threads.back()->start();
     }
@@ -558,6 +784,26 @@ int main(int argc, char *argv[])
     bool allSame = true;
     bool header = false;
     for (const Fixture &fixture : std::as_const(fixtures)) {
+        if (fixture.boards || compareReaders) {
+            std::printf("\n");
+            PrintReadingHeader();
+            // The boards load nothing from other hosts: blocking changes nothing there.
+            const QList<bool> modes = fixture.forum ? blockingModes : QList<bool>{false};
+            for (const bool deep : {false, true}) {
+                if (searchChoice != QLatin1String("both") && (searchChoice == QLatin1String("deep")) != deep)
+                    continue;
+                for (const int delay : delays) {
+                    SetDelay(*fixture.site, delay);
+                    for (const bool on : modes) {
+                        const char *blockingName = !fixture.forum ? "-" : on ? "on" : "off";
+                        allSame = RunReadingComparison(fixture, deep, delay, poolPages, readers,
+                                                       on ? blockList : nullptr, blockingName)
+                                  && allSame;
+                    }
+                }
+            }
+            continue;
+        }
         if (fixture.forum) {
             std::printf("\n");
             PrintBlockingHeader();
@@ -646,7 +892,10 @@ int main(int argc, char *argv[])
             }
         }
     }
-    if (wantForum && !wantPlain && !wantHeavy)
+    if (wantBoards || compareReaders)
+        std::printf("\nevery run of the document reader listed what the browser's listed: %s\n",
+                    allSame ? "yes" : "NO");
+    else if (wantForum && !wantPlain && !wantHeavy)
         std::printf("\nresults with blocking on equal those off apart from those the ads made: %s\n",
                     allSame ? "yes" : "NO");
     else if (cacheRuns)

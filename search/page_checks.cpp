@@ -90,7 +90,9 @@ QCoro::Task<> PageChecks::RunBrowserChecks()
             read = co_await ReadPage(m_browser, m_run, Interrupts::Stop, check.what);
         if (!self || m_run.ShutdownRequested())
             co_return;
-        if (read.end == WaitEnd::Complete && generation == m_generation) {
+        // A page the browser could not load this time says nothing of its document: a busy
+        // machine or a passing failure must not send a proved site back.
+        if (read.end == WaitEnd::Complete && generation == m_generation && !read.content.unloaded) {
             ++m_choice.Counting().browserChecks;
             const QUrl page(check.address);
             const QString difference = ReadDifference(read.content, check.fromDocument, check.what);

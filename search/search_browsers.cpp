@@ -235,6 +235,8 @@ PageChecks *HiddenBrowsers::Checks()
 void HiddenBrowsers::FreePages()
 {
     m_checks->Abandon();
+    // Nor any connection of the document reader: a watcher idles for hours between runs.
+    m_network->clearConnectionCache();
     SearchBrowsers::FreePages();
     m_checkBrowser->FreePage();
     if (m_pool)
