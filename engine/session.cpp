@@ -18,6 +18,21 @@
 
 namespace quorlin {
 
+namespace {
+
+// A switch of the Tools menu as stored: its default when unset, on when unreadable.
+bool SwitchSetting(const SettingsStore &store, SettingKey key)
+{
+    try {
+        const QString stored = store.ReadString(SettingName(key));
+        return IsFlagSet(stored.isEmpty() ? SettingDefault(key) : stored);
+    } catch (const StoreError &) {
+        return true;
+    }
+}
+
+} // namespace
+
 Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, const QString &historyPath,
                  QObject *parent)
     : QObject(parent)
@@ -97,12 +112,7 @@ void Session::ForgetLogins(std::function<void()> done)
 
 bool Session::BlocksAds() const
 {
-    try {
-        const QString stored = m_store.ReadString(SettingName(SettingKey::BlockAds));
-        return IsFlagSet(stored.isEmpty() ? SettingDefault(SettingKey::BlockAds) : stored);
-    } catch (const StoreError &) {
-        return true;
-    }
+    return SwitchSetting(m_store, SettingKey::BlockAds);
 }
 
 void Session::SetBlocksAds(bool on)
@@ -114,12 +124,7 @@ void Session::SetBlocksAds(bool on)
 
 bool Session::ReadsDocuments() const
 {
-    try {
-        const QString stored = m_store.ReadString(SettingName(SettingKey::ReadDocuments));
-        return IsFlagSet(stored.isEmpty() ? SettingDefault(SettingKey::ReadDocuments) : stored);
-    } catch (const StoreError &) {
-        return true;
-    }
+    return SwitchSetting(m_store, SettingKey::ReadDocuments);
 }
 
 void Session::SetReadsDocuments(bool on)
@@ -219,12 +224,7 @@ ProfileFolders UserProfileFolders()
 
 bool KeepsLoginsSetting(const SettingsStore &store)
 {
-    try {
-        const QString stored = store.ReadString(SettingName(SettingKey::KeepLogins));
-        return IsFlagSet(stored.isEmpty() ? SettingDefault(SettingKey::KeepLogins) : stored);
-    } catch (const StoreError &) {
-        return true;
-    }
+    return SwitchSetting(store, SettingKey::KeepLogins);
 }
 
 std::unique_ptr<Session> OpenUserSession(Pages pages)
