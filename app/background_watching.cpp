@@ -1,13 +1,11 @@
 #include "app/background_watching.h"
 
 #include "app/main_window.h"
-#include "config/settings_keys.h"
-#include "config/site_table.h"
 #include "desktop/app_icon.h"
-#include "desktop/desktop_notifications.h"
 #include "engine/search_controller.h"
 #include "engine/session.h"
-#include "engine/watch_news.h"
+#include "engine/settings.h"
+#include "engine/watch_notices.h"
 #include "engine/watcher.h"
 
 #include <QAction>
@@ -16,20 +14,13 @@
 
 namespace quorlin {
 
-namespace {
-
-// Notifications kept for activation: older ones are gone from any desktop by then.
-constexpr int KeptNotices = 20;
-
-} // namespace
-
 BackgroundWatching::BackgroundWatching(Session &session, MainWindow &window, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_window(window)
     , m_tray(new QSystemTrayIcon(QuorlinIcon(), this))
     , m_menu(new QMenu)
-    , m_notifications(new DesktopNotifications(this))
+    , m_notices(new WatchNotices(this))
 {
     m_menu->setObjectName(QStringLiteral("trayMenu"));
     m_open = m_menu->addAction(QStringLiteral("&Open Quorlin"));
@@ -56,11 +47,8 @@ BackgroundWatching::BackgroundWatching(Session &session, MainWindow &window, QOb
     connect(&watcher, &Watcher::watchesChanged, this, &BackgroundWatching::ShowTray);
     connect(&watcher, &Watcher::runStarted, this, &BackgroundWatching::ShowTray);
     connect(&watcher, &Watcher::runEnded, this, &BackgroundWatching::Notify);
-    connect(m_notifications, &DesktopNotifications::activated, this, [this](const QString &key) {
-        const auto notified = m_notified.constFind(key);
-        if (notified == m_notified.cend())
-            return;
-        m_window.ShowWatchResults(notified->first, notified->second);
+    connect(m_notices, &WatchNotices::activated, this, [this](const QString &watch, const RunOutcome &outcome) {
+        m_window.ShowWatchResults(watch, outcome);
         m_window.Reopen();
     });
     m_window.SetKeepRunningOnClose([this] { return KeepRunningOnClose(); });
@@ -99,17 +87,12 @@ bool BackgroundWatching::KeepRunningOnClose()
     if (!HasTray() || watcher.Watches().isEmpty() || watcher.Paused())
         return false;
     ShowTray();
-    const QString told = SettingName(SettingKey::TrayNoticeShown);
-    try {
-        if (!IsFlagSet(m_session.Store().ReadString(told))) {
-            m_tray->showMessage(QStringLiteral("Quorlin keeps watching"),
-                                QStringLiteral("Quorlin runs your watches in the tray. Quit it from the tray "
-                                               "icon's menu."),
-                                QSystemTrayIcon::Information);
-            m_session.Store().WriteString(told, QString(FlagChar(true)));
-        }
-    } catch (const StoreError &) {
-        // Said again next time.
+    Settings &settings = m_session.UserSettings();
+    if (!settings.TrayNoticeShown()) {
+        m_tray->showMessage(tr("Quorlin keeps watching"),
+                            tr("Quorlin runs your watches in the tray. Quit it from the tray icon's menu."),
+                            QSystemTrayIcon::Information);
+        settings.SetTrayNoticeShown();
     }
     return true;
 }
@@ -122,13 +105,7 @@ void BackgroundWatching::Quit()
 void BackgroundWatching::Notify(const Watch &watch, const RunOutcome &outcome)
 {
     ShowTray();
-    const auto news = NewsOf(watch, outcome);
-    if (!news)
-        return;
-    const QString key = QString::number(++m_notices);
-    m_notified.insert(key, {watch.name, outcome});
-    m_notified.remove(QString::number(m_notices - KeptNotices));
-    m_notifications->Show({news->summary, news->body}, key);
+    m_notices->Send(watch, outcome);
 }
 
 } // namespace quorlin

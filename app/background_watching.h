@@ -11,7 +11,7 @@ class QSystemTrayIcon;
 
 namespace quorlin {
 
-class DesktopNotifications;
+class WatchNotices;
 class MainWindow;
 class Session;
 struct Watch;
@@ -56,10 +56,7 @@ private:
     QAction *m_runNow = nullptr;
     QAction *m_pause = nullptr;
     QAction *m_quit = nullptr;
-    DesktopNotifications *m_notifications = nullptr;
-    // The runs whose notifications may still be activated, by notification key.
-    QHash<QString, std::pair<QString, RunOutcome>> m_notified;
-    int m_notices = 0;
+    WatchNotices *m_notices = nullptr;
 };
 
 } // namespace quorlin

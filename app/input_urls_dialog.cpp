@@ -1,6 +1,7 @@
 #include "app/input_urls_dialog.h"
 
 #include "config/settings_store.h"
+#include "engine/settings.h"
 
 #include "ui/design_scale.h"
 #include "ui/error_report.h"
@@ -76,9 +77,9 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
 
 } // namespace
 
-InputUrlsDialog::InputUrlsDialog(const SettingsStore &store, QWidget *parent)
+InputUrlsDialog::InputUrlsDialog(Settings &settings, QWidget *parent)
     : QDialog(parent)
-    , m_store(store)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("inputUrlsDialog"));
     setWindowTitle(QStringLiteral("Input URLs"));
@@ -228,7 +229,7 @@ void InputUrlsDialog::ReadStore()
     StoredStrings stored;
     QString message;
     try {
-        stored = m_store.ReadStrings(names);
+        stored = m_settings.SiteValues();
     } catch (const StoreError &error) {
         // A store refused as a whole (far too large): nothing in it is shown, nothing saved over.
         message = QString::fromStdString(error.what());
@@ -255,7 +256,7 @@ void InputUrlsDialog::ReadStore()
     if (message.isEmpty() && !unread.isEmpty())
         message = QStringLiteral("These values in '%1' could not be read as text: %2. Their rows show them as "
                                  "unreadable, and OK keeps them as they are unless you change them.")
-                      .arg(m_store.Location(), unread.join(QStringLiteral(", ")));
+                      .arg(m_settings.Location(), unread.join(QStringLiteral(", ")));
     // Reported once the dialog is up rather than from inside its showing.
     if (!message.isEmpty())
         QTimer::singleShot(0, this, [this, message] { ReportError(this, message); });
@@ -275,7 +276,7 @@ void InputUrlsDialog::WriteRows() const
         add(SettingName(SettingKey::SiteForum, n), QString(FlagChar(m_forumBoxes[n]->isChecked())));
     for (int n = 1; n <= SiteRowCount; ++n)
         add(SettingName(SettingKey::SiteSearched, n), QString(FlagChar(m_searchBoxes[n]->isChecked())));
-    m_store.WriteStrings(values);
+    m_settings.SetSiteValues(values);
 }
 
 void InputUrlsDialog::OkClicked()

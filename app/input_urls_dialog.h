@@ -15,17 +15,17 @@ class QPushButton;
 
 namespace quorlin {
 
-class SettingsStore;
+class Settings;
 struct StoredString;
 
-// The Input URLs dialog: edits the fifteen stored site rows. It works on the store directly, never
-// on the in-memory table; the main window reloads that after the dialog closes.
+// The Input URLs dialog: edits the fifteen stored site rows. It works on the stored values, never
+// on the in-memory table; the session loads that again when they are saved.
 class InputUrlsDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
-    InputUrlsDialog(const SettingsStore &store, QWidget *parent = nullptr);
+    InputUrlsDialog(Settings &settings, QWidget *parent = nullptr);
 
     // Reads the 45 values into the controls; runs on every showing, so abandoned edits never
     // survive a Cancel. A value that does not read as text is shown as unread (an empty address
@@ -53,7 +53,7 @@ private:
     static void ShowFlag(QCheckBox *box, const StoredString &stored);
     void ForgetUnread(const QString &name);
 
-    const SettingsStore &m_store;
+    Settings &m_settings;
     // The values that did not read as text at this showing and are not changed since: OK keeps them.
     QSet<QString> m_unread;
 

@@ -15,7 +15,10 @@
 #include "config/settings_keys.h"
 #include "config/site_table.h"
 #include "engine/result_export.h"
+#include "engine/run_feed.h"
 #include "engine/session.h"
+#include "engine/settings.h"
+#include "sentences/run_sentences.h"
 #include "ui/design_scale.h"
 #include "ui/error_report.h"
 #include "ui/system_opener.h"
@@ -158,6 +161,11 @@ MainWindow::MainWindow(Session &session, QWidget *parent)
     new StrayWindowCloser(this);
     ConnectController();
     ShowSites();
+    // Rows saved elsewhere show at once; the dialog's own are shown once it closes.
+    connect(&m_session, &Session::sitesChanged, this, [this] {
+        if (!m_inputUrlsDialog || !m_inputUrlsDialog->isVisible())
+            ShowSites();
+    });
     RestoreQuery();
     // A trouble with the site table, said by ShowSites, comes first.
     if (const QString notice = m_session.ProfileNotice(); !notice.isEmpty() && m_statusText->text().isEmpty())
@@ -392,10 +400,10 @@ void MainWindow::FillToolsMenu()
     QAction *blockAds = m_toolsMenu->addAction(QStringLiteral("&Block ads and trackers in searched pages"));
     blockAds->setObjectName(QStringLiteral("blockAdsAction"));
     blockAds->setCheckable(true);
-    blockAds->setChecked(m_session.BlocksAds());
+    blockAds->setChecked(m_session.UserSettings().IsOn(Settings::Switch::BlockAds));
     connect(blockAds, &QAction::toggled, this, [this](bool on) {
         try {
-            m_session.SetBlocksAds(on);
+            m_session.UserSettings().SetOn(Settings::Switch::BlockAds, on);
             m_statusText->setText(m_session.AdListsNotice());
         } catch (const StoreError &error) {
             ReportError(this, QString::fromUtf8(error.what()));
@@ -413,10 +421,10 @@ void MainWindow::FillToolsMenu()
         m_toolsMenu->addAction(QStringLiteral("&Read pages without the browser where it gives the same results"));
     readDocuments->setObjectName(QStringLiteral("readDocumentsAction"));
     readDocuments->setCheckable(true);
-    readDocuments->setChecked(m_session.ReadsDocuments());
+    readDocuments->setChecked(m_session.UserSettings().IsOn(Settings::Switch::ReadDocuments));
     connect(readDocuments, &QAction::toggled, this, [this](bool on) {
         try {
-            m_session.SetReadsDocuments(on);
+            m_session.UserSettings().SetOn(Settings::Switch::ReadDocuments, on);
         } catch (const StoreError &error) {
             ReportError(this, QString::fromUtf8(error.what()));
         }
@@ -424,10 +432,10 @@ void MainWindow::FillToolsMenu()
     QAction *keep = m_toolsMenu->addAction(QStringLiteral("&Keep logins between runs"));
     keep->setObjectName(QStringLiteral("keepLoginsAction"));
     keep->setCheckable(true);
-    keep->setChecked(KeepsLoginsSetting(m_session.Store()));
+    keep->setChecked(m_session.UserSettings().IsOn(Settings::Switch::KeepLogins));
     connect(keep, &QAction::toggled, this, [this](bool on) {
         try {
-            m_session.Store().WriteString(SettingName(SettingKey::KeepLogins), QString(FlagChar(on)));
+            m_session.UserSettings().SetOn(Settings::Switch::KeepLogins, on);
             m_statusText->setText(
                 on == m_session.KeepsLogins() ? QString() : QStringLiteral("Takes effect when Quorlin starts again."));
         } catch (const StoreError &error) {
@@ -494,36 +502,36 @@ void MainWindow::ConnectController()
 {
     SearchController *controller = &m_controller;
     connect(controller, &SearchController::stateChanged, this, &MainWindow::ShowState);
-    // A watch's run goes on in the background: the list keeps what the user is looking at.
-    const auto userRun = [controller] { return !controller->Origin().IsWatch(); };
-    connect(controller, &SearchController::statusTextChanged, this, [this, controller](const QString &text) {
-        const RunOrigin &origin = controller->Origin();
-        m_statusText->setText(origin.IsWatch() && !text.isEmpty()
-                                  ? QStringLiteral("Watch \u201c%1\u201d: %2").arg(origin.watch, text)
-                                  : text);
+    connect(controller, &SearchController::progressChanged, this, &MainWindow::ShowProgress);
+    // A watch's run goes on in the background: the list keeps what the user is looking at, and
+    // the status line says whose run it is.
+    RunFeed *userRuns = &m_session.UserRuns();
+    RunFeed *watchRuns = &m_session.WatchRuns();
+    connect(userRuns, &RunFeed::statusTextChanged, m_statusText, &QLabel::setText);
+    connect(watchRuns, &RunFeed::statusTextChanged, this, [this, controller](const QString &text) {
+        m_statusText->setText(text.isEmpty() ? text : RunSentences::WatchStatus(controller->Origin().watch, text));
     });
-    connect(controller, &SearchController::resultsCleared, this, [this, userRun] {
-        if (userRun())
-            m_results->Clear();
+    connect(userRuns, &RunFeed::resultsCleared, this, [this] {
+        m_results->Clear();
+        CountUserRun();
     });
-    connect(controller, &SearchController::resultAdded, this, [this, userRun](const ListedResult &result) {
-        if (userRun())
-            m_results->Append(result);
+    connect(userRuns, &RunFeed::resultAdded, this, [this](const ListedResult &result) {
+        m_results->Append(result);
+        CountUserRun();
     });
     // The history answered after rows were listed: they turn bold now.
-    connect(controller, &SearchController::newResultsMarked, this, [this, userRun](const QStringList &addresses) {
-        if (!userRun())
-            return;
+    connect(userRuns, &RunFeed::newResultsMarked, this, [this](const QStringList &addresses) {
         m_results->MarkNew(addresses);
+        CountUserRun();
         ShowNewCount();
     });
-    connect(controller, &SearchController::progressChanged, this, &MainWindow::ShowProgress);
+    connect(userRuns, &RunFeed::finished, this, [this] {
+        CountUserRun();
+        ShowNewCount();
+    });
     connect(m_results, &ResultListModel::rowsTaken, this, &MainWindow::ShowNewCount);
     // A watch's failure is shown on its row in the Watches window.
-    connect(controller, &SearchController::errorOccurred, this, [this, userRun](const QString &message) {
-        if (userRun())
-            ReportError(this, message);
-    });
+    connect(userRuns, &RunFeed::errorOccurred, this, [this](const QString &message) { ReportError(this, message); });
     // Said without holding the search: it runs on, marking nothing.
     connect(controller, &SearchController::historyProblem, this, [this](const QString &message) {
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorlin"), message, QMessageBox::Ok, this);
@@ -650,14 +658,16 @@ void MainWindow::ShowProgress(const SearchProgress &progress)
     m_progress->show();
 }
 
+// Called as the user's run reports, so that the controller's counts are of that run.
+void MainWindow::CountUserRun()
+{
+    m_count = {m_controller.NewResultCount(), m_controller.ResultCount(), m_controller.MarksNewResults()};
+}
+
 void MainWindow::ShowNewCount()
 {
-    if (m_controller.Origin().IsWatch())
-        return; // the count of the list shown stays
-    const qsizetype listed = m_controller.ResultCount();
-    m_newCount->setText(listed == 0 || !m_controller.MarksNewResults()
-                            ? QString()
-                            : QStringLiteral("%1 new of %2").arg(m_controller.NewResultCount()).arg(listed));
+    m_newCount->setText(m_count.listed == 0 || !m_count.marksNew ? QString()
+                                                                 : RunSentences::NewOf(m_count.fresh, m_count.listed));
 }
 
 // Addresses in the list come from arbitrary pages: only web addresses go to the desktop opener.
@@ -735,19 +745,15 @@ void MainWindow::SaveResults()
 // The query of a search comes back at the next start.
 void MainWindow::StartSearch(bool deep)
 {
-    const Session::Query query{m_keywordsEdit->text(), m_combinatorBox->currentData().value<quorlin::Combinator>()};
-    m_session.RememberQuery(query);
-    const SearchQuery parsed = ParseQuery(query.keywords, query.choice);
+    const Settings::Query query{m_keywordsEdit->text(), m_combinatorBox->currentData().value<quorlin::Combinator>()};
+    m_session.UserSettings().RememberQuery(query);
     m_lastSearchDeep = deep;
-    if (deep)
-        m_controller.StartDeepSearch(parsed, m_deepSiteBox->currentText(), m_deepSiteBox->currentData().toBool());
-    else
-        m_controller.StartQuickSearch(parsed);
+    m_session.Start({query.keywords, query.choice, deep ? m_deepSiteBox->currentText() : QString(), {}});
 }
 
 void MainWindow::RestoreQuery()
 {
-    const Session::Query last = m_session.LastQuery();
+    const Settings::Query last = m_session.UserSettings().LastQuery();
     m_keywordsEdit->setText(last.keywords);
     m_combinatorBox->setCurrentIndex(std::max(0, m_combinatorBox->findData(QVariant::fromValue(last.choice))));
 }
@@ -773,11 +779,10 @@ void MainWindow::ShowWatchResults(const QString &watchName, const RunOutcome &ou
     m_results->Clear();
     for (const ListedResult &result : outcome.results)
         m_results->Append(result);
+    m_count = {outcome.newResults, outcome.results.size(), outcome.marksNew};
     m_results->TakeWaitingRows();
-    m_newCount->setText(outcome.results.isEmpty() || !outcome.marksNew
-                            ? QString()
-                            : QStringLiteral("%1 new of %2").arg(outcome.newResults).arg(outcome.results.size()));
-    m_statusText->setText(QStringLiteral("Results of the watch \u201c%1\u201d").arg(watchName));
+    ShowNewCount();
+    m_statusText->setText(tr("Results of the watch \u201c%1\u201d").arg(watchName));
 }
 
 void MainWindow::Reopen()
@@ -832,6 +837,7 @@ void MainWindow::ShowInputUrlsDialog()
 {
     if (m_inputUrlsDialog)
         m_inputUrlsDialog->exec();
+    // Cancelled too: what another program or a hand edit changed meanwhile shows now.
     m_session.ReloadSites();
     ShowSites();
 }

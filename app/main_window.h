@@ -92,6 +92,7 @@ private:
     void ShowState(SearchController::State state);
     void ShowProgress(const SearchProgress &progress);
     void ShowNewCount();
+    void CountUserRun();
     void OpenResult(const QModelIndex &index);
     void ShowResultMenu(const QPoint &at);
     void CopyResults(const QModelIndexList &cells);
@@ -148,6 +149,13 @@ private:
 
     bool m_centred = false;
     bool m_lastSearchDeep = false; // what "Watch this search" makes
+    // The count of the list shown: of the user's latest run, or of the watch whose results it shows.
+    struct Count
+    {
+        qsizetype fresh = 0;
+        qsizetype listed = 0;
+        bool marksNew = false;
+    } m_count;
     bool m_closing = false;
 };
 

@@ -4,6 +4,7 @@
 #include "desktop/autostart.h"
 #include "engine/session.h"
 #include "engine/watcher.h"
+#include "sentences/run_sentences.h"
 #include "ui/error_report.h"
 
 #include <QCheckBox>
@@ -32,22 +33,6 @@ QString WhenText(const QDateTime &time)
     if (local.date() == QDate::currentDate())
         return locale.toString(local.time(), QLocale::ShortFormat);
     return locale.toString(local, QLocale::ShortFormat);
-}
-
-QString ResultText(const Watch &watch)
-{
-    switch (watch.lastEnd) {
-    case Watch::End::Never:
-        return QStringLiteral("—");
-    case Watch::End::Done:
-        return QStringLiteral("Done, %1 found").arg(watch.lastFound)
-               + (watch.lastError.isEmpty() ? QString() : QStringLiteral("; ") + watch.lastError);
-    case Watch::End::Stopped:
-        return QStringLiteral("Stopped");
-    case Watch::End::Failed:
-        return QStringLiteral("Failed: ") + watch.lastError;
-    }
-    return {};
 }
 
 } // namespace
@@ -162,8 +147,8 @@ void WatchesWindow::ShowWatches()
                                   : m_watcher.Paused()                      ? QStringLiteral("paused")
                                   : next <= QDateTime::currentDateTimeUtc() ? QStringLiteral("soon")
                                                                             : WhenText(next));
-        item->setText(ResultColumn, ResultText(watch));
-        item->setToolTip(ResultColumn, ResultText(watch));
+        item->setText(ResultColumn, RunSentences::WatchResult(watch));
+        item->setToolTip(ResultColumn, RunSentences::WatchResult(watch));
         item->setText(NewColumn, watch.lastEnd == Watch::End::Never ? QString() : QString::number(watch.lastNew));
         if (watch.name == current)
             m_list->setCurrentItem(item);

@@ -25,6 +25,7 @@
 #include "search/search_browsers.h"
 #include "search/webengine_browser.h"
 #include "search/webengine_setup.h"
+#include "sentences/run_sentences.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/probe_pages.h"
 #include "tests/support/recording_view.h"
@@ -188,7 +189,7 @@ int RunHostilePages(QWebEngineProfile *profile, int poolPages, const QString &on
         const HostileRun run = RunSearch(profile, poolPages, row, QStringLiteral("kiwi"));
         QStringList ended;
         for (const auto &[address, bound] : std::as_const(run.view.ended))
-            ended << PageEndText(bound);
+            ended << RunSentences::PageEndReason(bound);
         ended.removeDuplicates();
         QTest::qWait(300); // a request sent late would have arrived by now
         std::printf("%-40s %8.1f %8lld %9.0f %8lld  %s\n", qPrintable(row.name), run.wall,

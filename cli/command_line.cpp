@@ -77,7 +77,9 @@ bool ReadReader(const QCommandLineParser &parser, CommandLine &line)
     return true;
 }
 
-// The keyword words as the window's field holds them; more than two keywords is an error.
+// The keyword words as the window's field holds them. The one keyword rule reads them when the
+// search starts (a third keyword ignored, AND with one keyword searched as that keyword), and the
+// command says what it left out.
 bool ReadKeywords(const QStringList &words, CommandLine &line)
 {
     QStringList keywords;
@@ -89,15 +91,7 @@ bool ReadKeywords(const QStringList &words, CommandLine &line)
         line = Failed(QStringLiteral("No keyword given."));
         return false;
     }
-    if (keywords.size() > 2) {
-        line = Failed(QStringLiteral("At most two keywords: a search looks for one keyword or two."));
-        return false;
-    }
     line.keywords = keywords.join(QStringLiteral(", "));
-    if (line.choice == Combinator::And && keywords.size() < 2) {
-        line = Failed(QStringLiteral("--and needs two keywords."));
-        return false;
-    }
     return true;
 }
 

@@ -1,12 +1,14 @@
 #include "cli/command_runner.h"
 
 #include "common/termination_signals.h"
-#include "desktop/desktop_notifications.h"
 #include "engine/result_export.h"
+#include "engine/run_feed.h"
 #include "engine/search_controller.h"
+#include "engine/search_request.h"
 #include "engine/session.h"
-#include "engine/watch_news.h"
+#include "engine/watch_notices.h"
 #include "engine/watcher.h"
+#include "sentences/run_sentences.h"
 #include "watch/watch_store.h"
 
 #include <QCoreApplication>
@@ -49,34 +51,21 @@ void PrintResults(const QList<ListedResult> &results, Format format, QTextStream
     }
 }
 
-QString EndText(const Watch &watch)
-{
-    switch (watch.lastEnd) {
-    case Watch::End::Never:
-        return QStringLiteral("never run");
-    case Watch::End::Done:
-        return QStringLiteral("%1 new of %2").arg(watch.lastNew).arg(watch.lastFound)
-               + (watch.lastError.isEmpty() ? QString() : QStringLiteral("; ") + watch.lastError);
-    case Watch::End::Stopped:
-        return QStringLiteral("stopped, %1 new of %2").arg(watch.lastNew).arg(watch.lastFound);
-    case Watch::End::Failed:
-        return QStringLiteral("failed: ") + watch.lastError;
-    }
-    return {};
-}
-
 QString TimeText(const QDateTime &time)
 {
     return time.isValid() ? time.toUTC().toString(Qt::ISODate) : QString();
 }
 
-// The site row of a deep search, for whether it is a forum.
-bool IsForum(Session &session, const QString &site)
+// What the one keyword rule left out of the keywords given, said rather than refused.
+void SayKeywordRule(const KeywordReading &reading, QTextStream &err)
 {
-    for (const SiteRow &row : session.Sites().deepSites)
-        if (row.address.trimmed() == site)
-            return row.forum;
-    return false;
+    if (!reading.ignored.isEmpty())
+        err << "quorlin: " << RunSentences::KeywordsIgnored(reading.ignored) << '\n';
+    if (reading.andDropped) {
+        const SearchQuery &query = reading.query;
+        err << "quorlin: "
+            << RunSentences::AndWithOneKeyword(query.keyword1.isEmpty() ? query.keyword2 : query.keyword1) << '\n';
+    }
 }
 
 // What ends a run's command besides its results: a run that failed, sites none of which could be
@@ -101,21 +90,20 @@ int Problems(const RunOutcome &outcome, QTextStream &err)
 
 QCoro::Task<int> Search(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
 {
-    SearchController &controller = session.Controller();
+    RunFeed &runs = session.UserRuns();
     std::optional<RunOutcome> ended;
-    const QMetaObject::Connection connection = QObject::connect(
-        &controller, &SearchController::recorded, [&ended](const RunOutcome &outcome) { ended = outcome; });
-    const SearchQuery query = ParseQuery(line.keywords, line.choice);
-    const SearchController::Start start =
-        line.deepSite.isEmpty() ? controller.StartQuickSearch(query)
-                                : controller.StartDeepSearch(query, line.deepSite, IsForum(session, line.deepSite));
+    const QMetaObject::Connection connection =
+        QObject::connect(&runs, &RunFeed::recorded, [&ended](const RunOutcome &outcome) { ended = outcome; });
+    const SearchRequest request{line.keywords, line.choice, line.deepSite, {}};
+    SayKeywordRule(request.Reading(), err);
+    const SearchController::Start start = session.Start(request);
     if (start != SearchController::Start::Started) {
         QObject::disconnect(connection);
         err << SearchController::Explain(start) << '\n';
         co_return ExitError;
     }
     if (!ended)
-        co_await qCoro(&controller, &SearchController::recorded);
+        co_await qCoro(&runs, &RunFeed::recorded);
     QObject::disconnect(connection);
     // Printed once the history holds them: a command ended right after its output loses nothing.
     QList<ListedResult> shown = ended->results;
@@ -156,7 +144,7 @@ int ListWatches(const CommandLine &line, Session &session, QTextStream &out, QTe
             const QString search = watch.IsDeep() ? QStringLiteral("deep ") + watch.deepSite : QStringLiteral("quick");
             out << OneLine(watch.name) << '\t' << OneLine(watch.keywords) << '\t' << CombinatorName(watch.choice)
                 << '\t' << OneLine(search) << '\t' << IntervalText(watch.interval) << '\t' << TimeText(watch.lastEnded)
-                << '\t' << OneLine(EndText(watch)) << '\t' << TimeText(next) << '\n';
+                << '\t' << OneLine(RunSentences::WatchEndLine(watch)) << '\t' << TimeText(next) << '\n';
         }
     }
     return watches.isEmpty() ? ExitNothing : ExitFound;
@@ -170,6 +158,7 @@ int AddWatch(const CommandLine &line, Session &session, QTextStream &err)
     watch.choice = line.choice;
     watch.deepSite = line.deepSite;
     watch.interval = line.every;
+    SayKeywordRule(ReadKeywords(watch.keywords, watch.choice), err);
     if (const QString problem = session.Watches().Add(watch); !problem.isEmpty()) {
         err << problem << '\n';
         return ExitError;
@@ -191,10 +180,10 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
     Watcher &watcher = session.Watches();
     watcher.Reload();
     if (!line.watchName.isEmpty() && !watcher.Find(line.watchName)) {
-        err << QStringLiteral("There is no watch named \"%1\".").arg(line.watchName) << '\n';
+        err << RunSentences::NoWatchNamed(line.watchName) << '\n';
         co_return ExitError;
     }
-    DesktopNotifications notifications;
+    WatchNotices notices;
     bool anyNew = false;
     bool anyFailed = false;
     // Said once the history holds the run, as a watch's end is kept only then.
@@ -202,12 +191,11 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
         QObject::connect(&watcher, &Watcher::runEnded, [&](const Watch &watch, const RunOutcome &outcome) {
             anyNew = anyNew || outcome.newResults > 0;
             anyFailed = anyFailed || watch.lastEnd != Watch::End::Done || !outcome.written;
-            out << OneLine(watch.name) << ": " << OneLine(EndText(watch)) << '\n';
+            out << OneLine(watch.name) << ": " << OneLine(RunSentences::WatchEndLine(watch)) << '\n';
             out.flush();
             if (!outcome.written && !outcome.historyError.isEmpty() && watch.lastEnd != Watch::End::Failed)
                 err << "quorlin: " << outcome.historyError << '\n';
-            if (const auto news = NewsOf(watch, outcome))
-                notifications.Show({news->summary, news->body}, watch.name);
+            notices.Send(watch, outcome);
         });
     if (line.watchName.isEmpty())
         watcher.RunAllNow();
@@ -215,8 +203,8 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
         watcher.RunNow(line.watchName);
     co_await qCoro(&watcher, &Watcher::idle);
     QObject::disconnect(connection);
-    while (notifications.Pending() > 0) {
-        if (!co_await qCoro(&notifications, &DesktopNotifications::shown, NotificationWait))
+    while (notices.Pending() > 0) {
+        if (!co_await qCoro(&notices, &WatchNotices::answered, NotificationWait))
             break;
     }
     // A failure outweighs what the other watches found: a script must hear of it.

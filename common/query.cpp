@@ -27,12 +27,25 @@ bool HasKeyword(const SearchQuery &query)
     return !IsBlank(query.keyword1) || !IsBlank(query.keyword2);
 }
 
+KeywordReading ReadKeywords(const QString &text, Combinator choice)
+{
+    KeywordReading reading;
+    reading.query = SplitKeywords(text);
+    const qsizetype second = text.indexOf(QLatin1Char(','));
+    const qsizetype rest = second < 0 ? -1 : text.indexOf(QLatin1Char(','), second + 1);
+    if (rest >= 0)
+        for (const QString &field : text.mid(rest + 1).split(QLatin1Char(',')))
+            if (!IsBlank(field))
+                reading.ignored << Trimmed(field);
+    const bool both = !IsBlank(reading.query.keyword1) && !IsBlank(reading.query.keyword2);
+    reading.query.combinator = choice == Combinator::And && both ? Combinator::And : Combinator::Or;
+    reading.andDropped = choice == Combinator::And && !both && HasKeyword(reading.query);
+    return reading;
+}
+
 SearchQuery ParseQuery(const QString &text, Combinator choice)
 {
-    SearchQuery query = SplitKeywords(text);
-    const bool both = !IsBlank(query.keyword1) && !IsBlank(query.keyword2);
-    query.combinator = choice == Combinator::And && both ? Combinator::And : Combinator::Or;
-    return query;
+    return ReadKeywords(text, choice).query;
 }
 
 QString CombinatorName(Combinator combinator)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -35,7 +36,18 @@ struct SearchQuery
 // comma on everything is ignored. Letter case is kept.
 SearchQuery SplitKeywords(const QString &text);
 
-// The keywords of the text with the AND/OR choice: AND holds only with two keywords.
+// The one keyword rule of every search, the window's, the command line's and a watch's: the first two
+// comma-separated fields are the keywords and the rest is ignored; AND holds only with two keywords,
+// so AND with one keyword searches for that keyword alone. The reading says what the rule left out.
+struct KeywordReading
+{
+    SearchQuery query;
+    QStringList ignored;     // the non-blank fields after the second, trimmed
+    bool andDropped = false; // AND was asked with fewer than two keywords
+};
+KeywordReading ReadKeywords(const QString &text, Combinator choice);
+
+// The query of ReadKeywords, without what it left out.
 SearchQuery ParseQuery(const QString &text, Combinator choice);
 
 bool HasKeyword(const SearchQuery &query);

@@ -11,6 +11,7 @@
 #include "search/quick_search.h"
 #include "search/reading_choice.h"
 #include "search/search_browsers.h"
+#include "sentences/run_sentences.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -48,13 +49,13 @@ QString SearchController::Explain(Start start)
     case Start::Started:
         return {};
     case Start::RunGoing:
-        return QStringLiteral("A search is running; it must end or be stopped before another starts.");
+        return RunSentences::RunGoing();
     case Start::NoKeyword:
-        return QStringLiteral("There is no keyword to search for.");
+        return RunSentences::NoKeyword();
     case Start::NoSite:
-        return QStringLiteral("There is no site to search.");
+        return RunSentences::NoSite();
     case Start::Closing:
-        return QStringLiteral("Quorlin is closing.");
+        return RunSentences::Closing();
     }
     return {};
 }
@@ -132,7 +133,7 @@ QCoro::Task<bool> SearchController::QuickSearchRuns(SearchQuery query)
 QCoro::Task<bool> SearchController::DeepSearchRuns(SearchQuery query, QString site, bool forum)
 {
     m_deepSearch->Clear();
-    SetStatusText(QStringLiteral("Searching ") + site);
+    SetStatusText(RunSentences::Searching(site));
     co_await BeginReading();
     m_deepSearch->SetChecks(m_readingRun ? m_browsers.Checks() : nullptr, m_browsers.Choice());
     co_return co_await m_deepSearch->Run(query, site, forum) == DeepSearch::Outcome::Finished;
@@ -223,7 +224,7 @@ QCoro::Task<> SearchController::RunRecorded(QCoro::Task<bool> search)
         error = QString::fromUtf8(failure.what());
     }
     if (end == RunOutcome::End::Done) {
-        SetStatusText(QStringLiteral("Done."));
+        SetStatusText(RunSentences::Done());
         SetState(State::Idle);
     } else if (end == RunOutcome::End::Failed) {
         Q_EMIT errorOccurred(error);
@@ -439,7 +440,7 @@ void SearchController::SiteRead(const QString &address, bool loaded)
 // Said in the status line, where the page's address was shown a moment before.
 void SearchController::PageEnded(const QString &address, PageBound bound)
 {
-    SetStatusText(QStringLiteral("Ended ") + address + QStringLiteral(": ") + PageEndText(bound));
+    SetStatusText(RunSentences::PageEnded(address, bound));
 }
 
 void SearchController::SetProgress(const SearchProgress &progress)

@@ -18,38 +18,25 @@
 
 namespace quorlin {
 
-namespace {
-
-// A switch of the Tools menu as stored: its default when unset, on when unreadable.
-bool SwitchSetting(const SettingsStore &store, SettingKey key)
-{
-    try {
-        const QString stored = store.ReadString(SettingName(key));
-        return IsFlagSet(stored.isEmpty() ? SettingDefault(key) : stored);
-    } catch (const StoreError &) {
-        return true;
-    }
-}
-
-} // namespace
-
 Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, const QString &historyPath,
                  QObject *parent)
     : QObject(parent)
-    , m_store(std::move(store))
+    , m_settings(std::move(store))
     , m_history(std::make_unique<HistoryThread>(historyPath))
     , m_browsers(std::move(browsers))
     , m_controller(std::make_unique<SearchController>(*m_browsers, m_history.get()))
 {
-    m_store.RemoveInterruptedSaves();
+    m_settings.Store().RemoveInterruptedSaves();
     ReloadSites();
+    Route();
+    connect(&m_settings, &Settings::changed, this, &Session::SettingChanged);
     if (DocumentFetcher *documents = m_browsers->Documents()) {
         m_keptDocuments = std::make_unique<KeptDocuments>(*m_history);
         documents->SetStore(m_keptDocuments.get());
         m_controller->SetKeptDocuments(m_keptDocuments.get());
     }
     if (ReadingChoice *choice = m_browsers->Choice()) {
-        m_reader = ReadsDocuments() ? Reader::Auto : Reader::Browser;
+        m_reader = m_settings.IsOn(Settings::Switch::ReadDocuments) ? Reader::Auto : Reader::Browser;
         choice->SetReader(m_reader);
         // A change during a run takes effect with the next: a run keeps one reader throughout.
         connect(m_controller.get(), &SearchController::finished, this, [this, choice] { choice->SetReader(m_reader); });
@@ -57,10 +44,28 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
         // reads it again.
         m_history->LoadSites(this, [choice](const QList<SiteStanding> &sites) { choice->SetProofs(ProofsOf(sites)); });
     }
+    // A watch's run sees the site table as stored now: another process, or the user, may have
+    // changed it since the last run.
+    m_watchEngine = std::make_unique<WatchEngine>(
+        m_settings.Store(),
+        [this](const SearchRequest &request) {
+            if (!m_controller->IsRunning())
+                ReloadSites();
+            return Start(request);
+        },
+        [this] { return m_controller->IsRunning() || m_controller->CurrentState() != SearchController::State::Idle; });
+    connect(&m_watchRuns, &RunFeed::recorded, m_watchEngine.get(), &WatchEngine::recorded);
+    connect(&m_userRuns, &RunFeed::recorded, m_watchEngine.get(), &WatchEngine::freed);
+    // A run that ended by an error stays searching until Stop.
+    connect(m_controller.get(), &SearchController::stateChanged, m_watchEngine.get(),
+            [engine = m_watchEngine.get()](SearchController::State state) {
+                if (state == SearchController::State::Idle)
+                    Q_EMIT engine->freed();
+            });
     static const SystemClock systemClock;
-    m_watcher = std::make_unique<Watcher>(*this, systemClock);
+    m_watcher = std::make_unique<Watcher>(*m_watchEngine, systemClock);
     if (RequestBlocking *blocking = m_browsers->Blocking()) {
-        blocking->SetEnabled(BlocksAds());
+        blocking->SetEnabled(m_settings.IsOn(Settings::Switch::BlockAds));
         auto *lists = new QFutureWatcher<LoadedFilters>(this);
         connect(lists, &QFutureWatcher<LoadedFilters>::finished, this, [this, lists, blocking] {
             const LoadedFilters loaded = lists->result();
@@ -76,6 +81,68 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
 Session::~Session()
 {
     Shutdown();
+}
+
+// Each report of the controller reaches the listeners of its run's kind alone.
+void Session::Route()
+{
+    SearchController *controller = m_controller.get();
+    const auto feed = [this, controller]() -> RunFeed & {
+        return controller->Origin().IsWatch() ? m_watchRuns : m_userRuns;
+    };
+    const auto feedOf = [this](const RunOutcome &outcome) -> RunFeed & {
+        return outcome.origin.IsWatch() ? m_watchRuns : m_userRuns;
+    };
+    connect(controller, &SearchController::statusTextChanged, this,
+            [feed](const QString &text) { Q_EMIT feed().statusTextChanged(text); });
+    connect(controller, &SearchController::resultsCleared, this, [feed] { Q_EMIT feed().resultsCleared(); });
+    connect(controller, &SearchController::resultAdded, this,
+            [feed](const ListedResult &result) { Q_EMIT feed().resultAdded(result); });
+    connect(controller, &SearchController::newResultsMarked, this,
+            [feed](const QStringList &addresses) { Q_EMIT feed().newResultsMarked(addresses); });
+    connect(controller, &SearchController::errorOccurred, this,
+            [feed](const QString &message) { Q_EMIT feed().errorOccurred(message); });
+    connect(controller, &SearchController::finished, this,
+            [feedOf](const RunOutcome &outcome) { Q_EMIT feedOf(outcome).finished(outcome); });
+    connect(controller, &SearchController::recorded, this,
+            [feedOf](const RunOutcome &outcome) { Q_EMIT feedOf(outcome).recorded(outcome); });
+}
+
+void Session::SettingChanged(SettingKey key)
+{
+    switch (key) {
+    case SettingKey::BlockAds:
+        if (RequestBlocking *blocking = m_browsers->Blocking())
+            blocking->SetEnabled(m_settings.IsOn(Settings::Switch::BlockAds));
+        break;
+    case SettingKey::ReadDocuments:
+        UseReader(m_settings.IsOn(Settings::Switch::ReadDocuments) ? Reader::Auto : Reader::Browser);
+        break;
+    case SettingKey::SiteAddress:
+        ReloadSites();
+        Q_EMIT sitesChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+SearchController::Start Session::Start(const SearchRequest &request)
+{
+    const SearchQuery query = request.Reading().query;
+    if (!request.IsDeep())
+        return m_controller->StartQuickSearch(query, request.origin);
+    const QString site = request.deepSite.trimmed();
+    return m_controller->StartDeepSearch(query, site, IsForum(site), request.origin);
+}
+
+bool Session::IsForum(const QString &site) const
+{
+    const QString wanted = site.trimmed();
+    for (const SiteRow &row : m_sites.deepSites)
+        if (row.address.trimmed() == wanted)
+            return row.forum;
+    return false;
 }
 
 void Session::Shutdown()
@@ -99,7 +166,7 @@ bool Session::KeepsLogins() const
 
 QString Session::ProfileNotice() const
 {
-    if (KeepsLogins() || !m_browsers->Profile() || !KeepsLoginsSetting(m_store))
+    if (KeepsLogins() || !m_browsers->Profile() || !m_settings.IsOn(Settings::Switch::KeepLogins))
         return {};
     return QStringLiteral("Another Quorlin is using the browser profile: this one reads pages off the record, "
                           "without logins.");
@@ -108,29 +175,6 @@ QString Session::ProfileNotice() const
 void Session::ForgetLogins(std::function<void()> done)
 {
     m_browsers->ForgetLogins(std::move(done));
-}
-
-bool Session::BlocksAds() const
-{
-    return SwitchSetting(m_store, SettingKey::BlockAds);
-}
-
-void Session::SetBlocksAds(bool on)
-{
-    if (RequestBlocking *blocking = m_browsers->Blocking())
-        blocking->SetEnabled(on);
-    m_store.WriteString(SettingName(SettingKey::BlockAds), QString(FlagChar(on)));
-}
-
-bool Session::ReadsDocuments() const
-{
-    return SwitchSetting(m_store, SettingKey::ReadDocuments);
-}
-
-void Session::SetReadsDocuments(bool on)
-{
-    UseReader(on ? Reader::Auto : Reader::Browser);
-    m_store.WriteString(SettingName(SettingKey::ReadDocuments), QString(FlagChar(on)));
 }
 
 void Session::UseReader(Reader reader)
@@ -152,7 +196,7 @@ QString Session::ReadingNote(const QString &address) const
     if (address.trimmed().isEmpty() || !IsWebAddress(page) || page.host().isEmpty())
         return {};
     const QString host = page.host().toLower();
-    if (!m_browsers->Choice() || !ReadsDocuments())
+    if (!m_browsers->Choice() || !m_settings.IsOn(Settings::Switch::ReadDocuments))
         return host + QStringLiteral(": read by the browser (reading without it is off in the Tools menu)");
     const SiteProof proof = ProofOf(host);
     const auto when = [](const QDateTime &at) { return QLocale().toString(at.toLocalTime(), QLocale::ShortFormat); };
@@ -170,7 +214,7 @@ QString Session::ReadingNote(const QString &address) const
 
 QString Session::AdListsNotice() const
 {
-    return BlocksAds() ? m_adListsNotice : QString();
+    return m_settings.IsOn(Settings::Switch::BlockAds) ? m_adListsNotice : QString();
 }
 
 const Session::SiteLoad &Session::ReloadSites()
@@ -178,7 +222,7 @@ const Session::SiteLoad &Session::ReloadSites()
     SiteTable sites = m_controller->Sites();
     m_sites = {};
     try {
-        LoadSiteTable(m_store, sites, m_sites.deepSites);
+        LoadSiteTable(m_settings.Store(), sites, m_sites.deepSites);
         m_sites.complete = true;
     } catch (const StoreTooLarge &tooLarge) {
         // Refused whole, before any value: the searches go on with an empty table.
@@ -191,40 +235,10 @@ const Session::SiteLoad &Session::ReloadSites()
     return m_sites;
 }
 
-Session::Query Session::LastQuery() const
-{
-    const QString keywordsName = SettingName(SettingKey::LastKeywords);
-    const QString choiceName = SettingName(SettingKey::LastCombinator);
-    Query query;
-    try {
-        const StoredStrings last = m_store.ReadStrings({keywordsName, choiceName});
-        query.keywords = last.value(keywordsName).text;
-        const QString choice = last.value(choiceName).text;
-        query.choice = CombinatorNamed(choice.isEmpty() ? SettingDefault(SettingKey::LastCombinator) : choice)
-                           .value_or(Combinator::Or);
-    } catch (const StoreError &) {
-    }
-    return query;
-}
-
-void Session::RememberQuery(const Query &query)
-{
-    try {
-        m_store.WriteStrings({{SettingName(SettingKey::LastKeywords), query.keywords},
-                              {SettingName(SettingKey::LastCombinator), CombinatorName(query.choice)}});
-    } catch (const StoreError &) {
-    }
-}
-
 ProfileFolders UserProfileFolders()
 {
     return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/browser"),
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/browser")};
-}
-
-bool KeepsLoginsSetting(const SettingsStore &store)
-{
-    return SwitchSetting(store, SettingKey::KeepLogins);
 }
 
 std::unique_ptr<Session> OpenUserSession(Pages pages)
@@ -232,7 +246,7 @@ std::unique_ptr<Session> OpenUserSession(Pages pages)
     SettingsStore store = SettingsStore::UserStore();
     if (pages == Pages::None)
         return std::make_unique<Session>(std::move(store), std::make_unique<NoBrowsers>(), DefaultHistoryPath());
-    const bool keep = KeepsLoginsSetting(store);
+    const bool keep = Settings::IsOn(store, Settings::Switch::KeepLogins);
     const int poolPages = PoolLimits::DefaultPoolPages();
     std::unique_ptr<HiddenBrowsers> browsers = keep ? std::make_unique<HiddenBrowsers>(UserProfileFolders(), poolPages)
                                                     : std::make_unique<HiddenBrowsers>(poolPages);

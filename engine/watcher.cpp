@@ -1,8 +1,7 @@
 #include "engine/watcher.h"
 
-#include "engine/search_controller.h"
-#include "engine/session.h"
-#include "engine/watch_news.h"
+#include "engine/watch_notices.h"
+#include "sentences/run_sentences.h"
 #include "watch/watch_store.h"
 
 namespace quorlin {
@@ -35,18 +34,26 @@ bool SameSearch(const Watch &a, const Watch &b)
 
 } // namespace
 
-Watcher::Watcher(Session &session, const Clock &clock, QObject *parent)
+WatchEngine::WatchEngine(const SettingsStore &store, Starter start, std::function<bool()> runGoing, QObject *parent)
     : QObject(parent)
-    , m_session(session)
+    , m_store(store)
+    , m_start(std::move(start))
+    , m_runGoing(std::move(runGoing))
+{
+}
+
+Watcher::Watcher(WatchEngine &engine, const Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
     , m_clock(clock)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Watcher::Look);
     // A watch's run is over once the history holds what it listed: only then is its end kept and
     // said, and the next run starts.
-    connect(&m_session.Controller(), &SearchController::recorded, this, [this](const RunOutcome &outcome) {
+    connect(&m_engine, &WatchEngine::recorded, this, [this](const RunOutcome &outcome) {
         if (m_running.isEmpty() || outcome.origin.watch != m_running)
-            return LookSoon(); // the user's run ended: a waiting watch may go
+            return LookSoon(); // another watcher's run
         Watch ran;
         if (const Watch *watch = Find(m_running))
             ran = *watch;
@@ -54,11 +61,7 @@ Watcher::Watcher(Session &session, const Clock &clock, QObject *parent)
         m_running.clear();
         RecordEnd(ran, outcome);
     });
-    // A run that ended by an error stays searching until Stop.
-    connect(&m_session.Controller(), &SearchController::stateChanged, this, [this](SearchController::State state) {
-        if (state == SearchController::State::Idle)
-            LookSoon();
-    });
+    connect(&m_engine, &WatchEngine::freed, this, &Watcher::LookSoon);
     Reload();
 }
 
@@ -92,7 +95,7 @@ const Watch *Watcher::Find(const QString &name) const
 
 void Watcher::Reload()
 {
-    const WatchStore store(m_session.Store());
+    const WatchStore store(m_engine.Store());
     try {
         m_watches = store.Load();
     } catch (const StoreError &) {
@@ -109,11 +112,11 @@ QString Watcher::Change(const std::function<QString(QList<Watch> &)> &edit)
 {
     QString failure;
     for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
-        const WatchStore store(m_session.Store());
+        const WatchStore store(m_engine.Store());
         QList<Watch> watches;
         std::unique_ptr<SettingsStore::ChangeLock> lock;
         try {
-            lock = m_session.Store().LockChanges();
+            lock = m_engine.Store().LockChanges();
             watches = store.Load();
         } catch (const StoreError &error) {
             return QString::fromUtf8(error.what());
@@ -143,16 +146,6 @@ qsizetype IndexOf(const QList<Watch> &watches, const QString &name)
     return -1;
 }
 
-QString NoWatchNamed(const QString &name)
-{
-    return QStringLiteral("There is no watch named \"%1\".").arg(name.trimmed());
-}
-
-QString NameTaken(const QString &name)
-{
-    return QStringLiteral("There is already a watch named \"%1\".").arg(name.trimmed());
-}
-
 } // namespace
 
 QString Watcher::Add(const Watch &watch)
@@ -161,7 +154,7 @@ QString Watcher::Add(const Watch &watch)
         return problem;
     return Change([&](QList<Watch> &watches) {
         if (IndexOf(watches, watch.name) >= 0)
-            return NameTaken(watch.name);
+            return RunSentences::NameTaken(watch.name);
         Watch added = watch;
         added.name = watch.name.trimmed();
         added.lastEnd = Watch::End::Never;
@@ -178,10 +171,10 @@ QString Watcher::Replace(const QString &name, const Watch &watch)
     return Change([&](QList<Watch> &watches) {
         const qsizetype old = IndexOf(watches, name);
         if (old < 0)
-            return NoWatchNamed(name);
+            return RunSentences::NoWatchNamed(name);
         const qsizetype same = IndexOf(watches, watch.name);
         if (same >= 0 && same != old)
-            return NameTaken(watch.name);
+            return RunSentences::NameTaken(watch.name);
         Watch &kept = watches[old];
         Watch changed = watch;
         changed.name = watch.name.trimmed();
@@ -203,7 +196,7 @@ QString Watcher::Remove(const QString &name)
     return Change([&](QList<Watch> &watches) {
         const qsizetype old = IndexOf(watches, name);
         if (old < 0)
-            return NoWatchNamed(name);
+            return RunSentences::NoWatchNamed(name);
         watches.removeAt(old);
         return QString();
     });
@@ -212,7 +205,7 @@ QString Watcher::Remove(const QString &name)
 QString Watcher::SetPaused(bool paused)
 {
     try {
-        WatchStore(m_session.Store()).SetPaused(paused);
+        WatchStore(m_engine.Store()).SetPaused(paused);
     } catch (const StoreError &error) {
         return QString::fromUtf8(error.what());
     }
@@ -260,9 +253,8 @@ void Watcher::LookSoon()
 void Watcher::Look()
 {
     m_timer.stop();
-    const SearchController &controller = m_session.Controller();
-    if (!m_running.isEmpty() || controller.IsRunning() || controller.CurrentState() != SearchController::State::Idle)
-        return; // the run's end, or the controller going idle, looks again
+    if (!m_running.isEmpty() || m_engine.RunGoing())
+        return; // the run's end looks again
     while (!m_queue.isEmpty()) {
         const Watch *watch = Find(m_queue.constFirst());
         const Launch launch = watch ? StartRun(*watch) : Launch::Refused;
@@ -293,20 +285,8 @@ void Watcher::Look()
 
 Watcher::Launch Watcher::StartRun(const Watch &watch)
 {
-    // Another process, or the user, may have changed the sites since the last run.
-    const Session::SiteLoad &sites = m_session.ReloadSites();
     const RunOrigin origin{watch.name};
-    SearchController &controller = m_session.Controller();
-    SearchController::Start start;
-    if (watch.IsDeep()) {
-        bool forum = false;
-        for (const SiteRow &row : sites.deepSites)
-            if (row.address.trimmed() == watch.deepSite)
-                forum = row.forum;
-        start = controller.StartDeepSearch(watch.Query(), watch.deepSite, forum, origin);
-    } else {
-        start = controller.StartQuickSearch(watch.Query(), origin);
-    }
+    const SearchController::Start start = m_engine.Start({watch.keywords, watch.choice, watch.deepSite, origin});
     switch (start) {
     case SearchController::Start::Started:
         m_running = watch.name;
@@ -351,7 +331,7 @@ void Watcher::RecordEnd(Watch watch, const RunOutcome &outcome)
             kept = watch;
     for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
         try {
-            WatchStore(m_session.Store()).SaveRun(watch);
+            WatchStore(m_engine.Store()).SaveRun(watch);
             break;
         } catch (const StoreError &) {
         }

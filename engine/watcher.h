@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/listed_result.h"
+#include "engine/search_controller.h"
+#include "engine/search_request.h"
 #include "watch/watch.h"
 #include "watch/watch_schedule.h"
 
@@ -13,18 +15,45 @@
 
 namespace quorlin {
 
-class Session;
+class SettingsStore;
 
-// Runs the watches kept in the session's store: on their schedule once started, and when asked to
-// run them now. Their runs go through the session's controller like the user's, one at a time: a
-// watch waits while another run is going. What a run left is kept on its watch in the store.
+// What the watcher needs of the engine, and no more: the store its watches are kept in, a start for
+// their runs on the site table as stored now, and word of runs ending. The session makes it.
+class WatchEngine final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Starter = std::function<SearchController::Start(const SearchRequest &)>;
+    WatchEngine(const SettingsStore &store, Starter start, std::function<bool()> runGoing, QObject *parent = nullptr);
+
+    const SettingsStore &Store() const { return m_store; }
+    SearchController::Start Start(const SearchRequest &request) { return m_start(request); }
+    // A run is going, the user's or a watch's, or one that failed waits for Stop.
+    bool RunGoing() const { return m_runGoing(); }
+
+Q_SIGNALS:
+    // A watch's run is over: the history has answered for what it listed.
+    void recorded(const quorlin::RunOutcome &outcome);
+    // A run ended, whoever's it was: a waiting watch may go.
+    void freed();
+
+private:
+    const SettingsStore &m_store;
+    Starter m_start;
+    std::function<bool()> m_runGoing;
+};
+
+// Runs the watches kept in the store: on their schedule once started, and when asked to run them
+// now. Their runs go through the engine like the user's, one at a time: a watch waits while another
+// run is going. What a run left is kept on its watch in the store.
 class Watcher final : public QObject
 {
     Q_OBJECT
 
 public:
-    // The clock outlives the watcher.
-    explicit Watcher(Session &session, const Clock &clock, QObject *parent = nullptr);
+    // The engine and the clock outlive the watcher.
+    Watcher(WatchEngine &engine, const Clock &clock, QObject *parent = nullptr);
     ~Watcher() override;
 
     // From now on, due watches run by themselves.
@@ -79,7 +108,7 @@ private:
     void RecordEnd(Watch watch, const RunOutcome &outcome);
     QString Change(const std::function<QString(QList<Watch> &)> &edit);
 
-    Session &m_session;
+    WatchEngine &m_engine;
     const Clock &m_clock;
     QList<Watch> m_watches;
     QStringList m_queue;

@@ -31,9 +31,6 @@ inline bool EndsPage(PageBound bound)
     return bound != PageBound::None && bound != PageBound::Grace && bound != PageBound::Cap;
 }
 
-// A few words for the user on why a page was ended; empty for a page that was not.
-QString PageEndText(PageBound bound);
-
 // What a search reads of a loaded document.
 struct PageContent
 {

@@ -12,6 +12,7 @@
 #include "search/reading_choice.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
+#include "sentences/run_sentences.h"
 
 #include <QUrl>
 
@@ -115,7 +116,7 @@ QCoro::Task<std::optional<PageContent>> DeepSearch::Load(QString address, Browse
         ReportPageEnd(*m_out, address, page.content);
         co_return std::move(page.content);
     }
-    m_view.SetStatusText(QStringLiteral("Done."));
+    m_view.SetStatusText(RunSentences::Done());
     co_return std::nullopt;
 }
 
@@ -151,7 +152,7 @@ QCoro::Task<bool> DeepSearch::SortLinks(const SearchQuery &query)
         m_view.SetProgress({2, Phases, r, count});
         Want(Prefetcher::GatheredPages, m_pages, r, ScanRead);
         const QString page = m_pages.at(r).address;
-        m_view.SetStatusText(QStringLiteral("Searching ") + page);
+        m_view.SetStatusText(RunSentences::Searching(page));
         const auto read = co_await Load(page, ScanRead);
         if (!read)
             co_return false;

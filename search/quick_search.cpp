@@ -13,6 +13,7 @@
 #include "search/reading_choice.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
+#include "sentences/run_sentences.h"
 
 #include <QUrl>
 
@@ -230,7 +231,7 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
     if (!IsSearched(sites, row))
         co_return RowEnd::Finished;
 
-    m_view.SetStatusText(QStringLiteral("Searching ") + address);
+    m_view.SetStatusText(RunSentences::Searching(address));
     const PageRead page = co_await ReadDocument(m_firstLevel, m_record, address, Browser::Read::Links, m_run,
                                                 Interrupts::StopOrNext, [&] { WantRowsAfter(sites, row); });
     if (page.end != WaitEnd::Complete)
@@ -271,7 +272,7 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
 QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchSecondLevel(const SearchQuery &query, QString rowAddress,
                                                                 QString address)
 {
-    m_view.SetStatusText(QStringLiteral("Searching ") + rowAddress + QStringLiteral("->") + address);
+    m_view.SetStatusText(RunSentences::SearchingLink(rowAddress, address));
     const PageRead page =
         co_await ReadDocument(m_secondLevel, m_record, address, Browser::Read::Links, m_run, Interrupts::StopOrNext);
     if (page.end != WaitEnd::Complete)

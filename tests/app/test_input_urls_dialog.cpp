@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "config/settings_store.h"
 #include "config/site_table.h"
+#include "engine/settings.h"
 #include "tests/support/child.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_stores.h"
@@ -196,7 +197,8 @@ private Q_SLOTS:
     void layout()
     {
         const SettingsStore store(NewPath());
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         QCOMPARE(form.windowTitle(), QStringLiteral("Input URLs"));
         QCOMPARE(Child<QLabel>(form, "searchHeading")->text(), QStringLiteral("(search)"));
         QCOMPARE(Child<QLabel>(form, "urlHeading")->text(), QStringLiteral("(input URL)"));
@@ -224,7 +226,8 @@ private Q_SLOTS:
     void centredOnEveryShowing()
     {
         const SettingsStore store(NewPath());
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         for (int showing = 0; showing < 2; ++showing) {
             Show(form);
             const QPoint centre = form.screen()->geometry().center();
@@ -258,7 +261,8 @@ private Q_SLOTS:
         const SettingsStore store(path);
         const QString address = QStringLiteral("http://site%1.example/").arg(row);
         {
-            InputUrlsDialog form(store);
+            Settings formSettings(store);
+            InputUrlsDialog form(formSettings);
             Show(form);
             UrlEdit(form, row)->setText(address);
             Search(form, row)->setChecked(search);
@@ -275,7 +279,8 @@ private Q_SLOTS:
         }
         QCOMPARE(FileValues(path), expected);
 
-        InputUrlsDialog reopened(store);
+        Settings reopenedSettings(store);
+        InputUrlsDialog reopened(reopenedSettings);
         Show(reopened);
         for (int n = 1; n <= SiteRowCount; ++n) {
             QCOMPARE(UrlEdit(reopened, n)->text(), expected[Url(n)]);
@@ -288,7 +293,8 @@ private Q_SLOTS:
     {
         const QString path = NewPath();
         const SettingsStore store(path);
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Show(form);
         for (int n = 1; n <= SiteRowCount; ++n) {
             QVERIFY(UrlEdit(form, n)->text().isEmpty());
@@ -327,7 +333,8 @@ private Q_SLOTS:
         QFETCH(bool, typed);
         const QString path = NewPath();
         const SettingsStore store(path);
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Show(form);
         UrlEdit(form, 7)->setFocus();
         if (typed)
@@ -357,7 +364,8 @@ private Q_SLOTS:
         store.WriteString(Menu(2), QStringLiteral("*"));
         const Values before = FileValues(path);
 
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Show(form);
         UrlEdit(form, 2)->setText(QStringLiteral("http://abandoned.example/"));
         Search(form, 2)->setChecked(false);
@@ -393,7 +401,8 @@ private Q_SLOTS:
         QFETCH(int, key);
         const QString path = NewPath();
         const SettingsStore store(path);
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Show(form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
         UrlEdit(form, 1)->setText(QStringLiteral("http://typed.example/"));
@@ -407,7 +416,8 @@ private Q_SLOTS:
     void tabOrder()
     {
         const SettingsStore store(NewPath());
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Show(form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), UrlEdit(form, 1));
@@ -452,7 +462,8 @@ private Q_SLOTS:
         const QByteArray content = TableFile(raw);
         WriteFile(path, content);
         const SettingsStore store(path);
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Reports reports;
         Show(form);
 
@@ -507,7 +518,8 @@ private Q_SLOTS:
         const QString path = NewPath();
         WriteFile(path, TableFile(raw));
         const SettingsStore store(path);
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Reports reports;
         Show(form);
         const int n = changed.mid(changed.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
@@ -542,7 +554,8 @@ private Q_SLOTS:
                                   "geometry=@ByteArray(xyz)\n";
         WriteFile(path, before);
         const SettingsStore store(path);
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Show(form);
         QCOMPARE(UrlEdit(form, 1)->text(), QStringLiteral("http://a.example/"));
         QCOMPARE(UrlEdit(form, 2)->text(), QStringLiteral("http://b.example/"));
@@ -569,7 +582,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path)); // a directory where the file should be
         Reports reports;
         const SettingsStore store(path);
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Show(form);
         UrlEdit(form, 1)->setText(QStringLiteral("http://a.example/"));
         Click(form, "okButton");
@@ -614,7 +628,8 @@ private Q_SLOTS:
         SettingsStore(replay).WriteStrings(typed);
         const qint64 limit = roomForPart ? QFileInfo(replay).size() - 1 : content.size();
 
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Show(form);
         for (const auto &[name, value] : typed) {
             const int n = name.mid(name.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
@@ -653,7 +668,8 @@ private Q_SLOTS:
         WriteFile(path, content);
         const QDateTime modified = QFileInfo(path).lastModified();
         const SettingsStore store(path);
-        InputUrlsDialog form(store);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
         Reports reports;
         Show(form);
         QTRY_COMPARE(reports.Messages().size(), 1);
@@ -724,7 +740,7 @@ private Q_SLOTS:
         store.WriteString(Url(1), QStringLiteral("http://old.example/"));
         TestSession session(store.Location());
         MainWindow main(*session);
-        InputUrlsDialog dialog(session->Store(), &main);
+        InputUrlsDialog dialog(session->UserSettings(), &main);
         main.SetDialogs(nullptr, &dialog);
         auto *deep = Child<QComboBox>(main, "deepSiteBox");
         QCOMPARE(deep->count(), 1);
@@ -768,7 +784,7 @@ private Q_SLOTS:
         store.WriteString(Url(2), QStringLiteral("http://b.example/"));
         TestSession session(store.Location());
         MainWindow main(*session);
-        InputUrlsDialog dialog(session->Store(), &main);
+        InputUrlsDialog dialog(session->UserSettings(), &main);
         main.SetDialogs(nullptr, &dialog);
         auto *deep = Child<QComboBox>(main, "deepSiteBox");
         deep->setCurrentIndex(1);

@@ -309,7 +309,7 @@ private Q_SLOTS:
         TestSession session;
         MainWindow form(*session);
         AboutDialog about(&form);
-        InputUrlsDialog inputUrls(session->Store(), &form);
+        InputUrlsDialog inputUrls(session->UserSettings(), &form);
         QDialog *shown = dialog == QLatin1String("About") ? static_cast<QDialog *>(&about) : &inputUrls;
         QVERIFY(ShowActive(form));
         WindowHelper helper;

@@ -152,10 +152,10 @@ private Q_SLOTS:
         QTest::newRow("a phrase") << QStringList{"search", "apple pie"} << Command::Search << "apple pie";
         QTest::newRow("options after the keywords")
             << QStringList{"search", "apple", "--format", "json", "--new-only"} << Command::Search << "apple";
-        QTest::newRow("three keywords") << QStringList{"search", "a", "b", "c"} << Command::Error << "At most two";
+        // The keyword rule reads them when the search starts, as the window's.
+        QTest::newRow("three keywords") << QStringList{"search", "a", "b", "c"} << Command::Search << "a, b, c";
         QTest::newRow("no keyword") << QStringList{"search", "--and"} << Command::Error << "No keyword";
-        QTest::newRow("and with one keyword")
-            << QStringList{"search", "--and", "apple"} << Command::Error << "--and needs two";
+        QTest::newRow("and with one keyword") << QStringList{"search", "--and", "apple"} << Command::Search << "apple";
         QTest::newRow("unknown option") << QStringList{"search", "--bogus", "apple"} << Command::Error << "bogus";
         QTest::newRow("unknown format") << QStringList{"search", "--format", "xml", "apple"} << Command::Error << "xml";
         QTest::newRow("deep without a site")
@@ -222,6 +222,12 @@ private Q_SLOTS:
         QTest::newRow("deep search") << QStringList{} << QStringList{"search", "--deep", "SITE", "pears"} << 0 << 1
                                      << QString();
         QTest::newRow("none") << QStringList{} << QStringList{"search", "zebra"} << 1 << 0 << QString();
+        // The window's keyword rule, said on standard error.
+        QTest::newRow("a third keyword is ignored")
+            << QStringList{} << QStringList{"search", "--and", "apple", "pie", "zebra"} << 0 << 1
+            << "ignored: \u201czebra\u201d";
+        QTest::newRow("AND with one keyword searches for it")
+            << QStringList{} << QStringList{"search", "--and", "apple"} << 0 << 3 << "AND needs two keywords";
         QTest::newRow("new only, first search")
             << QStringList{} << QStringList{"search", "--new-only", "apple"} << 0 << 3 << QString();
         QTest::newRow("new only, nothing new")

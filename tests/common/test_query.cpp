@@ -51,11 +51,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("OR") << "OR" << "apple, pie" << "OR";
-        QTest::newRow("AND with two") << "AND" << "apple, pie" << "AND";
-        QTest::newRow("AND with one") << "AND" << "apple" << "OR";
-        QTest::newRow("AND with only the second") << "AND" << ",pie" << "OR";
-        QTest::newRow("AND with a blank second") << "AND" << "apple, \t" << "OR";
+        QTest::addColumn<QStringList>("ignored");
+        QTest::addColumn<bool>("andDropped");
+        QTest::newRow("OR") << "OR" << "apple, pie" << "OR" << QStringList() << false;
+        QTest::newRow("AND with two") << "AND" << "apple, pie" << "AND" << QStringList() << false;
+        QTest::newRow("AND with one") << "AND" << "apple" << "OR" << QStringList() << true;
+        QTest::newRow("AND with only the second") << "AND" << ",pie" << "OR" << QStringList() << true;
+        QTest::newRow("AND with a blank second") << "AND" << "apple, \t" << "OR" << QStringList() << true;
+        QTest::newRow("AND with no keyword") << "AND" << " , " << "OR" << QStringList() << false;
+        QTest::newRow("a third keyword") << "OR" << "apple, pie, tart" << "OR" << QStringList{"tart"} << false;
+        QTest::newRow("blank fields after the second") << "AND" << "a,b,, c ,\t" << "AND" << QStringList{"c"} << false;
+        QTest::newRow("a third with one keyword") << "AND" << "apple,,tart" << "OR" << QStringList{"tart"} << true;
     }
     // clang-format on
 
@@ -64,9 +70,15 @@ private Q_SLOTS:
         QFETCH(QString, choice);
         QFETCH(QString, text);
         QFETCH(QString, expected);
+        QFETCH(QStringList, ignored);
+        QFETCH(bool, andDropped);
         const auto combinator = CombinatorNamed(choice);
         QVERIFY(combinator);
+        const KeywordReading reading = ReadKeywords(text, *combinator);
+        QCOMPARE(reading.ignored, ignored);
+        QCOMPARE(reading.andDropped, andDropped);
         const SearchQuery query = ParseQuery(text, *combinator);
+        QCOMPARE(query, reading.query);
         QCOMPARE(CombinatorName(query.combinator), expected);
         QCOMPARE(query.keyword1, SplitKeywords(text).keyword1);
         QCOMPARE(query.keyword2, SplitKeywords(text).keyword2);

@@ -1,6 +1,9 @@
 #include "tests/support/test_session.h"
+#include "engine/run_feed.h"
 #include "engine/search_controller.h"
+#include "engine/search_request.h"
 #include "engine/session.h"
+#include "engine/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +105,102 @@ private Q_SLOTS:
         QCOMPARE(controller.StatusText(), QStringLiteral("Done."));
     }
 
+    // Every search goes through one door with one keyword rule, and its reports reach the
+    // listeners of its kind alone: a watch's rows never reach the user's list.
+    void oneDoorForEverySearch_data()
+    {
+        QTest::addColumn<QString>("keywords");
+        QTest::addColumn<bool>("conjunction");
+        QTest::addColumn<QString>("watch"); // who starts it: empty for the user
+        QTest::addColumn<int>("listed");
+
+        QTest::newRow("one keyword") << "apple" << false << "" << 2;
+        QTest::newRow("both keywords") << "apple, pear" << true << "" << 1;
+        QTest::newRow("either keyword") << "apple, pear" << false << "" << 3;
+        QTest::newRow("a third keyword is ignored") << "apple, pear, zebra" << true << "" << 1;
+        QTest::newRow("AND with one keyword searches for it") << "apple" << true << "" << 2;
+        QTest::newRow("only the first two fields count") << "zebra, , apple" << false << "" << 0;
+        QTest::newRow("a watch's run") << "apple, pear, zebra" << true << "fruit" << 1;
+    }
+
+    void oneDoorForEverySearch()
+    {
+        QFETCH(QString, keywords);
+        QFETCH(bool, conjunction);
+        QFETCH(QString, watch);
+        QFETCH(int, listed);
+        const QString path = m_dir.filePath(QStringLiteral("door-%1/Quorlin.conf").arg(QTest::currentDataTag()));
+        WriteFile(path, "[General]\nURL1=http://a.example/\nMenu1=*\n");
+        TestSession session(path);
+        session.First().AddPage(QStringLiteral("http://a.example/"),
+                                {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")},
+                                 {QStringLiteral("http://a.example/2"), QStringLiteral("pear two")},
+                                 {QStringLiteral("http://a.example/3"), QStringLiteral("Apple and pear")}});
+        QSignalSpy userRows(&session->UserRuns(), &RunFeed::resultAdded);
+        QSignalSpy watchRows(&session->WatchRuns(), &RunFeed::resultAdded);
+        QSignalSpy userEnds(&session->UserRuns(), &RunFeed::finished);
+        QSignalSpy watchEnds(&session->WatchRuns(), &RunFeed::finished);
+        const SearchRequest request{keywords, conjunction ? Combinator::And : Combinator::Or, {}, {watch}};
+        QCOMPARE(session->Start(request), SearchController::Start::Started);
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        QSignalSpy &rows = watch.isEmpty() ? userRows : watchRows;
+        QCOMPARE(rows.size(), listed);
+        QCOMPARE((watch.isEmpty() ? watchRows : userRows).size(), 0);
+        QCOMPARE((watch.isEmpty() ? userEnds : watchEnds).size(), 1);
+        QCOMPARE((watch.isEmpty() ? watchEnds : userEnds).size(), 0);
+    }
+
+    // A deep search's site is a forum by its row, written as the row holds it or trimmed.
+    void forumByItsRow_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<bool>("forum");
+        QTest::newRow("the forum's row") << "http://f.example/" << true;
+        QTest::newRow("blanks around it") << "  http://f.example/ " << true;
+        QTest::newRow("a plain site") << "http://a.example/" << false;
+        QTest::newRow("not in the table") << "http://z.example/" << false;
+        QTest::newRow("nothing") << "" << false;
+    }
+
+    void forumByItsRow()
+    {
+        QFETCH(QString, site);
+        QFETCH(bool, forum);
+        const QString path = m_dir.filePath(QStringLiteral("forum-%1/Quorlin.conf").arg(QTest::currentDataTag()));
+        WriteFile(path, "[General]\nURL1=http://a.example/\nURL2= http://f.example/\nMenu2=*\nForum2=*\n");
+        TestSession session(path);
+        QCOMPARE(session->IsForum(site), forum);
+    }
+
+    // A switch is on by default and when unreadable; a change is kept, and said once.
+    void switchesAreKeptAndSaid_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("keep logins") << int(Settings::Switch::KeepLogins) << "KeepLogins";
+        QTest::newRow("block ads") << int(Settings::Switch::BlockAds) << "BlockAds";
+        QTest::newRow("read documents") << int(Settings::Switch::ReadDocuments) << "ReadDocuments";
+    }
+
+    void switchesAreKeptAndSaid()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, name);
+        const auto key = Settings::Switch(which);
+        const QString path = m_dir.filePath(QStringLiteral("switch-%1/Quorlin.conf").arg(QTest::currentDataTag()));
+        TestSession session(path);
+        Settings &settings = session->UserSettings();
+        QVERIFY(settings.IsOn(key));
+        QSignalSpy changed(&settings, &Settings::changed);
+        settings.SetOn(key, false);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!settings.IsOn(key));
+        TestSession again(path);
+        QVERIFY(!again->UserSettings().IsOn(key));
+        WriteFile(path, "[Browser]\n" + name.toUtf8() + "=@ByteArray(abc)\n");
+        QVERIFY(again->UserSettings().IsOn(key)); // unreadable: on
+    }
+
     // The last query is kept in a group of its own, as stores already hold it, for the next start.
     void lastQueryComesBack_data()
     {
@@ -121,13 +220,13 @@ private Q_SLOTS:
         const Combinator choice = conjunction ? Combinator::And : Combinator::Or;
         {
             TestSession session(path);
-            QCOMPARE(session->LastQuery().keywords, QString());
-            QCOMPARE(session->LastQuery().choice, Combinator::Or);
-            session->RememberQuery({keywords, choice});
+            QCOMPARE(session->UserSettings().LastQuery().keywords, QString());
+            QCOMPARE(session->UserSettings().LastQuery().choice, Combinator::Or);
+            session->UserSettings().RememberQuery({keywords, choice});
         }
         TestSession again(path);
-        QCOMPARE(again->LastQuery().keywords, keywords);
-        QCOMPARE(again->LastQuery().choice, choice);
+        QCOMPARE(again->UserSettings().LastQuery().keywords, keywords);
+        QCOMPARE(again->UserSettings().LastQuery().choice, choice);
         QSettings file(path, QSettings::IniFormat);
         QCOMPARE(file.value(QStringLiteral("LastQuery/Keywords")).toString(), keywords);
         QCOMPARE(file.value(QStringLiteral("LastQuery/Combinator")).toString(), conjunction ? "AND" : "OR");

@@ -335,7 +335,7 @@ private Q_SLOTS:
         Session session(store, std::make_unique<HiddenBrowsers>(profile, 6, SoakLimits()), HistoryPath());
         session.ReloadSites();
         SoakClock clock;
-        Watcher watcher(session, clock);
+        Watcher watcher(session.ForWatcher(), clock);
 
         int runs = 0;
         QHash<QString, qint64> began;

@@ -1,6 +1,6 @@
 #include "engine/search_controller.h"
 #include "engine/session.h"
-#include "engine/watch_news.h"
+#include "engine/watch_notices.h"
 #include "engine/watcher.h"
 #include "history/history_thread.h"
 #include "tests/support/history_file.h"
@@ -112,7 +112,7 @@ private Q_SLOTS:
     void dueWatchesRunOneAfterAnother()
     {
         auto session = NewSession({MakeWatch("a", "apple"), MakeWatch("b", "pear", 30min), MakeWatch("c", "plum")});
-        Watcher watcher(**session, m_clock);
+        Watcher watcher((*session)->ForWatcher(), m_clock);
         Journal journal(watcher);
         watcher.StartSchedule();
         QVERIFY(WaitForEnds(watcher, journal, 3));
@@ -148,7 +148,7 @@ private Q_SLOTS:
     {
         QFETCH(int, jumpMinutes);
         auto session = NewSession({MakeWatch("a", "apple")});
-        Watcher watcher(**session, m_clock);
+        Watcher watcher((*session)->ForWatcher(), m_clock);
         Journal journal(watcher);
         watcher.StartSchedule();
         QVERIFY(WaitForEnds(watcher, journal, 1));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         session->First().Hang(Site);
         SearchController &controller = (*session)->Controller();
         QCOMPARE(controller.StartQuickSearch(ParseQuery("pear", Combinator::Or)), SearchController::Start::Started);
-        Watcher watcher(**session, m_clock);
+        Watcher watcher((*session)->ForWatcher(), m_clock);
         Journal journal(watcher);
         watcher.StartSchedule();
         QVERIFY(NothingStarts(watcher));
@@ -184,7 +184,7 @@ private Q_SLOTS:
     void pauseHoldsTheScheduleNotRunNow()
     {
         auto session = NewSession({MakeWatch("a", "apple"), MakeWatch("b", "pear")});
-        Watcher watcher(**session, m_clock);
+        Watcher watcher((*session)->ForWatcher(), m_clock);
         QCOMPARE(watcher.SetPaused(true), QString());
         Journal journal(watcher);
         watcher.StartSchedule();
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(NothingStarts(watcher));
         QCOMPARE(journal.lines, (QStringList{"start b", "end b"}));
         // Another watcher on the same store sees the pause.
-        Watcher other(**session, m_clock);
+        Watcher other((*session)->ForWatcher(), m_clock);
         QVERIFY(other.Paused());
         QCOMPARE(watcher.SetPaused(false), QString());
         QVERIFY(WaitForEnds(watcher, journal, 2));
@@ -207,7 +207,7 @@ private Q_SLOTS:
     {
         // Hand-edited: a watch without a keyword cannot start.
         auto session = NewSession({MakeWatch("broken", "  "), MakeWatch("a", "apple")});
-        Watcher watcher(**session, m_clock);
+        Watcher watcher((*session)->ForWatcher(), m_clock);
         Journal journal(watcher);
         watcher.StartSchedule();
         QVERIFY(WaitForEnds(watcher, journal, 2));
@@ -248,7 +248,7 @@ private Q_SLOTS:
         session->First().Unreachable(other);
         if (bothDown)
             session->First().Unreachable(Site);
-        Watcher watcher(**session, m_clock);
+        Watcher watcher((*session)->ForWatcher(), m_clock);
         Journal journal(watcher);
         watcher.RunAllNow();
         QVERIFY(WaitForEnds(watcher, journal, 1));
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(WaitForRunEnd(controller));
         QCOMPARE(controller.NewResultCount(), 1);
 
-        Watcher watcher(**session, m_clock);
+        Watcher watcher((*session)->ForWatcher(), m_clock);
         Journal journal(watcher);
         watcher.RunAllNow();
         QVERIFY(WaitForEnds(watcher, journal, 1));
@@ -302,7 +302,7 @@ private Q_SLOTS:
 
         HistoryFile other((*session)->History().Path());
         QTRY_VERIFY(other.Lock()); // once the first run's write is done
-        Watcher watcher(**session, m_clock);
+        Watcher watcher((*session)->ForWatcher(), m_clock);
         Journal journal(watcher);
         watcher.RunAllNow();
         QTRY_COMPARE(controller.ResultCount(), 2);
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QFETCH(int, minutes);
         QFETCH(QString, problem);
         auto session = NewSession({MakeWatch("a", "apple")});
-        Watcher watcher(**session, m_clock);
+        Watcher watcher((*session)->ForWatcher(), m_clock);
         QCOMPARE(watcher.Add(MakeWatch(name, keywords, std::chrono::minutes(minutes))), problem);
         QCOMPARE(WatchStore((*session)->Store()).Load().size(), problem.isEmpty() ? 2 : 1);
     }

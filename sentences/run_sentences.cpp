@@ -1,0 +1,151 @@
+#include "sentences/run_sentences.h"
+
+namespace quorlin {
+
+QString RunSentences::Searching(const QString &address)
+{
+    return tr("Searching ") + address;
+}
+
+QString RunSentences::SearchingLink(const QString &row, const QString &address)
+{
+    return tr("Searching ") + row + QStringLiteral("->") + address;
+}
+
+QString RunSentences::Done()
+{
+    return tr("Done.");
+}
+
+QString RunSentences::PageEnded(const QString &address, PageBound bound)
+{
+    return tr("Ended %1: %2").arg(address, PageEndReason(bound));
+}
+
+QString RunSentences::PageEndReason(PageBound bound)
+{
+    switch (bound) {
+    case PageBound::Busy:
+        return tr("it was still busy when its time ran out");
+    case PageBound::DocumentSize:
+        return tr("its document was too large to read");
+    case PageBound::PageMemory:
+        return tr("it took too much memory");
+    case PageBound::SharedMemory:
+        return tr("the pages together took too much memory and it was the largest");
+    case PageBound::ReadTime:
+        return tr("it did not answer a read in time");
+    case PageBound::None:
+    case PageBound::Grace:
+    case PageBound::Cap:
+        break;
+    }
+    return {};
+}
+
+QString RunSentences::WatchStatus(const QString &watch, const QString &status)
+{
+    return tr("Watch \u201c%1\u201d: %2").arg(watch, status);
+}
+
+QString RunSentences::NewOf(qsizetype fresh, qsizetype listed)
+{
+    return tr("%1 new of %2").arg(fresh).arg(listed);
+}
+
+QString RunSentences::RunGoing()
+{
+    return tr("A search is running; it must end or be stopped before another starts.");
+}
+
+QString RunSentences::NoKeyword()
+{
+    return tr("There is no keyword to search for.");
+}
+
+QString RunSentences::NoSite()
+{
+    return tr("There is no site to search.");
+}
+
+QString RunSentences::Closing()
+{
+    return tr("Quorlin is closing.");
+}
+
+QString RunSentences::KeywordsIgnored(const QStringList &ignored)
+{
+    QStringList quoted;
+    for (const QString &keyword : ignored)
+        quoted << QStringLiteral("\u201c%1\u201d").arg(keyword);
+    return tr("A search looks for one keyword or two; ignored: %1.").arg(quoted.join(QStringLiteral(", ")));
+}
+
+QString RunSentences::AndWithOneKeyword(const QString &keyword)
+{
+    return tr("AND needs two keywords; searching for \u201c%1\u201d alone.").arg(keyword);
+}
+
+QString RunSentences::SomeSitesUnloaded(qsizetype unloaded, qsizetype read)
+{
+    return tr("%1 of %2 sites could not be loaded.").arg(unloaded).arg(read);
+}
+
+QString RunSentences::SiteUnloaded(const QString &address)
+{
+    return tr("%1 could not be loaded.").arg(address);
+}
+
+QString RunSentences::NoSiteLoaded(qsizetype read)
+{
+    return tr("None of the %1 sites could be loaded.").arg(read);
+}
+
+QString RunSentences::NoWatchNamed(const QString &name)
+{
+    return tr("There is no watch named \"%1\".").arg(name.trimmed());
+}
+
+QString RunSentences::NameTaken(const QString &name)
+{
+    return tr("There is already a watch named \"%1\".").arg(name.trimmed());
+}
+
+QString RunSentences::WatchEndLine(const Watch &watch)
+{
+    switch (watch.lastEnd) {
+    case Watch::End::Never:
+        return tr("never run");
+    case Watch::End::Done:
+        return NewOf(watch.lastNew, watch.lastFound)
+               + (watch.lastError.isEmpty() ? QString() : QStringLiteral("; ") + watch.lastError);
+    case Watch::End::Stopped:
+        return tr("stopped, %1").arg(NewOf(watch.lastNew, watch.lastFound));
+    case Watch::End::Failed:
+        return tr("failed: %1").arg(watch.lastError);
+    }
+    return {};
+}
+
+QString RunSentences::WatchResult(const Watch &watch)
+{
+    switch (watch.lastEnd) {
+    case Watch::End::Never:
+        return QStringLiteral("\u2014");
+    case Watch::End::Done:
+        return tr("Done, %1 found").arg(watch.lastFound)
+               + (watch.lastError.isEmpty() ? QString() : QStringLiteral("; ") + watch.lastError);
+    case Watch::End::Stopped:
+        return tr("Stopped");
+    case Watch::End::Failed:
+        return tr("Failed: %1").arg(watch.lastError);
+    }
+    return {};
+}
+
+QString RunSentences::NewsSummary(int fresh, const QString &watch)
+{
+    return tr("%1 new for %2").arg(fresh).arg(watch);
+}
+
+} // namespace quorlin
