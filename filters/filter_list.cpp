@@ -1,6 +1,7 @@
 #include "filters/filter_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace quorlin {
@@ -166,6 +167,211 @@ void CollectTokens(const char *p, qsizetype n, bool startBounded, bool endBounde
     });
 }
 
+// Calls visit(line) for each line of text that is not blank, trimmed of white space.
+template <typename Visit>
+void ForEachLine(const QByteArray &text, Visit &&visit)
+{
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf('\n', from);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = QByteArrayView(text).sliced(from, end - from).trimmed();
+        from = end + 1;
+        if (!line.isEmpty())
+            visit(line);
+    }
+}
+
+// A rule after its "@@", split at its last "$" into pattern and options.
+struct RuleParts
+{
+    QByteArrayView body;
+    QByteArrayView pattern;
+    QByteArrayView options;
+};
+
+RuleParts SplitRule(QByteArrayView body)
+{
+    const qsizetype dollar = body.lastIndexOf('$');
+    if (dollar < 0)
+        return {body, body, {}};
+    return {body, body.first(dollar), body.sliced(dollar + 1)};
+}
+
+struct RuleOptions
+{
+    std::uint16_t positive = 0; // kinds named
+    std::uint16_t negative = 0; // kinds named with "~"
+    std::int8_t party = 0;      // 1: third party only, -1: first party only
+    bool matchCase = false;
+    bool popup = false;
+    bool cosmetic = false;
+    bool badfilter = false;
+    bool unsupported = false;
+    bool malformed = false;
+    std::vector<std::pair<QByteArray, bool>> domains; // name, excluded
+
+    std::uint16_t Kinds() const { return std::uint16_t((positive ? positive : kDefaultKinds) & ~negative); }
+};
+
+// The entries of a domain= (or from=) list, "|"-separated, "~" for an exclusion.
+void AddDomains(QByteArrayView list, RuleOptions &options)
+{
+    for (QByteArray entry : list.toByteArray().toLower().split('|')) {
+        const bool exclude = entry.startsWith('~');
+        if (exclude)
+            entry.remove(0, 1);
+        if (entry.isEmpty())
+            options.malformed = true;
+        else if (entry.endsWith(".*"))
+            options.unsupported = true; // "any top-level domain": not worth guessing
+        options.domains.emplace_back(entry, exclude);
+    }
+}
+
+void ApplyOption(QByteArrayView option, RuleOptions &options)
+{
+    const bool negated = option.startsWith('~');
+    if (negated)
+        option = option.sliced(1);
+    const qsizetype eq = option.indexOf('=');
+    const QByteArray name = option.first(eq < 0 ? option.size() : eq).toByteArray().toLower();
+    const int kind = KindOption(name);
+    if (kind >= 0) {
+        (negated ? options.negative : options.positive) |= std::uint16_t(1u << kind);
+    } else if (name == "third-party" || name == "3p") {
+        options.party = negated ? -1 : 1;
+    } else if (name == "first-party" || name == "1p") {
+        options.party = negated ? 1 : -1;
+    } else if ((name == "domain" || name == "from") && eq >= 0 && !negated) {
+        AddDomains(option.sliced(eq + 1), options);
+    } else if (name == "match-case") {
+        options.matchCase = !negated;
+    } else if (name == "important") {
+        // Important rules would override exceptions; here exceptions still win, so the
+        // rule never blocks more than a plain one would.
+    } else if (name == "all" && !negated) {
+        options.positive |= kAllKinds;
+    } else if (name == "popup") {
+        options.popup = !negated;
+    } else if (IsCosmeticOption(name)) {
+        options.cosmetic = true;
+    } else if (name == "badfilter" && !negated) {
+        options.badfilter = true;
+    } else {
+        options.unsupported = true; // redirect=, csp=, removeparam=, genericblock, ...
+    }
+}
+
+RuleOptions ParseOptions(QByteArrayView text)
+{
+    RuleOptions options;
+    for (QByteArrayView option : QByteArray::fromRawData(text.data(), text.size()).split(',')) {
+        option = option.trimmed();
+        if (!option.isEmpty())
+            ApplyOption(option, options);
+    }
+    return options;
+}
+
+// Why the options alone rule a line out, if they do; the first reason found is the one counted.
+std::optional<FilterSkip> OptionsSkip(const RuleOptions &options)
+{
+    if (options.cosmetic)
+        return FilterSkip::Cosmetic;
+    if (options.unsupported)
+        return FilterSkip::UnsupportedOption;
+    if (options.badfilter)
+        return FilterSkip::Cancelled;
+    if (options.popup && options.positive == 0)
+        return FilterSkip::PopupOnly;
+    return std::nullopt;
+}
+
+// The hash a $badfilter line gives the line it cancels: itself without the option.
+std::uint64_t CancelledLineHash(QByteArrayView line)
+{
+    QByteArray target = line.toByteArray();
+    target.replace(",badfilter", "").replace("badfilter,", "").replace("$badfilter", "");
+    return Hash(target.constData(), target.size());
+}
+
+// A pattern as matched: anchors taken off into flags, "*" runs collapsed, no "*" at either end.
+struct Pattern
+{
+    QByteArray text;
+    bool hostAnchor = false;
+    bool startAnchor = false;
+    bool endAnchor = false;
+};
+
+Pattern StripAnchors(QByteArrayView written)
+{
+    Pattern pattern{written.toByteArray()};
+    if (pattern.text.startsWith("||")) {
+        pattern.hostAnchor = true;
+        pattern.text.remove(0, 2);
+    } else if (pattern.text.startsWith('|')) {
+        pattern.startAnchor = true;
+        pattern.text.remove(0, 1);
+    }
+    if (pattern.text.endsWith('|')) {
+        pattern.endAnchor = true;
+        pattern.text.chop(1);
+    }
+    return pattern;
+}
+
+// "**" is "*"; a "*" at either end leaves that end unanchored and is then redundant.
+void DropOuterWildcards(Pattern &pattern)
+{
+    while (pattern.text.contains("**"))
+        pattern.text.replace("**", "*");
+    if (pattern.text.startsWith('*')) {
+        pattern.startAnchor = pattern.hostAnchor = false;
+        pattern.text.remove(0, 1);
+    }
+    if (pattern.text.endsWith('*')) {
+        pattern.endAnchor = false;
+        pattern.text.chop(1);
+    }
+}
+
+Pattern NormalisePattern(QByteArrayView written, bool matchCase)
+{
+    Pattern pattern = StripAnchors(written);
+    DropOuterWildcards(pattern);
+    if (!matchCase)
+        pattern.text = pattern.text.toLower();
+    return pattern;
+}
+
+// No kind left to block, a bad domain= list, or a rule that matches every address anywhere: a
+// mistake, not a filter.
+bool IsMalformed(const RuleOptions &options, const Pattern &pattern)
+{
+    return options.Kinds() == 0 || options.malformed
+           || (pattern.text.isEmpty() && options.domains.empty() && options.party == 0);
+}
+
+// The hash of the host a "||" pattern names, when the pattern spells it out whole.
+std::optional<std::uint64_t> HostKey(const Pattern &pattern)
+{
+    if (!pattern.hostAnchor)
+        return std::nullopt;
+    const QByteArray &pat = pattern.text;
+    qsizetype n = 0;
+    while (n < pat.size() && IsHostChar(pat[n]))
+        ++n;
+    if (n == 0 || n == pat.size() || (pat[n] != '^' && pat[n] != '/'))
+        return std::nullopt;
+    const QByteArray host = pat.first(n).toLower();
+    return Hash(host.constData(), host.size());
+}
+
+using IndexEntries = std::vector<std::pair<std::uint64_t, std::uint32_t>>; // key, rule number
+
 } // namespace
 
 struct FilterList::Parsed
@@ -176,6 +382,197 @@ struct FilterList::Parsed
     bool hasHostKey = false;
     std::vector<std::uint64_t> tokens; // runs that are whole tokens of any address the rule matches
 };
+
+// The working state of one Parse: rules are read line by line, then filed in the list's indexes
+// once all are known, since $badfilter may name a rule before or after it.
+class FilterList::Parser
+{
+public:
+    explicit Parser(FilterList &list)
+        : list_(list)
+    {
+    }
+
+    void ReadList(const QByteArray &text);
+    void BuildIndexes();
+
+private:
+    // Index entries not yet sorted into buckets.
+    struct PendingIndex
+    {
+        IndexEntries byHost;
+        IndexEntries byToken;
+    };
+
+    std::optional<FilterSkip> ReadLine(QByteArrayView line);
+    Parsed MakeRule(QByteArrayView line, bool exception, const RuleOptions &options, const Pattern &pattern);
+    void StoreStrings(Rule &rule, QByteArrayView line, const Pattern &pattern, const RuleOptions &options);
+    std::uint32_t Intern(QByteArrayView text);
+    bool IsCancelled(const Rule &rule) const;
+    std::unordered_map<std::uint64_t, int> CountTokens() const;
+    void FileRule(const Parsed &p, const std::unordered_map<std::uint64_t, int> &tokenCounts);
+    static void FillBuckets(IndexEntries &entries, std::unordered_map<std::uint64_t, Bucket> &map,
+                            std::vector<std::uint32_t> &rules);
+    static void FillIndex(PendingIndex &pending, Index &index);
+    void Skip(FilterSkip reason) { ++list_.stats_.skipped[static_cast<int>(reason)]; }
+
+    FilterList &list_;
+    std::vector<Parsed> parsed_;
+    // Lines named by $badfilter, by hash: a collision could only turn a rule off, never block more.
+    std::unordered_set<std::uint64_t> cancelled_;
+    PendingIndex blocks_;
+    PendingIndex exceptions_;
+};
+
+void FilterList::Parser::ReadList(const QByteArray &text)
+{
+    ForEachLine(text, [this](QByteArrayView line) {
+        ++list_.stats_.read;
+        if (const std::optional<FilterSkip> reason = ReadLine(line))
+            Skip(*reason);
+    });
+}
+
+// Keeps the rule a line holds, or returns why it holds none this matcher uses.
+std::optional<FilterSkip> FilterList::Parser::ReadLine(QByteArrayView line)
+{
+    if (line.startsWith('!') || line.startsWith('['))
+        return FilterSkip::Comment;
+    if (IsCosmetic(line))
+        return FilterSkip::Cosmetic;
+    const bool exception = line.startsWith("@@");
+    const RuleParts parts = SplitRule(exception ? line.sliced(2) : line);
+    if (IsRegex(parts.body) || IsRegex(parts.pattern))
+        return FilterSkip::Regex;
+    const RuleOptions options = ParseOptions(parts.options);
+    if (const std::optional<FilterSkip> reason = OptionsSkip(options)) {
+        if (*reason == FilterSkip::Cancelled)
+            cancelled_.insert(CancelledLineHash(line));
+        return reason;
+    }
+    const Pattern pattern = NormalisePattern(parts.pattern, options.matchCase);
+    if (IsMalformed(options, pattern))
+        return FilterSkip::Malformed;
+    parsed_.push_back(MakeRule(line, exception, options, pattern));
+    return std::nullopt;
+}
+
+FilterList::Parsed FilterList::Parser::MakeRule(QByteArrayView line, bool exception, const RuleOptions &options,
+                                                const Pattern &pattern)
+{
+    Parsed p;
+    p.exception = exception;
+    Rule &rule = p.rule;
+    rule.kinds = options.Kinds();
+    rule.party = options.party;
+    rule.matchCase = options.matchCase;
+    rule.hostAnchor = pattern.hostAnchor;
+    rule.startAnchor = pattern.startAnchor;
+    rule.endAnchor = pattern.endAnchor;
+    if (const std::optional<std::uint64_t> host = HostKey(pattern)) {
+        p.hostKey = *host;
+        p.hasHostKey = true;
+    } else {
+        CollectTokens(pattern.text.constData(), pattern.text.size(), rule.hostAnchor || rule.startAnchor,
+                      rule.endAnchor, p.tokens);
+    }
+    StoreStrings(rule, line, pattern, options);
+    return p;
+}
+
+// The rule refers to its pattern, its line as written and its domains by offset into the arena.
+void FilterList::Parser::StoreStrings(Rule &rule, QByteArrayView line, const Pattern &pattern,
+                                      const RuleOptions &options)
+{
+    rule.pattern = Intern(pattern.text);
+    rule.patternSize = std::uint32_t(pattern.text.size());
+    rule.text = Intern(line);
+    rule.textSize = std::uint32_t(line.size());
+    rule.domains = std::uint32_t(list_.domains_.size());
+    rule.domainCount = std::uint16_t(options.domains.size());
+    for (const auto &[name, exclude] : options.domains)
+        list_.domains_.push_back({Intern(name), std::uint32_t(name.size()), exclude});
+}
+
+// Appends text to the arena and returns its offset.
+std::uint32_t FilterList::Parser::Intern(QByteArrayView text)
+{
+    const auto offset = std::uint32_t(list_.arena_.size());
+    list_.arena_.append(text.data(), text.size());
+    return offset;
+}
+
+bool FilterList::Parser::IsCancelled(const Rule &rule) const
+{
+    return !cancelled_.empty() && cancelled_.count(Hash(list_.arena_.data() + rule.text, rule.textSize));
+}
+
+std::unordered_map<std::uint64_t, int> FilterList::Parser::CountTokens() const
+{
+    std::unordered_map<std::uint64_t, int> counts;
+    for (const Parsed &p : parsed_) {
+        for (std::uint64_t t : p.tokens)
+            ++counts[t];
+    }
+    return counts;
+}
+
+void FilterList::Parser::BuildIndexes()
+{
+    // Each rule is filed under its rarest token, so that a request meets as few rules as possible.
+    const std::unordered_map<std::uint64_t, int> tokenCounts = CountTokens();
+    list_.rules_.reserve(parsed_.size());
+    for (const Parsed &p : parsed_) {
+        if (IsCancelled(p.rule))
+            Skip(FilterSkip::Cancelled);
+        else
+            FileRule(p, tokenCounts);
+    }
+    FillIndex(blocks_, list_.blocks_);
+    FillIndex(exceptions_, list_.exceptions_);
+}
+
+// Adds a rule to the list, and to the entries for its host, its rarest token, or the generic rules.
+void FilterList::Parser::FileRule(const Parsed &p, const std::unordered_map<std::uint64_t, int> &tokenCounts)
+{
+    const auto number = std::uint32_t(list_.rules_.size());
+    list_.rules_.push_back(p.rule);
+    ++list_.stats_.used;
+    list_.stats_.exceptions += p.exception;
+    PendingIndex &pending = p.exception ? exceptions_ : blocks_;
+    if (p.hasHostKey) {
+        pending.byHost.emplace_back(p.hostKey, number);
+    } else if (!p.tokens.empty()) {
+        std::uint64_t best = p.tokens.front();
+        for (std::uint64_t t : p.tokens) {
+            if (tokenCounts.at(t) < tokenCounts.at(best))
+                best = t;
+        }
+        pending.byToken.emplace_back(best, number);
+    } else {
+        (p.exception ? list_.genericExceptions_ : list_.generic_).push_back(number);
+    }
+}
+
+void FilterList::Parser::FillIndex(PendingIndex &pending, Index &index)
+{
+    FillBuckets(pending.byHost, index.byHost, index.rules);
+    FillBuckets(pending.byToken, index.byToken, index.rules);
+}
+
+// Sorts the entries by key and gives each key a bucket: a run of rule numbers in `rules`.
+void FilterList::Parser::FillBuckets(IndexEntries &entries, std::unordered_map<std::uint64_t, Bucket> &map,
+                                     std::vector<std::uint32_t> &rules)
+{
+    std::sort(entries.begin(), entries.end());
+    for (std::size_t i = 0; i < entries.size();) {
+        Bucket bucket{std::uint32_t(rules.size()), 0};
+        const std::uint64_t key = entries[i].first;
+        for (; i < entries.size() && entries[i].first == key; ++i, ++bucket.count)
+            rules.push_back(entries[i].second);
+        map.emplace(key, bucket);
+    }
+}
 
 QString FilterStats::Summary() const
 {
@@ -220,222 +617,10 @@ QString SiteOfHost(const QString &host)
 std::shared_ptr<const FilterList> FilterList::Parse(const QList<QByteArray> &lists)
 {
     auto list = std::make_shared<FilterList>();
-    FilterStats &stats = list->stats_;
-    std::vector<Parsed> parsed;
-    // Lines named by $badfilter, by hash: a collision could only turn a rule off, never block more.
-    std::unordered_set<std::uint64_t> cancelled;
-    const auto skip = [&stats](FilterSkip reason) { ++stats.skipped[static_cast<int>(reason)]; };
-
-    for (const QByteArray &text : lists) {
-        qsizetype from = 0;
-        while (from < text.size()) {
-            qsizetype end = text.indexOf('\n', from);
-            if (end < 0)
-                end = text.size();
-            const QByteArrayView line = QByteArrayView(text).sliced(from, end - from).trimmed();
-            from = end + 1;
-            if (line.isEmpty())
-                continue;
-            ++stats.read;
-            if (line.startsWith('!') || line.startsWith('['))
-                skip(FilterSkip::Comment);
-            else if (IsCosmetic(line))
-                skip(FilterSkip::Cosmetic);
-            else {
-                Parsed p;
-                p.exception = line.startsWith("@@");
-                QByteArrayView body = p.exception ? line.sliced(2) : line;
-                if (IsRegex(body)) {
-                    skip(FilterSkip::Regex);
-                    continue;
-                }
-                QByteArrayView pattern = body;
-                QByteArrayView options;
-                const qsizetype dollar = body.lastIndexOf('$');
-                if (dollar >= 0) {
-                    pattern = body.first(dollar);
-                    options = body.sliced(dollar + 1);
-                }
-                if (IsRegex(pattern)) {
-                    skip(FilterSkip::Regex);
-                    continue;
-                }
-                std::uint16_t positive = 0, negative = 0;
-                bool popup = false, cosmetic = false, badfilter = false, unsupported = false, malformed = false;
-                std::vector<std::pair<QByteArray, bool>> domains;
-                for (QByteArrayView option : QByteArray::fromRawData(options.data(), options.size()).split(',')) {
-                    option = option.trimmed();
-                    if (option.isEmpty())
-                        continue;
-                    const bool negated = option.startsWith('~');
-                    if (negated)
-                        option = option.sliced(1);
-                    const qsizetype eq = option.indexOf('=');
-                    const QByteArray name = option.first(eq < 0 ? option.size() : eq).toByteArray().toLower();
-                    const int kind = KindOption(name);
-                    if (kind >= 0) {
-                        (negated ? negative : positive) |= std::uint16_t(1u << kind);
-                    } else if (name == "third-party" || name == "3p") {
-                        p.rule.party = negated ? -1 : 1;
-                    } else if (name == "first-party" || name == "1p") {
-                        p.rule.party = negated ? 1 : -1;
-                    } else if ((name == "domain" || name == "from") && eq >= 0 && !negated) {
-                        for (QByteArray entry : option.sliced(eq + 1).toByteArray().toLower().split('|')) {
-                            const bool exclude = entry.startsWith('~');
-                            if (exclude)
-                                entry.remove(0, 1);
-                            if (entry.isEmpty())
-                                malformed = true;
-                            else if (entry.endsWith(".*"))
-                                unsupported = true; // "any top-level domain": not worth guessing
-                            domains.emplace_back(entry, exclude);
-                        }
-                    } else if (name == "match-case") {
-                        p.rule.matchCase = !negated;
-                    } else if (name == "important") {
-                        // Important rules would override exceptions; here exceptions still win, so the
-                        // rule never blocks more than a plain one would.
-                    } else if (name == "all" && !negated) {
-                        positive |= kAllKinds;
-                    } else if (name == "popup") {
-                        popup = !negated;
-                    } else if (IsCosmeticOption(name)) {
-                        cosmetic = true;
-                    } else if (name == "badfilter" && !negated) {
-                        badfilter = true;
-                    } else {
-                        unsupported = true; // redirect=, csp=, removeparam=, genericblock, ...
-                    }
-                }
-                if (cosmetic) {
-                    skip(FilterSkip::Cosmetic);
-                    continue;
-                }
-                if (unsupported) {
-                    skip(FilterSkip::UnsupportedOption);
-                    continue;
-                }
-                if (badfilter) {
-                    QByteArray target = line.toByteArray();
-                    target.replace(",badfilter", "").replace("badfilter,", "").replace("$badfilter", "");
-                    cancelled.insert(Hash(target.constData(), target.size()));
-                    skip(FilterSkip::Cancelled);
-                    continue;
-                }
-                if (popup && positive == 0) {
-                    skip(FilterSkip::PopupOnly);
-                    continue;
-                }
-                p.rule.kinds = (positive ? positive : kDefaultKinds) & ~negative;
-
-                QByteArray pat = pattern.toByteArray();
-                if (pat.startsWith("||")) {
-                    p.rule.hostAnchor = true;
-                    pat.remove(0, 2);
-                } else if (pat.startsWith('|')) {
-                    p.rule.startAnchor = true;
-                    pat.remove(0, 1);
-                }
-                if (pat.endsWith('|')) {
-                    p.rule.endAnchor = true;
-                    pat.chop(1);
-                }
-                while (pat.contains("**"))
-                    pat.replace("**", "*");
-                if (pat.startsWith('*')) {
-                    p.rule.startAnchor = p.rule.hostAnchor = false;
-                    pat.remove(0, 1);
-                }
-                if (pat.endsWith('*')) {
-                    p.rule.endAnchor = false;
-                    pat.chop(1);
-                }
-                // A rule that matches every address anywhere is a mistake, not a filter.
-                if (p.rule.kinds == 0 || malformed || (pat.isEmpty() && domains.empty() && p.rule.party == 0)) {
-                    skip(FilterSkip::Malformed);
-                    continue;
-                }
-                if (!p.rule.matchCase)
-                    pat = pat.toLower();
-
-                if (p.rule.hostAnchor) {
-                    qsizetype n = 0;
-                    while (n < pat.size() && IsHostChar(pat[n]))
-                        ++n;
-                    if (n > 0 && n < pat.size() && (pat[n] == '^' || pat[n] == '/')) {
-                        const QByteArray host = pat.first(n).toLower();
-                        p.hostKey = Hash(host.constData(), host.size());
-                        p.hasHostKey = true;
-                    }
-                }
-                if (!p.hasHostKey)
-                    CollectTokens(pat.constData(), pat.size(), p.rule.hostAnchor || p.rule.startAnchor,
-                                  p.rule.endAnchor, p.tokens);
-
-                std::string &arena = list->arena_;
-                p.rule.pattern = std::uint32_t(arena.size());
-                p.rule.patternSize = std::uint32_t(pat.size());
-                arena.append(pat.constData(), pat.size());
-                p.rule.text = std::uint32_t(arena.size());
-                p.rule.textSize = std::uint32_t(line.size());
-                arena.append(line.data(), line.size());
-                p.rule.domains = std::uint32_t(list->domains_.size());
-                p.rule.domainCount = std::uint16_t(domains.size());
-                for (const auto &[name, exclude] : domains) {
-                    list->domains_.push_back({std::uint32_t(arena.size()), std::uint32_t(name.size()), exclude});
-                    arena.append(name.constData(), name.size());
-                }
-                parsed.push_back(std::move(p));
-            }
-        }
-    }
-
-    // Each rule is filed under its rarest token, so that a request meets as few rules as possible.
-    std::unordered_map<std::uint64_t, int> tokenCounts;
-    for (const Parsed &p : parsed) {
-        for (std::uint64_t t : p.tokens)
-            ++tokenCounts[t];
-    }
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> hostEntries[2], tokenEntries[2];
-    list->rules_.reserve(parsed.size());
-    for (const Parsed &p : parsed) {
-        if (!cancelled.empty() && cancelled.count(Hash(list->arena_.data() + p.rule.text, p.rule.textSize))) {
-            skip(FilterSkip::Cancelled);
-            continue;
-        }
-        const auto number = std::uint32_t(list->rules_.size());
-        list->rules_.push_back(p.rule);
-        ++stats.used;
-        stats.exceptions += p.exception;
-        const int side = p.exception ? 1 : 0;
-        if (p.hasHostKey) {
-            hostEntries[side].emplace_back(p.hostKey, number);
-        } else if (!p.tokens.empty()) {
-            std::uint64_t best = p.tokens.front();
-            for (std::uint64_t t : p.tokens) {
-                if (tokenCounts[t] < tokenCounts[best])
-                    best = t;
-            }
-            tokenEntries[side].emplace_back(best, number);
-        } else {
-            (p.exception ? list->genericExceptions_ : list->generic_).push_back(number);
-        }
-    }
-    const auto fill = [](std::vector<std::pair<std::uint64_t, std::uint32_t>> &entries,
-                         std::unordered_map<std::uint64_t, Bucket> &map, std::vector<std::uint32_t> &rules) {
-        std::sort(entries.begin(), entries.end());
-        for (std::size_t i = 0; i < entries.size();) {
-            Bucket bucket{std::uint32_t(rules.size()), 0};
-            const std::uint64_t key = entries[i].first;
-            for (; i < entries.size() && entries[i].first == key; ++i, ++bucket.count)
-                rules.push_back(entries[i].second);
-            map.emplace(key, bucket);
-        }
-    };
-    fill(hostEntries[0], list->blocks_.byHost, list->blocks_.rules);
-    fill(tokenEntries[0], list->blocks_.byToken, list->blocks_.rules);
-    fill(hostEntries[1], list->exceptions_.byHost, list->exceptions_.rules);
-    fill(tokenEntries[1], list->exceptions_.byToken, list->exceptions_.rules);
+    Parser parser(*list);
+    for (const QByteArray &text : lists)
+        parser.ReadList(text);
+    parser.BuildIndexes();
     return list;
 }
 

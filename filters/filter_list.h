@@ -113,6 +113,7 @@ private:
     };
     struct Subject;
     struct Parsed;
+    class Parser; // the steps of Parse
 
     const Rule *FirstMatch(const Index &index, const Subject &subject) const;
     bool RuleMatches(const Rule &rule, const Subject &subject) const;
