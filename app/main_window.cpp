@@ -748,7 +748,8 @@ void MainWindow::StartSearch(bool deep)
     const Settings::Query query{m_keywordsEdit->text(), m_combinatorBox->currentData().value<quorlin::Combinator>()};
     m_session.UserSettings().RememberQuery(query);
     m_lastSearchDeep = deep;
-    m_session.Start({query.keywords, query.choice, deep ? m_deepSiteBox->currentText() : QString(), {}});
+    m_session.Start(deep ? SearchRequest::Deep(query.keywords, query.choice, m_deepSiteBox->currentText())
+                         : SearchRequest::Quick(query.keywords, query.choice));
 }
 
 void MainWindow::RestoreQuery()

@@ -94,7 +94,9 @@ QCoro::Task<int> Search(const CommandLine &line, Session &session, QTextStream &
     std::optional<RunOutcome> ended;
     const QMetaObject::Connection connection =
         QObject::connect(&runs, &RunFeed::recorded, [&ended](const RunOutcome &outcome) { ended = outcome; });
-    const SearchRequest request{line.keywords, line.choice, line.deepSite, {}};
+    const SearchRequest request = line.deepSite.isEmpty()
+                                      ? SearchRequest::Quick(line.keywords, line.choice)
+                                      : SearchRequest::Deep(line.keywords, line.choice, line.deepSite);
     SayKeywordRule(request.Reading(), err);
     const SearchController::Start start = session.Start(request);
     if (start != SearchController::Start::Started) {

@@ -12,12 +12,24 @@ namespace quorlin {
 // one site, and who asks. Session::Start reads the keywords by the one rule.
 struct SearchRequest
 {
+    enum class Kind { Quick, Deep };
+
     QString keywords;
     Combinator choice = Combinator::Or;
-    QString deepSite; // empty: a quick search of the site table's rows
+    Kind kind = Kind::Quick;
+    QString site; // a deep search's, as chosen: none is refused
     RunOrigin origin;
 
-    bool IsDeep() const { return !deepSite.trimmed().isEmpty(); }
+    static SearchRequest Quick(const QString &keywords, Combinator choice, const RunOrigin &origin = {})
+    {
+        return {keywords, choice, Kind::Quick, {}, origin};
+    }
+    static SearchRequest Deep(const QString &keywords, Combinator choice, const QString &site,
+                              const RunOrigin &origin = {})
+    {
+        return {keywords, choice, Kind::Deep, site, origin};
+    }
+
     KeywordReading Reading() const { return ReadKeywords(keywords, choice); }
 };
 

@@ -130,10 +130,9 @@ void Session::SettingChanged(SettingKey key)
 SearchController::Start Session::Start(const SearchRequest &request)
 {
     const SearchQuery query = request.Reading().query;
-    if (!request.IsDeep())
+    if (request.kind == SearchRequest::Kind::Quick)
         return m_controller->StartQuickSearch(query, request.origin);
-    const QString site = request.deepSite.trimmed();
-    return m_controller->StartDeepSearch(query, site, IsForum(site), request.origin);
+    return m_controller->StartDeepSearch(query, request.site, IsForum(request.site), request.origin);
 }
 
 bool Session::IsForum(const QString &site) const

@@ -286,7 +286,9 @@ void Watcher::Look()
 Watcher::Launch Watcher::StartRun(const Watch &watch)
 {
     const RunOrigin origin{watch.name};
-    const SearchController::Start start = m_engine.Start({watch.keywords, watch.choice, watch.deepSite, origin});
+    const SearchController::Start start =
+        m_engine.Start(watch.IsDeep() ? SearchRequest::Deep(watch.keywords, watch.choice, watch.deepSite, origin)
+                                      : SearchRequest::Quick(watch.keywords, watch.choice, origin));
     switch (start) {
     case SearchController::Start::Started:
         m_running = watch.name;

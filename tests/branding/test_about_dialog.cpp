@@ -2,7 +2,7 @@
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
 #include "tests/support/child.h"
-#include "tests/support/test_main.h"
+#include "tests/support/widget_test_main.h"
 #include "ui/design_scale.h"
 
 #include <QLabel>
@@ -161,5 +161,5 @@ private Q_SLOTS:
     }
 };
 
-QUORLIN_TEST_MAIN(TestAboutDialog)
+QUORLIN_WIDGET_TEST_MAIN(TestAboutDialog)
 #include "test_about_dialog.moc"

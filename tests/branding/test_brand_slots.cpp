@@ -1,6 +1,6 @@
 #include "branding/brand_slots.h"
 #include "common/web_address.h"
-#include "tests/support/test_main.h"
+#include "tests/support/widget_test_main.h"
 
 using namespace quorlin;
 
@@ -118,5 +118,5 @@ private Q_SLOTS:
     }
 };
 
-QUORLIN_TEST_MAIN(TestBrandSlots)
+QUORLIN_WIDGET_TEST_MAIN(TestBrandSlots)
 #include "test_brand_slots.moc"

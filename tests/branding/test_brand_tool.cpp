@@ -1,4 +1,4 @@
-#include "tests/support/test_main.h"
+#include "tests/support/widget_test_main.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,8 +14,6 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-using namespace quorlin;
 
 namespace {
 
@@ -556,5 +554,5 @@ private Q_SLOTS:
     }
 };
 
-QUORLIN_TEST_MAIN(TestBrandTool)
+QUORLIN_WIDGET_TEST_MAIN(TestBrandTool)
 #include "test_brand_tool.moc"

@@ -1,7 +1,7 @@
 #include "config/settings_store.h"
 #include "config/site_table.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 

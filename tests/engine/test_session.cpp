@@ -140,7 +140,8 @@ private Q_SLOTS:
         QSignalSpy watchRows(&session->WatchRuns(), &RunFeed::resultAdded);
         QSignalSpy userEnds(&session->UserRuns(), &RunFeed::finished);
         QSignalSpy watchEnds(&session->WatchRuns(), &RunFeed::finished);
-        const SearchRequest request{keywords, conjunction ? Combinator::And : Combinator::Or, {}, {watch}};
+        const auto request =
+            SearchRequest::Quick(keywords, conjunction ? Combinator::And : Combinator::Or, RunOrigin{watch});
         QCOMPARE(session->Start(request), SearchController::Start::Started);
         QVERIFY(WaitForRunEnd(session->Controller()));
         QSignalSpy &rows = watch.isEmpty() ? userRows : watchRows;
@@ -148,6 +149,17 @@ private Q_SLOTS:
         QCOMPARE((watch.isEmpty() ? watchRows : userRows).size(), 0);
         QCOMPARE((watch.isEmpty() ? userEnds : watchEnds).size(), 1);
         QCOMPARE((watch.isEmpty() ? watchEnds : userEnds).size(), 0);
+    }
+
+    // A deep search with no site chosen is refused, never made a quick search.
+    void deepSearchWithoutASiteIsRefused()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("nosite/Quorlin.conf"));
+        WriteFile(path, "[General]\nURL1=http://a.example/\nMenu1=*\n");
+        TestSession session(path);
+        QCOMPARE(session->Start(SearchRequest::Deep(QStringLiteral("apple"), Combinator::Or, QStringLiteral("  "))),
+                 SearchController::Start::NoSite);
+        QVERIFY(!session->Controller().IsRunning());
     }
 
     // A deep search's site is a forum by its row, written as the row holds it or trimmed.
