@@ -122,6 +122,89 @@ private Q_SLOTS:
                                      "sponsorLink3", "sponsorLink4", "keywordsEdit", "combinatorBox"}));
     }
 
+    // The window is laid out by relations, not pixels: at the designed font and at twice its size,
+    // and made wider, every control is inside the window, none overlaps another, the rows keep
+    // their order and alignment, and the list takes the room that is left.
+    void controlsKeepTheirPlaces_data()
+    {
+        QTest::addColumn<double>("fontScale");
+        QTest::addColumn<int>("extraWidth");
+        QTest::newRow("1x") << 1.0 << 0;
+        QTest::newRow("1x, wider") << 1.0 << 300;
+        QTest::newRow("2x") << 2.0 << 0;
+        QTest::newRow("2x, wider") << 2.0 << 300;
+    }
+
+    void controlsKeepTheirPlaces()
+    {
+        QFETCH(double, fontScale);
+        QFETCH(int, extraWidth);
+        SettingsStore store = NewStore();
+        store.WriteString(QStringLiteral("URL1"), QStringLiteral("http://a.example/"));
+        TestSession session(store.Location());
+        MainWindow form(*session);
+        QFont font = form.font();
+        font.setPixelSize(int(font.pixelSize() * fontScale));
+        form.setFont(font);
+        for (QLabel *caption : {Child<QLabel>(form, "keywordsLabel"), Child<QLabel>(form, "resultsLabel")}) {
+            QFont larger = caption->font();
+            larger.setPixelSize(int(larger.pixelSize() * fontScale));
+            caption->setFont(larger);
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(form.width() + extraWidth, form.height());
+        // The layouts follow the new size in a turn of the event loop.
+        QCoreApplication::processEvents();
+
+        const auto at = [&form](const char *name) {
+            QWidget *control = Child<QWidget>(form, name);
+            return QRect(control->mapTo(&form, QPoint(0, 0)), control->size());
+        };
+        const QStringList firstRow{"keywordsEdit", "combinatorBox", "searchButton",
+                                   "nextButton",   "stopButton",    "exitButton"};
+        const QStringList secondRow{"deepSiteBox", "deepSearchButton"};
+        QStringList all = firstRow + secondRow;
+        all << "keywordsLabel"
+            << "resultsLabel"
+            << "resultList"
+            << "logo";
+        for (const QString &name : all) {
+            const QRect place = at(qPrintable(name));
+            QVERIFY2(form.rect().contains(place), qPrintable(name));
+            QVERIFY2(!place.isEmpty(), qPrintable(name));
+            for (const QString &other : all)
+                if (other != name)
+                    QVERIFY2(!place.intersects(at(qPrintable(other))), qPrintable(name + " overlaps " + other));
+        }
+        // Left to right along each row, centred on one line.
+        for (const QStringList &row : {firstRow, secondRow})
+            for (qsizetype i = 1; i < row.size(); ++i) {
+                const QRect left = at(qPrintable(row[i - 1]));
+                const QRect right = at(qPrintable(row[i]));
+                QVERIFY2(left.right() < right.left(), qPrintable(row[i]));
+                QVERIFY2(qAbs(left.center().y() - right.center().y()) <= 2, qPrintable(row[i]));
+            }
+        // The caption stands left of the keywords, on their line; the site row under the first;
+        // the list under both, right of its caption, and as wide as what is left of the window.
+        const QRect label = at("keywordsLabel");
+        const QRect keywords = at("keywordsEdit");
+        QVERIFY(label.right() < keywords.left());
+        QVERIFY(qAbs(label.center().y() - keywords.center().y()) <= label.height() / 2);
+        QCOMPARE(at("deepSiteBox").left(), keywords.left());
+        QVERIFY(at("deepSiteBox").top() > keywords.bottom());
+        const QRect list = at("resultList");
+        QVERIFY(list.top() > at("deepSearchButton").bottom());
+        QCOMPARE(list.left(), keywords.left());
+        QVERIFY(at("resultsLabel").right() < list.left());
+        QVERIFY(form.width() - list.right() <= 2);
+        // A caption is never cut: its column is as wide as it needs.
+        for (const char *name : {"keywordsLabel", "resultsLabel"}) {
+            auto *caption = Child<QLabel>(form, name);
+            QVERIFY2(caption->width() >= caption->sizeHint().width(), name);
+        }
+    }
+
     // The keywords and the AND/OR choice of the last search come back at the next start, kept
     // in their own group beside the site table.
     void lastQueryComesBack()

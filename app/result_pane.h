@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/listed_result.h"
+
+#include <QElapsedTimer>
+#include <QModelIndexList>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QTreeView;
+
+namespace quorlin {
+
+class ResultListModel;
+
+// The result list under the search rows, with its caption in the left column: a row opens with a
+// click, as a link would, and its menu opens, copies and saves rows, or watches the search.
+class ResultPane final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ResultPane(QWidget *parent = nullptr);
+
+    ResultListModel &Model() { return *m_results; }
+    const ResultListModel &Model() const { return *m_results; }
+    QTreeView *List() const { return m_list; }
+    // The left column's width: the banner's logo above it, or the caption's where that is wider.
+    int LabelWidthNeeded() const;
+    void SetLabelColumnWidth(int width);
+
+Q_SIGNALS:
+    // "Watch this search..." from the list's menu.
+    void watchSearchRequested();
+    // A sentence for the status line: an address that was not opened, nothing to save.
+    void said(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildActions();
+    // The caption and host columns span the list, 2 pixels narrower; the user cannot drag them.
+    void FitColumns();
+    void Open(const QModelIndex &index);
+    void ShowMenu(const QPoint &at);
+    void Copy(const QModelIndexList &cells);
+    void Save();
+
+    QWidget *m_labelColumn = nullptr;
+    QLabel *m_label = nullptr;
+    ResultListModel *m_results = nullptr;
+    QTreeView *m_list = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_copyAddressAction = nullptr;
+    QAction *m_copyAllAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_watchSearchAction = nullptr;
+    QElapsedTimer m_lastOpening;
+    int m_lastOpenedRow = -1;
+};
+
+} // namespace quorlin

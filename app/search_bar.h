@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/query.h"
+#include "common/site_table.h"
+#include "engine/search_controller.h"
+
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quorlin {
+
+// The two search rows under the banner: the keywords with their AND/OR choice, Search, Next, Stop
+// and Exit; below them the site of a deep search and its button. A caption in a left column of
+// the banner logo's width names the keywords. It says what the user asks for and shows whether a
+// run is going; it starts nothing itself.
+class SearchBar final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SearchBar(QWidget *parent = nullptr);
+
+    QString Keywords() const;
+    quorlin::Combinator Choice() const;
+    void SetQuery(const QString &keywords, quorlin::Combinator choice);
+    // The site chosen for a deep search, as its row holds it; empty when none is.
+    QString DeepSite() const;
+    // The sites a deep search can take, in row order; with `select` the first is chosen.
+    void SetDeepSites(const QList<SiteRow> &sites, bool select);
+
+    // Search and Deep search while idle, Stop while a run goes, Next in a quick search.
+    void ShowState(SearchController::State state);
+    // The left column's width: the banner's logo above it, or the caption's where that is wider.
+    int LabelWidthNeeded() const;
+    void SetLabelColumnWidth(int width);
+    void FocusKeywords();
+    // The controls F1 opens help from, and the last in the Tab chain.
+    QList<QWidget *> HelpTargets() const;
+    QWidget *LastInTabChain() const;
+
+Q_SIGNALS:
+    void searchRequested(bool deep);
+    void stopRequested();
+    void nextRequested();
+    void exitRequested();
+
+private:
+    QWidget *m_labelColumn = nullptr;
+    QLabel *m_keywordsLabel = nullptr;
+    QLineEdit *m_keywordsEdit = nullptr;
+    QComboBox *m_combinatorBox = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QComboBox *m_deepSiteBox = nullptr;
+    QPushButton *m_deepSearchButton = nullptr;
+};
+
+// A screen reader takes a drop-down box's name from a label beside it, not from the box, which
+// Qt names by its current item: a hidden sibling label names it without showing.
+void NameForScreenReaders(QComboBox *box, const QString &name);
+
+} // namespace quorlin
