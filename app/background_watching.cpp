@@ -23,15 +23,15 @@ BackgroundWatching::BackgroundWatching(Session &session, MainWindow &window, QOb
     , m_notices(new WatchNotices(this))
 {
     m_menu->setObjectName(QStringLiteral("trayMenu"));
-    m_open = m_menu->addAction(QStringLiteral("&Open Quorlin"));
+    m_open = m_menu->addAction(tr("&Open Quorlin"));
     m_open->setObjectName(QStringLiteral("trayOpenAction"));
-    m_runNow = m_menu->addAction(QStringLiteral("&Run watches now"));
+    m_runNow = m_menu->addAction(tr("&Run watches now"));
     m_runNow->setObjectName(QStringLiteral("trayRunAction"));
-    m_pause = m_menu->addAction(QStringLiteral("&Pause watching"));
+    m_pause = m_menu->addAction(tr("&Pause watching"));
     m_pause->setObjectName(QStringLiteral("trayPauseAction"));
     m_pause->setCheckable(true);
     m_menu->addSeparator();
-    m_quit = m_menu->addAction(QStringLiteral("&Quit"));
+    m_quit = m_menu->addAction(tr("&Quit"));
     m_quit->setObjectName(QStringLiteral("trayQuitAction"));
     m_tray->setContextMenu(m_menu);
 
@@ -75,9 +75,9 @@ void BackgroundWatching::ShowTray()
     const Watcher &watcher = m_session.Watches();
     m_pause->setChecked(watcher.Paused());
     const QString running = watcher.Running();
-    m_tray->setToolTip(!running.isEmpty() ? QStringLiteral("Quorlin: running the watch \u201c%1\u201d").arg(running)
-                       : watcher.Paused() ? QStringLiteral("Quorlin: watching paused")
-                                          : QStringLiteral("Quorlin: watching %1").arg(watcher.Watches().size()));
+    m_tray->setToolTip(!running.isEmpty() ? tr("Quorlin: running the watch \u201c%1\u201d").arg(running)
+                       : watcher.Paused() ? tr("Quorlin: watching paused")
+                                          : tr("Quorlin: watching %1").arg(watcher.Watches().size()));
     m_tray->setVisible(!watcher.Watches().isEmpty());
 }
 

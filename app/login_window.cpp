@@ -27,11 +27,11 @@ public:
         connect(this, &QWebEnginePage::featurePermissionRequested, this,
                 [this](const QUrl &origin, QWebEnginePage::Feature feature) {
                     setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-                    m_refuse(QStringLiteral("%1 asked for a permission; it was refused.").arg(origin.host()));
+                    m_refuse(LoginWindow::tr("%1 asked for a permission; it was refused.").arg(origin.host()));
                 });
         connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
             error.rejectCertificate();
-            m_refuse(QStringLiteral("The certificate of %1 is not valid (%2): the page was not loaded.")
+            m_refuse(LoginWindow::tr("The certificate of %1 is not valid (%2): the page was not loaded.")
                          .arg(error.url().host(), error.description()));
         });
         RefuseFullScreenAndHandlers(this);
@@ -43,7 +43,7 @@ protected:
         if (IsWebAddress(url) || (!isMainFrame && url.scheme() == QLatin1String("about")))
             return true;
         if (isMainFrame)
-            m_refuse(QStringLiteral("Not a web address, not opened: %1").arg(url.toDisplayString()));
+            m_refuse(LoginWindow::tr("Not a web address, not opened: %1").arg(url.toDisplayString()));
         return false;
     }
 
@@ -69,7 +69,7 @@ LoginWindow::LoginWindow(QWebEngineProfile *profile, const QUrl &address, QWidge
     if (address.isEmpty())
         return; // a popup: its opener loads it
     if (!IsWebAddress(address)) {
-        Refuse(QStringLiteral("Not a web address, not opened: %1").arg(address.toDisplayString()));
+        Refuse(tr("Not a web address, not opened: %1").arg(address.toDisplayString()));
         return;
     }
     ShowAddress(address);
@@ -80,7 +80,7 @@ LoginWindow::LoginWindow(QWebEngineProfile *profile, QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("loginWindow"));
-    setWindowTitle(QStringLiteral("Log in"));
+    setWindowTitle(tr("Log in"));
     resize(900, 700);
 
     m_address = new QLineEdit(this);
@@ -101,18 +101,18 @@ LoginWindow::LoginWindow(QWebEngineProfile *profile, QWidget *parent)
     m_notice->hide();
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Address:"), m_address);
-    form->addRow(QStringLiteral("Site:"), m_host);
+    form->addRow(tr("&Address:"), m_address);
+    form->addRow(tr("Site:"), m_host);
     static_cast<QLabel *>(form->labelForField(m_host))->setBuddy(m_host);
-    m_host->setAccessibleName(QStringLiteral("Site"));
+    m_host->setAccessibleName(tr("Site"));
 
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("loginView"));
-    m_view->setAccessibleName(QStringLiteral("Login page"));
+    m_view->setAccessibleName(tr("Login page"));
     m_view->setPage(new LoginPage(profile, this, [this](const QString &notice) { Refuse(notice); }));
     connect(m_view->page(), &QWebEnginePage::urlChanged, this, &LoginWindow::ShowAddress);
     connect(m_view->page(), &QWebEnginePage::titleChanged, this, [this](const QString &title) {
-        setWindowTitle(title.isEmpty() ? QStringLiteral("Log in") : QStringLiteral("Log in: ") + title);
+        setWindowTitle(title.isEmpty() ? tr("Log in") : tr("Log in: %1").arg(title));
     });
 
     auto *column = new QVBoxLayout(this);
@@ -138,9 +138,8 @@ void LoginWindow::ShowAddress(const QUrl &address)
     m_address->setText(address.toDisplayString());
     m_address->setCursorPosition(0);
     const bool secure = address.scheme() == QLatin1String("https");
-    m_host->setText(address.host().isEmpty()
-                        ? QString()
-                        : address.host() + (secure ? QString() : QStringLiteral("  (not encrypted)")));
+    m_host->setText(address.host().isEmpty() ? QString()
+                                             : address.host() + (secure ? QString() : tr("  (not encrypted)")));
 }
 
 void LoginWindow::Refuse(const QString &notice)

@@ -281,7 +281,8 @@ void MainWindow::LayOut()
     m_searchBar->SetLabelColumnWidth(column);
     m_resultPane->SetLabelColumnWidth(column);
     centralWidget()->layout()->activate();
-    resize(std::max(m_banner->NeededWidth(), minimumSizeHint().width()), height());
+    // Wide enough for every item of the menu bar too, in whatever language.
+    resize(std::max({m_banner->NeededWidth(), minimumSizeHint().width(), menuBar()->sizeHint().width()}), height());
 }
 
 QString MainWindow::StatusText() const

@@ -60,9 +60,9 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
     // "Caption" as in a saved CSV file; "Host", as "Site" there names the site row a result came from.
     switch (section) {
     case CaptionColumn:
-        return QStringLiteral("Caption");
+        return tr("Caption");
     case HostColumn:
-        return QStringLiteral("Host");
+        return tr("Host");
     default:
         return {};
     }

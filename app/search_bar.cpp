@@ -1,5 +1,6 @@
 #include "app/search_bar.h"
 
+#include "sentences/run_sentences.h"
 #include "ui/design_scale.h"
 
 #include <QComboBox>
@@ -93,8 +94,8 @@ SearchBar::SearchBar(QWidget *parent)
     m_combinatorBox->setObjectName(QStringLiteral("combinatorBox"));
     NameForScreenReaders(m_combinatorBox, tr("Match any or all keywords"));
     // Shown in the user's language, kept by their stored names.
-    m_combinatorBox->addItem(tr("OR"), QVariant::fromValue(Combinator::Or));
-    m_combinatorBox->addItem(tr("AND"), QVariant::fromValue(Combinator::And));
+    for (const auto choice : {Combinator::Or, Combinator::And})
+        m_combinatorBox->addItem(RunSentences::ShownName(choice), QVariant::fromValue(choice));
     m_combinatorBox->setCurrentIndex(0);
     // As designed, wider for a longer name of the choice.
     const QFontMetrics metrics = m_combinatorBox->fontMetrics();

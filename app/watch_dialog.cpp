@@ -1,5 +1,7 @@
 #include "app/watch_dialog.h"
 
+#include "sentences/run_sentences.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,36 +21,36 @@ WatchDialog::WatchDialog(const Watch &watch, const QList<SiteRow> &deepSites, Ke
     , m_keep(std::move(keep))
 {
     setObjectName(QStringLiteral("watchDialog"));
-    setWindowTitle(watch.name.isEmpty() ? QStringLiteral("New watch") : QStringLiteral("Change watch"));
+    setWindowTitle(watch.name.isEmpty() ? tr("New watch") : tr("Change watch"));
 
     auto *form = new QFormLayout;
     m_nameEdit = new QLineEdit(watch.name, this);
     m_nameEdit->setObjectName(QStringLiteral("watchNameEdit"));
-    form->addRow(QStringLiteral("&Name:"), m_nameEdit);
+    form->addRow(tr("&Name:"), m_nameEdit);
 
     m_keywordsEdit = new QLineEdit(watch.keywords, this);
     m_keywordsEdit->setObjectName(QStringLiteral("watchKeywordsEdit"));
-    m_keywordsEdit->setPlaceholderText(QStringLiteral("one keyword, or two separated by a comma"));
+    m_keywordsEdit->setPlaceholderText(tr("one keyword, or two separated by a comma"));
     m_combinatorBox = new QComboBox(this);
     m_combinatorBox->setObjectName(QStringLiteral("watchCombinatorBox"));
-    m_combinatorBox->setAccessibleName(QStringLiteral("Match any or all keywords"));
+    m_combinatorBox->setAccessibleName(tr("Match any or all keywords"));
     for (const auto choice : {Combinator::Or, Combinator::And})
-        m_combinatorBox->addItem(CombinatorName(choice), QVariant::fromValue(choice));
+        m_combinatorBox->addItem(RunSentences::ShownName(choice), QVariant::fromValue(choice));
     m_combinatorBox->setCurrentIndex(watch.choice == Combinator::And ? 1 : 0);
     auto *keywordsRow = new QHBoxLayout;
     keywordsRow->addWidget(m_keywordsEdit, 1);
     keywordsRow->addWidget(m_combinatorBox);
-    form->addRow(QStringLiteral("&Keywords:"), keywordsRow);
+    form->addRow(tr("&Keywords:"), keywordsRow);
     // The row's label names the line edit for a screen reader; the box has its own name.
     static_cast<QLabel *>(form->labelForField(keywordsRow))->setBuddy(m_keywordsEdit);
 
-    m_quickButton = new QRadioButton(QStringLiteral("&Quick search of the sites marked for search"), this);
+    m_quickButton = new QRadioButton(tr("&Quick search of the sites marked for search"), this);
     m_quickButton->setObjectName(QStringLiteral("watchQuickButton"));
-    m_deepButton = new QRadioButton(QStringLiteral("&Deep search of"), this);
+    m_deepButton = new QRadioButton(tr("&Deep search of"), this);
     m_deepButton->setObjectName(QStringLiteral("watchDeepButton"));
     m_siteBox = new QComboBox(this);
     m_siteBox->setObjectName(QStringLiteral("watchSiteBox"));
-    m_siteBox->setAccessibleName(QStringLiteral("Deep search site"));
+    m_siteBox->setAccessibleName(tr("Deep search site"));
     m_siteBox->setEditable(true);
     for (const SiteRow &row : deepSites)
         m_siteBox->addItem(row.address.trimmed());
@@ -63,15 +65,15 @@ WatchDialog::WatchDialog(const Watch &watch, const QList<SiteRow> &deepSites, Ke
     auto *searchColumn = new QVBoxLayout;
     searchColumn->addWidget(m_quickButton);
     searchColumn->addLayout(deepRow);
-    form->addRow(QStringLiteral("Search:"), searchColumn);
+    form->addRow(tr("Search:"), searchColumn);
 
     m_intervalBox = new QSpinBox(this);
     m_intervalBox->setObjectName(QStringLiteral("watchIntervalBox"));
     m_intervalBox->setRange(int(Watch::MinInterval.count()), int(Watch::MaxInterval.count()));
     m_intervalBox->setSingleStep(15);
-    m_intervalBox->setSuffix(QStringLiteral(" minutes"));
+    m_intervalBox->setSuffix(tr(" minutes"));
     m_intervalBox->setValue(int(ClampedInterval(watch.interval).count()));
-    form->addRow(QStringLiteral("Run &every:"), m_intervalBox);
+    form->addRow(tr("Run &every:"), m_intervalBox);
 
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("watchProblem"));
@@ -106,9 +108,8 @@ Watch WatchDialog::Edited() const
 void WatchDialog::Accept()
 {
     const Watch watch = Edited();
-    QString problem = m_deepButton->isChecked() && watch.deepSite.isEmpty()
-                          ? QStringLiteral("Choose the site to deep-search.")
-                          : WatchProblem(watch);
+    QString problem = m_deepButton->isChecked() && watch.deepSite.isEmpty() ? tr("Choose the site to deep-search.")
+                                                                            : WatchProblem(watch);
     if (problem.isEmpty())
         problem = m_keep(watch);
     if (!problem.isEmpty()) {

@@ -43,20 +43,19 @@ WatchesWindow::WatchesWindow(Session &session, QWidget *parent)
     , m_watcher(session.Watches())
 {
     setObjectName(QStringLiteral("watchesWindow"));
-    setWindowTitle(QStringLiteral("Watches"));
+    setWindowTitle(tr("Watches"));
     resize(780, 320);
 
-    auto *heading = new QLabel(QStringLiteral("&Watches"), this);
+    auto *heading = new QLabel(tr("&Watches"), this);
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("watchList"));
-    m_list->setAccessibleName(QStringLiteral("Watches"));
+    m_list->setAccessibleName(tr("Watches"));
     heading->setBuddy(m_list);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setColumnCount(ColumnCount);
-    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Search"), QStringLiteral("Every"),
-                             QStringLiteral("Last run"), QStringLiteral("Next run"), QStringLiteral("Result"),
-                             QStringLiteral("New")});
+    m_list->setHeaderLabels(
+        {tr("Name"), tr("Search"), tr("Every"), tr("Last run"), tr("Next run"), tr("Result"), tr("New")});
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(ResultColumn, QHeaderView::Stretch);
     m_list->header()->setStretchLastSection(false);
@@ -67,18 +66,18 @@ WatchesWindow::WatchesWindow(Session &session, QWidget *parent)
         made->setAutoDefault(false);
         return made;
     };
-    m_addButton = button(QStringLiteral("addWatchButton"), QStringLiteral("&Add..."));
-    m_changeButton = button(QStringLiteral("changeWatchButton"), QStringLiteral("&Change..."));
-    m_runButton = button(QStringLiteral("runWatchButton"), QStringLiteral("&Run now"));
-    m_removeButton = button(QStringLiteral("removeWatchButton"), QStringLiteral("Re&move"));
+    m_addButton = button(QStringLiteral("addWatchButton"), tr("&Add..."));
+    m_changeButton = button(QStringLiteral("changeWatchButton"), tr("&Change..."));
+    m_runButton = button(QStringLiteral("runWatchButton"), tr("&Run now"));
+    m_removeButton = button(QStringLiteral("removeWatchButton"), tr("Re&move"));
     auto *buttons = new QVBoxLayout;
     for (QPushButton *each : {m_addButton, m_changeButton, m_runButton, m_removeButton})
         buttons->addWidget(each);
     buttons->addStretch(1);
 
-    m_pauseBox = new QCheckBox(QStringLiteral("&Pause watching"), this);
+    m_pauseBox = new QCheckBox(tr("&Pause watching"), this);
     m_pauseBox->setObjectName(QStringLiteral("pauseWatchingBox"));
-    m_loginBox = new QCheckBox(QStringLiteral("&Start at login, in the tray"), this);
+    m_loginBox = new QCheckBox(tr("&Start at login, in the tray"), this);
     m_loginBox->setObjectName(QStringLiteral("startAtLoginBox"));
     auto *close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -132,20 +131,20 @@ void WatchesWindow::ShowWatches()
     for (const Watch &watch : m_watcher.Watches()) {
         auto *item = new QTreeWidgetItem(m_list);
         const SearchQuery parsed = watch.Query();
-        const QString query =
-            parsed.keyword2.isEmpty()
-                ? parsed.keyword1
-                : QStringLiteral("%1 %2 %3").arg(parsed.keyword1, CombinatorName(watch.choice), parsed.keyword2);
+        const QString query = parsed.keyword2.isEmpty()
+                                  ? parsed.keyword1
+                                  : QStringLiteral("%1 %2 %3")
+                                        .arg(parsed.keyword1, RunSentences::ShownName(watch.choice), parsed.keyword2);
         item->setText(NameColumn, watch.name);
-        item->setText(SearchColumn, watch.IsDeep() ? QStringLiteral("%1, deep: %2").arg(query, watch.deepSite)
-                                                   : QStringLiteral("%1, quick").arg(query));
+        item->setText(SearchColumn,
+                      watch.IsDeep() ? tr("%1, deep: %2").arg(query, watch.deepSite) : tr("%1, quick").arg(query));
         item->setText(EveryColumn, IntervalText(watch.interval));
         item->setText(LastColumn, WhenText(watch.lastEnded));
         const bool running = m_watcher.Running() == watch.name;
         const QDateTime next = m_watcher.NextRun(watch);
-        item->setText(NextColumn, running                                   ? QStringLiteral("running now")
-                                  : m_watcher.Paused()                      ? QStringLiteral("paused")
-                                  : next <= QDateTime::currentDateTimeUtc() ? QStringLiteral("soon")
+        item->setText(NextColumn, running                                   ? tr("running now")
+                                  : m_watcher.Paused()                      ? tr("paused")
+                                  : next <= QDateTime::currentDateTimeUtc() ? tr("soon")
                                                                             : WhenText(next));
         item->setText(ResultColumn, RunSentences::WatchResult(watch));
         item->setToolTip(ResultColumn, RunSentences::WatchResult(watch));

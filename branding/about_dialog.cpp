@@ -39,7 +39,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("aboutDialog"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(true);
     // A fixed dialog border: no resizing, no minimize or maximize box.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -49,10 +49,9 @@ AboutDialog::AboutDialog(QWidget *parent)
 
     const QFont text13 = TahomaFont(13);
     const QFont text12 = TahomaFont(12);
-    m_downloadLine1 = MakeLabel(this, QStringLiteral("downloadLine1"), QStringLiteral("To download your own brandable"),
-                                text13, {29, 16});
-    m_downloadLine2 =
-        MakeLabel(this, QStringLiteral("downloadLine2"), QStringLiteral("copy of Quorlin, Go to:"), text13, {29, 32});
+    m_downloadLine1 =
+        MakeLabel(this, QStringLiteral("downloadLine1"), tr("To download your own brandable"), text13, {29, 16});
+    m_downloadLine2 = MakeLabel(this, QStringLiteral("downloadLine2"), tr("copy of Quorlin, Go to:"), text13, {29, 32});
 
     m_homeLink = new LinkLabel(this);
     m_homeLink->setObjectName(QStringLiteral("homeLink"));
@@ -73,12 +72,10 @@ AboutDialog::AboutDialog(QWidget *parent)
 
     m_productName = MakeLabel(this, QStringLiteral("productName"), QStringLiteral("Quorlin"), text13, {104, 152});
     m_trademark = MakeLabel(this, QStringLiteral("trademark"), QStringLiteral("TM"), SmallFont(8), {163, 157});
-    m_copyright =
-        MakeLabel(this, QStringLiteral("copyright"),
-                  QStringLiteral("Copyright \u00A9 2026 Quorlin Software. All rights reserved."), text13, {32, 176});
+    m_copyright = MakeLabel(this, QStringLiteral("copyright"),
+                            tr("Copyright \u00A9 2026 Quorlin Software. All rights reserved."), text13, {32, 176});
     m_company = MakeLabel(this, QStringLiteral("company"), QStringLiteral("Quorlin Software"), text12, {88, 200});
-    m_developer =
-        MakeLabel(this, QStringLiteral("developer"), QStringLiteral("Developed by Quorlin Labs"), text12, {88, 216});
+    m_developer = MakeLabel(this, QStringLiteral("developer"), tr("Developed by Quorlin Labs"), text12, {88, 216});
     m_website =
         MakeLabel(this, QStringLiteral("website"), QStringLiteral("www.quorlinsoftware.example"), text12, {88, 232});
 

@@ -48,7 +48,7 @@ SponsorBanner::SponsorBanner(QWidget *parent)
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setPixmap(QPixmap(QStringLiteral(":/branding/logo.png")));
     m_logo->setFixedSize(m_logo->pixmap().size());
-    m_logo->setAccessibleName(QStringLiteral("Quorlin logo"));
+    m_logo->setAccessibleName(tr("Quorlin logo"));
     row->addWidget(m_logo, 0, Qt::AlignTop);
 
     m_lineArea = new QWidget(this);

@@ -54,7 +54,7 @@ bool ReadFormat(const QCommandLineParser &parser, CommandLine &line, bool csvAll
         line.format = CommandLine::Format::Csv;
     else {
         line =
-            Failed(QStringLiteral("Unknown format '%1': use %2.")
+            Failed(CommandLine::tr("Unknown format '%1': use %2.")
                        .arg(format, csvAllowed ? QStringLiteral("text, csv or json") : QStringLiteral("text or json")));
         return false;
     }
@@ -71,7 +71,7 @@ bool ReadReader(const QCommandLineParser &parser, CommandLine &line)
     else if (reader == QLatin1String("auto"))
         line.reading = CommandLine::Reading::Auto;
     else {
-        line = Failed(QStringLiteral("Unknown reader '%1': use browser or auto.").arg(reader));
+        line = Failed(CommandLine::tr("Unknown reader '%1': use browser or auto.").arg(reader));
         return false;
     }
     return true;
@@ -88,7 +88,7 @@ bool ReadKeywords(const QStringList &words, CommandLine &line)
             if (!part.trimmed().isEmpty())
                 keywords << part.trimmed();
     if (keywords.isEmpty()) {
-        line = Failed(QStringLiteral("No keyword given."));
+        line = Failed(CommandLine::tr("No keyword given."));
         return false;
     }
     line.keywords = keywords.join(QStringLiteral(", "));
@@ -112,7 +112,7 @@ CommandLine ParseSearch(const QStringList &rest)
     line.newOnly = parser.isSet(NewOnlyOption);
     line.deepSite = parser.value(DeepOption).trimmed();
     if (parser.isSet(DeepOption) && line.deepSite.isEmpty())
-        return Failed(QStringLiteral("--deep needs a site."));
+        return Failed(CommandLine::tr("--deep needs a site."));
     if (ReadFormat(parser, line, true) && ReadReader(parser, line))
         ReadKeywords(parser.positionalArguments(), line);
     return line;
@@ -130,7 +130,7 @@ CommandLine ParseWatch(const QStringList &rest)
         line.command = words.isEmpty() && !parser.isSet(HelpOption) ? Command::Error : Command::Help;
         line.helpTopic = QStringLiteral("watch");
         if (line.command == Command::Error)
-            line.error = QStringLiteral("Which watch command: list, add, remove or run?");
+            line.error = CommandLine::tr("Which watch command: list, add, remove or run?");
         return line;
     }
     const QString verb = words.takeFirst();
@@ -138,7 +138,7 @@ CommandLine ParseWatch(const QStringList &rest)
     const auto only = [&](std::initializer_list<const QCommandLineOption *> allowed) {
         for (const QCommandLineOption *option : {&AndOption, &DeepOption, &FormatOption, &EveryOption, &ReaderOption}) {
             if (parser.isSet(*option) && std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
-                line = Failed(QStringLiteral("watch %1 takes no --%2.").arg(verb, option->names().constFirst()));
+                line = Failed(CommandLine::tr("watch %1 takes no --%2.").arg(verb, option->names().constFirst()));
                 return false;
             }
         }
@@ -149,7 +149,7 @@ CommandLine ParseWatch(const QStringList &rest)
         if (!only({&FormatOption}) || !ReadFormat(parser, line, false))
             return line;
         if (!words.isEmpty())
-            return Failed(QStringLiteral("watch list takes no name."));
+            return Failed(CommandLine::tr("watch list takes no name."));
         return line;
     }
     if (verb == QLatin1String("add")) {
@@ -157,17 +157,17 @@ CommandLine ParseWatch(const QStringList &rest)
         if (!only({&AndOption, &DeepOption, &EveryOption}))
             return line;
         if (words.isEmpty())
-            return Failed(QStringLiteral("watch add needs a name and keywords."));
+            return Failed(CommandLine::tr("watch add needs a name and keywords."));
         line.watchName = words.takeFirst().trimmed();
         if (line.watchName.isEmpty())
-            return Failed(QStringLiteral("A watch needs a name."));
+            return Failed(CommandLine::tr("A watch needs a name."));
         line.choice = parser.isSet(AndOption) ? Combinator::And : Combinator::Or;
         line.deepSite = parser.value(DeepOption).trimmed();
         if (parser.isSet(DeepOption) && line.deepSite.isEmpty())
-            return Failed(QStringLiteral("--deep needs a site."));
+            return Failed(CommandLine::tr("--deep needs a site."));
         const auto every = ParseInterval(parser.value(EveryOption));
         if (!every)
-            return Failed(QStringLiteral("Unknown interval '%1': give 15m to 24h, as 30m, 2h or 1h30m.")
+            return Failed(CommandLine::tr("Unknown interval '%1': give 15m to 24h, as 30m, 2h or 1h30m.")
                               .arg(parser.value(EveryOption)));
         line.every = *every;
         ReadKeywords(words, line);
@@ -178,13 +178,13 @@ CommandLine ParseWatch(const QStringList &rest)
         if (line.command == Command::WatchRun ? !only({&ReaderOption}) || !ReadReader(parser, line) : !only({}))
             return line;
         if (words.size() > 1)
-            return Failed(QStringLiteral("watch %1 takes one name; quote a name with spaces.").arg(verb));
+            return Failed(CommandLine::tr("watch %1 takes one name; quote a name with spaces.").arg(verb));
         if (words.isEmpty() && line.command == Command::WatchRemove)
-            return Failed(QStringLiteral("watch remove needs the name of a watch."));
+            return Failed(CommandLine::tr("watch remove needs the name of a watch."));
         line.watchName = words.value(0).trimmed();
         return line;
     }
-    return Failed(QStringLiteral("Unknown watch command '%1': use list, add, remove or run.").arg(verb));
+    return Failed(CommandLine::tr("Unknown watch command '%1': use list, add, remove or run.").arg(verb));
 }
 
 } // namespace
@@ -217,14 +217,14 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     }
     if (!parser.positionalArguments().isEmpty())
         return Failed(
-            QStringLiteral("Unknown command '%1': use search or watch.").arg(parser.positionalArguments()[0]));
+            CommandLine::tr("Unknown command '%1': use search or watch.").arg(parser.positionalArguments()[0]));
     line.tray = parser.isSet(tray);
     return line;
 }
 
 QString UsageText(const QString &topic)
 {
-    const QString search = QStringLiteral(
+    const QString search = CommandLine::tr(
         "quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] [--reader browser|auto]\n"
         "               KEYWORD [KEYWORD]\n"
         "  Searches the sites of the site table (those marked for search), or deep-searches SITE,\n"
@@ -238,23 +238,23 @@ QString UsageText(const QString &topic)
         "  --reader R      browser (every page in the browser) or auto (a page without the browser\n"
         "                  where that gives the same read); the default is the setting's\n");
     const QString watch =
-        QStringLiteral("quorlin watch list [--format text|json]\n"
-                       "quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]\n"
-                       "quorlin watch remove NAME\n"
-                       "quorlin watch run [--reader browser|auto] [NAME]\n"
-                       "  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the\n"
-                       "  named one) now, one after another, notifies the desktop of new results and exits.\n"
-                       "  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)\n");
+        CommandLine::tr("quorlin watch list [--format text|json]\n"
+                        "quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]\n"
+                        "quorlin watch remove NAME\n"
+                        "quorlin watch run [--reader browser|auto] [NAME]\n"
+                        "  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the\n"
+                        "  named one) now, one after another, notifies the desktop of new results and exits.\n"
+                        "  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)\n");
     const QString exits =
-        QStringLiteral("Exit status: 0 when something was listed (something new for --new-only and watch run),\n"
-                       "1 when nothing was, 2 on an error.\n");
+        CommandLine::tr("Exit status: 0 when something was listed (something new for --new-only and watch run),\n"
+                        "1 when nothing was, 2 on an error.\n");
     if (topic == QLatin1String("search"))
-        return QStringLiteral("Usage: ") + search + QLatin1Char('\n') + exits;
+        return CommandLine::tr("Usage: ") + search + QLatin1Char('\n') + exits;
     if (topic == QLatin1String("watch"))
-        return QStringLiteral("Usage: ") + watch + QLatin1Char('\n') + exits;
-    return QStringLiteral("Usage: quorlin [--tray]\n"
-                          "  Opens the window; with --tray, only the tray icon while watches are kept.\n"
-                          "quorlin --help | --version\n\n")
+        return CommandLine::tr("Usage: ") + watch + QLatin1Char('\n') + exits;
+    return CommandLine::tr("Usage: quorlin [--tray]\n"
+                           "  Opens the window; with --tray, only the tray icon while watches are kept.\n"
+                           "quorlin --help | --version\n\n")
            + search + QLatin1Char('\n') + watch + QLatin1Char('\n') + exits;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/query.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -9,9 +10,13 @@
 
 namespace quorlin {
 
-// The program's command line, read without a display or an application object.
+// The program's command line, read without a display or an application object; its sentences are
+// in the user's language once the application has installed its translations.
 struct CommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+public:
     enum class Command {
         Window,      // no command: the window, as ever
         Help,        // --help, for the program or for one command

@@ -267,7 +267,7 @@ int RunCommandLine(const CommandLine &line)
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
         return ExitFound;
     case CommandLine::Command::Error:
-        err << "quorlin: " << line.error << "\nTry 'quorlin --help'.\n";
+        err << "quorlin: " << line.error << '\n' << CommandLine::tr("Try 'quorlin --help'.") << '\n';
         return ExitError;
     default:
         break;

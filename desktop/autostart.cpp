@@ -4,6 +4,7 @@
 #include "desktop/app_icon.h"
 #include "files/atomic_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,17 +112,18 @@ std::optional<QString> SetStartAtLogin(bool on, const QString &programPath)
         QFile file(path);
         if (file.remove())
             return std::nullopt;
-        return QStringLiteral("Cannot remove the autostart entry '%1': %2").arg(path, file.errorString());
+        return QCoreApplication::translate("Autostart", "Cannot remove the autostart entry '%1': %2")
+            .arg(path, file.errorString());
     }
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("Cannot make the autostart folder '%1'").arg(folder);
+        return QCoreApplication::translate("Autostart", "Cannot make the autostart folder '%1'").arg(folder);
     // An entry the user keeps as a link to their own files stays a link.
     const auto failure = ReplaceFileAtomically(QFile::encodeName(LinkedFile(path)).toStdString(),
                                                EntryText(programPath).toUtf8().toStdString());
     if (failure)
-        return QStringLiteral("Cannot write the autostart entry '%1': %2")
+        return QCoreApplication::translate("Autostart", "Cannot write the autostart entry '%1': %2")
             .arg(path, QString::fromStdString(failure->reason));
     return std::nullopt;
 }

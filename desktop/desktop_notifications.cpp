@@ -66,8 +66,7 @@ void DesktopNotifications::Show(const DesktopNotice &notice, const QString &key)
     const QString entry = QuorlinDesktopEntryName();
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Quorlin") << uint(0) << entry << notice.summary << PlainBody(notice.body)
-         << QStringList{kDefaultAction, QStringLiteral("Open")} << QVariantMap{{QStringLiteral("desktop-entry"), entry}}
-         << int(-1);
+         << QStringList{kDefaultAction, tr("Open")} << QVariantMap{{QStringLiteral("desktop-entry"), entry}} << int(-1);
 
     const QDBusPendingCall pending = m_bus.asyncCall(call);
     ++m_pending;

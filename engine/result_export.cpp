@@ -3,6 +3,7 @@
 #include "common/linked_file.h"
 #include "files/atomic_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -97,7 +98,7 @@ bool SaveResultsCsv(const QString &path, const QList<ListedResult> &rows, QStrin
     const auto failure = ReplaceFileAtomically(QFile::encodeName(LinkedFile(path)).toStdString(),
                                                std::string_view(csv.constData(), std::size_t(csv.size())));
     if (failure && error) {
-        *error = QStringLiteral("The results could not be saved to '%1': %2.")
+        *error = QCoreApplication::translate("ResultExport", "The results could not be saved to '%1': %2.")
                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(failure->error)));
     }
     return !failure;

@@ -332,7 +332,7 @@ void SearchController::HistoryEnded(const HistoryAnswer &answer)
     outcome.historyError = answer.ok ? QString()
                            : !answer.error.isEmpty()
                                ? answer.error
-                               : QStringLiteral("The search history %1 did not keep this run.").arg(m_history->Path());
+                               : tr("The search history %1 did not keep this run.").arg(m_history->Path());
     Q_EMIT recorded(outcome);
 }
 

@@ -71,7 +71,7 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
             const LoadedFilters loaded = lists->result();
             blocking->SetList(loaded.list);
             if (!loaded.missing.isEmpty())
-                m_adListsNotice = QStringLiteral("Ads and trackers are not blocked in full: ") + loaded.Status();
+                m_adListsNotice = tr("Ads and trackers are not blocked in full: ") + loaded.Status();
             lists->deleteLater();
         });
         lists->setFuture(LoadFilterListsInBackground());
@@ -167,8 +167,7 @@ QString Session::ProfileNotice() const
 {
     if (KeepsLogins() || !m_browsers->Profile() || !m_settings.IsOn(Settings::Switch::KeepLogins))
         return {};
-    return QStringLiteral("Another Quorlin is using the browser profile: this one reads pages off the record, "
-                          "without logins.");
+    return tr("Another Quorlin is using the browser profile: this one reads pages off the record, without logins.");
 }
 
 void Session::ForgetLogins(std::function<void()> done)
@@ -196,19 +195,19 @@ QString Session::ReadingNote(const QString &address) const
         return {};
     const QString host = page.host().toLower();
     if (!m_browsers->Choice() || !m_settings.IsOn(Settings::Switch::ReadDocuments))
-        return host + QStringLiteral(": read by the browser (reading without it is off in the Tools menu)");
+        return host + tr(": read by the browser (reading without it is off in the Tools menu)");
     const SiteProof proof = ProofOf(host);
     const auto when = [](const QDateTime &at) { return QLocale().toString(at.toLocalTime(), QLocale::ShortFormat); };
     if (proof.IsProved())
         return host
-               + QStringLiteral(": read from documents since %1, checked on %2 pages")
+               + tr(": read from documents since %1, checked on %2 pages")
                      .arg(when(proof.provedAt))
                      .arg(proof.checkedPages);
     if (proof.differedAt.isValid())
         return host
-               + QStringLiteral(": read by the browser; its documents read differently on %1 (%2)")
+               + tr(": read by the browser; its documents read differently on %1 (%2)")
                      .arg(when(proof.differedAt), proof.difference);
-    return host + QStringLiteral(": read by the browser until its documents are shown to read the same");
+    return host + tr(": read by the browser until its documents are shown to read the same");
 }
 
 QString Session::AdListsNotice() const

@@ -2,6 +2,7 @@
 #include "cli/command_runner.h"
 #include "common/termination_signals.h"
 #include "search/webengine_setup.h"
+#include "translations/translations.h"
 
 #include <QApplication>
 
@@ -33,12 +34,18 @@ void NameTheApplication()
 
 int Run(int argc, char *argv[])
 {
-    const CommandLine line = ParseCommandLine(Arguments(argc, argv));
-    if (line.command == CommandLine::Command::Help || line.command == CommandLine::Command::Version
-        || line.command == CommandLine::Command::Error) {
+    const QStringList arguments = Arguments(argc, argv);
+    // Read once to choose the application object; once more, as the user's language says it,
+    // when that object has the translations.
+    const CommandLine first = ParseCommandLine(arguments);
+    if (first.command == CommandLine::Command::Help || first.command == CommandLine::Command::Version
+        || first.command == CommandLine::Command::Error) {
+        QCoreApplication app(argc, argv);
         NameTheApplication();
-        return RunCommandLine(line);
+        InstallTranslations(app);
+        return RunCommandLine(ParseCommandLine(arguments));
     }
+    const CommandLine &line = first;
     if (line.IsForTerminal()) {
         // A terminal's command shows no window and needs no display: the hidden pages render offscreen.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -48,6 +55,7 @@ int Run(int argc, char *argv[])
         PrepareWebEngine();
         QApplication app(argc, argv);
         NameTheApplication();
+        InstallTranslations(app);
         return RunCommandLine(line);
     }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -61,6 +69,7 @@ int Run(int argc, char *argv[])
     PrepareWebEngine();
     QApplication app(argc, argv);
     NameTheApplication();
+    InstallTranslations(app);
     return RunQuorlin(app, line.tray);
 }
 

@@ -48,6 +48,11 @@ QString RunSentences::WatchStatus(const QString &watch, const QString &status)
     return tr("Watch \u201c%1\u201d: %2").arg(watch, status);
 }
 
+QString RunSentences::ShownName(Combinator combinator)
+{
+    return combinator == Combinator::And ? tr("AND") : tr("OR");
+}
+
 QString RunSentences::NewOf(qsizetype fresh, qsizetype listed)
 {
     return tr("%1 new of %2").arg(fresh).arg(listed);

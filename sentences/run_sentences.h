@@ -28,6 +28,9 @@ public:
     // A watch's run, on the status line of a window that shows the user's runs.
     static QString WatchStatus(const QString &watch, const QString &status);
 
+    // The AND/OR choice as the user reads it; the store keeps CombinatorName's.
+    static QString ShownName(Combinator combinator);
+
     // "3 new of 10": of a run's results, how many no earlier run listed.
     static QString NewOf(qsizetype fresh, qsizetype listed);
 

@@ -1,5 +1,6 @@
 #include "watch/watch.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -34,20 +35,20 @@ QString IntervalText(minutes interval)
     const auto hours = std::chrono::duration_cast<std::chrono::hours>(interval);
     const minutes rest = interval - hours;
     if (hours.count() == 0)
-        return QStringLiteral("%1 min").arg(rest.count());
+        return QCoreApplication::translate("Watch", "%1 min").arg(rest.count());
     if (rest.count() == 0)
-        return QStringLiteral("%1 h").arg(hours.count());
-    return QStringLiteral("%1 h %2 min").arg(hours.count()).arg(rest.count());
+        return QCoreApplication::translate("Watch", "%1 h").arg(hours.count());
+    return QCoreApplication::translate("Watch", "%1 h %2 min").arg(hours.count()).arg(rest.count());
 }
 
 QString WatchProblem(const Watch &watch)
 {
     if (watch.name.trimmed().isEmpty())
-        return QStringLiteral("A watch needs a name.");
+        return QCoreApplication::translate("Watch", "A watch needs a name.");
     if (!HasKeyword(watch.Query()))
-        return QStringLiteral("A watch needs a keyword.");
+        return QCoreApplication::translate("Watch", "A watch needs a keyword.");
     if (watch.interval < Watch::MinInterval || watch.interval > Watch::MaxInterval)
-        return QStringLiteral("A watch runs every 15 minutes to 24 hours.");
+        return QCoreApplication::translate("Watch", "A watch runs every 15 minutes to 24 hours.");
     return {};
 }
 

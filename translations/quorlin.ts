@@ -1,0 +1,813 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1">
+<context>
+    <name>Autostart</name>
+    <message>
+        <source>Cannot remove the autostart entry &apos;%1&apos;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot make the autostart folder &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the autostart entry &apos;%1&apos;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Unknown format &apos;%1&apos;: use %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown reader &apos;%1&apos;: use browser or auto.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No keyword given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--deep needs a site.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which watch command: list, add, remove or run?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>watch %1 takes no --%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>watch list takes no name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>watch add needs a name and keywords.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A watch needs a name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown interval &apos;%1&apos;: give 15m to 24h, as 30m, 2h or 1h30m.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>watch %1 takes one name; quote a name with spaces.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>watch remove needs the name of a watch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown watch command &apos;%1&apos;: use list, add, remove or run.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;: use search or watch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] [--reader browser|auto]
+               KEYWORD [KEYWORD]
+  Searches the sites of the site table (those marked for search), or deep-searches SITE,
+  and lists each matching link: caption, address, site and whether it is new. The results
+  are kept in the history, as a search in the window keeps them.
+  --and           both keywords must occur (the default: either)
+  --deep SITE     deep-search this site instead
+  --new-only      list only results no earlier search of these keywords listed
+  --format F      text (tab-separated lines), csv (as the window saves it) or json
+                  (one object per line)
+  --reader R      browser (every page in the browser) or auto (a page without the browser
+                  where that gives the same read); the default is the setting&apos;s
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>quorlin watch list [--format text|json]
+quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]
+quorlin watch remove NAME
+quorlin watch run [--reader browser|auto] [NAME]
+  Watches are searches that run on their own while Quorlin runs. &apos;run&apos; runs them (or the
+  named one) now, one after another, notifies the desktop of new results and exits.
+  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit status: 0 when something was listed (something new for --new-only and watch run),
+1 when nothing was, 2 on an error.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: quorlin [--tray]
+  Opens the window; with --tray, only the tray icon while watches are kept.
+quorlin --help | --version
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try &apos;quorlin --help&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ResultExport</name>
+    <message>
+        <source>The results could not be saved to &apos;%1&apos;: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RunSentences</name>
+    <message>
+        <source>Searching </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ended %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it was still busy when its time ran out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its document was too large to read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it took too much memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the pages together took too much memory and it was the largest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it did not answer a read in time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch “%1”: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 new of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A search is running; it must end or be stopped before another starts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no keyword to search for.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no site to search.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorlin is closing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A search looks for one keyword or two; ignored: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AND needs two keywords; searching for “%1” alone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 sites could not be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None of the %1 sites could be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no watch named &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is already a watch named &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>never run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done, %1 found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 new for %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AND</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OR</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Watch</name>
+    <message>
+        <source>%1 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A watch needs a name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A watch needs a keyword.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A watch runs every 15 minutes to 24 hours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::AboutDialog</name>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To download your own brandable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>copy of Quorlin, Go to:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Quorlin Software. All rights reserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Developed by Quorlin Labs</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::BackgroundWatching</name>
+    <message>
+        <source>&amp;Open Quorlin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Run watches now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Pause watching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorlin: running the watch “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorlin: watching paused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorlin: watching %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorlin keeps watching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorlin runs your watches in the tray. Quit it from the tray icon&apos;s menu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::DesktopNotifications</name>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::InputUrlsDialog</name>
+    <message>
+        <source>(stored value unreadable: kept unless you type here)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stored value unreadable: kept unless you click here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input URLs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(search)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(input URL)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Check ONLY if Type 2 Forum)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log in...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opens the site of the row being edited in a browser window, to sign in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>URL %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search URL %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type 2 forum URL %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These values in &apos;%1&apos; could not be read as text: %2. Their rows show them as unreadable, and OK keeps them as they are unless you change them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::LoginWindow</name>
+    <message>
+        <source>%1 asked for a permission; it was refused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not valid (%2): the page was not loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a web address, not opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Site:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log in: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (not encrypted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::MainWindow</name>
+    <message>
+        <source>&amp;Input URLs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sponsored by: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join Quorlin Software Alerts!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results of the watch “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::ResultListModel</name>
+    <message>
+        <source>Caption</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::ResultPane</name>
+    <message>
+        <source>Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy &amp;link address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy &amp;all results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save results...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Watch this search...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No results to save.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::SearchBar</name>
+    <message>
+        <source>Enter keyword(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Match any or all keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deep search site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deep search</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::SearchController</name>
+    <message>
+        <source>The search history %1 did not keep this run.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::Session</name>
+    <message>
+        <source>Ads and trackers are not blocked in full: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another Quorlin is using the browser profile: this one reads pages off the record, without logins.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: read by the browser (reading without it is off in the Tools menu)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: read from documents since %1, checked on %2 pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: read by the browser; its documents read differently on %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: read by the browser until its documents are shown to read the same</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::SponsorBanner</name>
+    <message>
+        <source>Quorlin logo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::ToolsMenu</name>
+    <message>
+        <source>&amp;Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Watches...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch this &amp;search...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log in to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(no sites: add them with Input URLs)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Forget logins and cached pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forgetting logins and cached pages...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logins and cached pages are forgotten: searches see the sites as a stranger.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Block ads and trackers in searched pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    (the ad and tracker lists are missing)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Read pages without the browser where it gives the same results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Keep logins between runs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Takes effect when Quorlin starts again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::WatchDialog</name>
+    <message>
+        <source>New watch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change watch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>one keyword, or two separated by a comma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Match any or all keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quick search of the sites marked for search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Deep search of</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deep search site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run &amp;every:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the site to deep-search.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Keywords:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::WatchesWindow</name>
+    <message>
+        <source>Watches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Run now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Pause watching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Start at login, in the tray</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>running now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Watches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Change...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, deep: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, quick</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>soon</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,839 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>Autostart</name>
+    <message>
+        <source>Cannot remove the autostart entry '%1': %2</source>
+        <translation>Der Autostart-Eintrag „%1“ lässt sich nicht entfernen: %2</translation>
+    </message>
+    <message>
+        <source>Cannot make the autostart folder '%1'</source>
+        <translation>Der Autostart-Ordner „%1“ lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>Cannot write the autostart entry '%1': %2</source>
+        <translation>Der Autostart-Eintrag „%1“ lässt sich nicht schreiben: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Unknown format '%1': use %2.</source>
+        <translation>Unbekanntes Format „%1“: möglich sind %2.</translation>
+    </message>
+    <message>
+        <source>Unknown reader '%1': use browser or auto.</source>
+        <translation>Unbekannte Leseart „%1“: möglich sind browser oder auto.</translation>
+    </message>
+    <message>
+        <source>No keyword given.</source>
+        <translation>Kein Suchbegriff angegeben.</translation>
+    </message>
+    <message>
+        <source>--deep needs a site.</source>
+        <translation>--deep braucht eine Website.</translation>
+    </message>
+    <message>
+        <source>Which watch command: list, add, remove or run?</source>
+        <translation>Welcher watch-Befehl: list, add, remove oder run?</translation>
+    </message>
+    <message>
+        <source>watch %1 takes no --%2.</source>
+        <translation>watch %1 kennt kein --%2.</translation>
+    </message>
+    <message>
+        <source>watch list takes no name.</source>
+        <translation>watch list nimmt keinen Namen.</translation>
+    </message>
+    <message>
+        <source>watch add needs a name and keywords.</source>
+        <translation>watch add braucht einen Namen und Suchbegriffe.</translation>
+    </message>
+    <message>
+        <source>A watch needs a name.</source>
+        <translation>Eine Beobachtung braucht einen Namen.</translation>
+    </message>
+    <message>
+        <source>Unknown interval '%1': give 15m to 24h, as 30m, 2h or 1h30m.</source>
+        <translation>Unbekannter Abstand „%1“: 15m bis 24h angeben, etwa 30m, 2h oder 1h30m.</translation>
+    </message>
+    <message>
+        <source>watch %1 takes one name; quote a name with spaces.</source>
+        <translation>watch %1 nimmt einen Namen; einen Namen mit Leerzeichen in Anführungszeichen setzen.</translation>
+    </message>
+    <message>
+        <source>watch remove needs the name of a watch.</source>
+        <translation>watch remove braucht den Namen einer Beobachtung.</translation>
+    </message>
+    <message>
+        <source>Unknown watch command '%1': use list, add, remove or run.</source>
+        <translation>Unbekannter watch-Befehl „%1“: möglich sind list, add, remove oder run.</translation>
+    </message>
+    <message>
+        <source>Unknown command '%1': use search or watch.</source>
+        <translation>Unbekannter Befehl „%1“: möglich sind search oder watch.</translation>
+    </message>
+    <message>
+        <source>quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] [--reader browser|auto]
+               KEYWORD [KEYWORD]
+  Searches the sites of the site table (those marked for search), or deep-searches SITE,
+  and lists each matching link: caption, address, site and whether it is new. The results
+  are kept in the history, as a search in the window keeps them.
+  --and           both keywords must occur (the default: either)
+  --deep SITE     deep-search this site instead
+  --new-only      list only results no earlier search of these keywords listed
+  --format F      text (tab-separated lines), csv (as the window saves it) or json
+                  (one object per line)
+  --reader R      browser (every page in the browser) or auto (a page without the browser
+                  where that gives the same read); the default is the setting's
+</source>
+        <translation>quorlin search [--and] [--deep WEBSITE] [--new-only] [--format text|csv|json] [--reader browser|auto]
+               SUCHBEGRIFF [SUCHBEGRIFF]
+  Durchsucht die Websites der Website-Liste (die zur Suche markierten) oder durchsucht WEBSITE
+  in der Tiefe und listet jeden passenden Link: Titel, Adresse, Website und ob er neu ist. Die
+  Ergebnisse werden im Verlauf behalten, wie bei einer Suche im Fenster.
+  --and           beide Suchbegriffe müssen vorkommen (sonst: einer von beiden)
+  --deep WEBSITE  stattdessen diese Website in der Tiefe durchsuchen
+  --new-only      nur Ergebnisse listen, die keine frühere Suche dieser Begriffe gelistet hat
+  --format F      text (durch Tabulatoren getrennte Zeilen), csv (wie das Fenster speichert)
+                  oder json (ein Objekt je Zeile)
+  --reader R      browser (jede Seite im Browser) oder auto (eine Seite ohne den Browser, wo
+                  das dasselbe ergibt); ohne Angabe gilt die Einstellung
+</translation>
+    </message>
+    <message>
+        <source>quorlin watch list [--format text|json]
+quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]
+quorlin watch remove NAME
+quorlin watch run [--reader browser|auto] [NAME]
+  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the
+  named one) now, one after another, notifies the desktop of new results and exits.
+  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
+</source>
+        <translation>quorlin watch list [--format text|json]
+quorlin watch add [--and] [--deep WEBSITE] [--every ABSTAND] NAME SUCHBEGRIFF [SUCHBEGRIFF]
+quorlin watch remove NAME
+quorlin watch run [--reader browser|auto] [NAME]
+  Beobachtungen sind Suchen, die von selbst laufen, solange Quorlin läuft. „run“ führt sie
+  (oder die genannte) jetzt aus, eine nach der anderen, meldet neue Ergebnisse dem Desktop und
+  endet.
+  --every ABSTAND  15m bis 24h, etwa 30m, 2h oder 1h30m (ohne Angabe: 1h)
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 when something was listed (something new for --new-only and watch run),
+1 when nothing was, 2 on an error.
+</source>
+        <translation>Rückgabewert: 0, wenn etwas gelistet wurde (etwas Neues bei --new-only und watch run),
+1, wenn nichts, 2 bei einem Fehler.
+</translation>
+    </message>
+    <message>
+        <source>Usage: </source>
+        <translation>Aufruf: </translation>
+    </message>
+    <message>
+        <source>Usage: quorlin [--tray]
+  Opens the window; with --tray, only the tray icon while watches are kept.
+quorlin --help | --version
+
+</source>
+        <translation>Aufruf: quorlin [--tray]
+  Öffnet das Fenster; mit --tray nur das Symbol im Infobereich, solange es Beobachtungen gibt.
+quorlin --help | --version
+
+</translation>
+    </message>
+    <message>
+        <source>Try 'quorlin --help'.</source>
+        <translation>Siehe „quorlin --help“.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultExport</name>
+    <message>
+        <source>The results could not be saved to '%1': %2.</source>
+        <translation>Die Ergebnisse ließen sich nicht in „%1“ speichern: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>RunSentences</name>
+    <message>
+        <source>Searching </source>
+        <translation>Durchsuche </translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>Fertig.</translation>
+    </message>
+    <message>
+        <source>Ended %1: %2</source>
+        <translation>%1 beendet: %2</translation>
+    </message>
+    <message>
+        <source>it was still busy when its time ran out</source>
+        <translation>sie arbeitete noch, als ihre Zeit ablief</translation>
+    </message>
+    <message>
+        <source>its document was too large to read</source>
+        <translation>ihr Dokument war zu groß zum Lesen</translation>
+    </message>
+    <message>
+        <source>it took too much memory</source>
+        <translation>sie brauchte zu viel Speicher</translation>
+    </message>
+    <message>
+        <source>the pages together took too much memory and it was the largest</source>
+        <translation>die Seiten zusammen brauchten zu viel Speicher, und sie war die größte</translation>
+    </message>
+    <message>
+        <source>it did not answer a read in time</source>
+        <translation>sie beantwortete eine Leseanfrage nicht rechtzeitig</translation>
+    </message>
+    <message>
+        <source>Watch “%1”: %2</source>
+        <translation>Beobachtung „%1“: %2</translation>
+    </message>
+    <message>
+        <source>%1 new of %2</source>
+        <translation>%1 neu von %2</translation>
+    </message>
+    <message>
+        <source>A search is running; it must end or be stopped before another starts.</source>
+        <translation>Eine Suche läuft; sie muss enden oder angehalten werden, bevor eine andere beginnt.</translation>
+    </message>
+    <message>
+        <source>There is no keyword to search for.</source>
+        <translation>Es gibt keinen Suchbegriff.</translation>
+    </message>
+    <message>
+        <source>There is no site to search.</source>
+        <translation>Es gibt keine Website zum Durchsuchen.</translation>
+    </message>
+    <message>
+        <source>Quorlin is closing.</source>
+        <translation>Quorlin wird beendet.</translation>
+    </message>
+    <message>
+        <source>A search looks for one keyword or two; ignored: %1.</source>
+        <translation>Eine Suche sucht nach einem oder zwei Begriffen; übergangen: %1.</translation>
+    </message>
+    <message>
+        <source>AND needs two keywords; searching for “%1” alone.</source>
+        <translation>UND braucht zwei Suchbegriffe; gesucht wird nur nach „%1“.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sites could not be loaded.</source>
+        <translation>%1 von %2 Websites ließen sich nicht laden.</translation>
+    </message>
+    <message>
+        <source>%1 could not be loaded.</source>
+        <translation>%1 ließ sich nicht laden.</translation>
+    </message>
+    <message>
+        <source>None of the %1 sites could be loaded.</source>
+        <translation>Keine der %1 Websites ließ sich laden.</translation>
+    </message>
+    <message>
+        <source>There is no watch named "%1".</source>
+        <translation>Es gibt keine Beobachtung namens „%1“.</translation>
+    </message>
+    <message>
+        <source>There is already a watch named "%1".</source>
+        <translation>Es gibt schon eine Beobachtung namens „%1“.</translation>
+    </message>
+    <message>
+        <source>never run</source>
+        <translation>nie gelaufen</translation>
+    </message>
+    <message>
+        <source>stopped, %1</source>
+        <translation>angehalten, %1</translation>
+    </message>
+    <message>
+        <source>failed: %1</source>
+        <translation>fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Done, %1 found</source>
+        <translation>Fertig, %1 gefunden</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>%1 new for %2</source>
+        <translation>%1 neu für %2</translation>
+    </message>
+    <message>
+        <source>AND</source>
+        <translation>UND</translation>
+    </message>
+    <message>
+        <source>OR</source>
+        <translation>ODER</translation>
+    </message>
+</context>
+<context>
+    <name>Watch</name>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 Min.</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 Std.</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 Std. %2 Min.</translation>
+    </message>
+    <message>
+        <source>A watch needs a name.</source>
+        <translation>Eine Beobachtung braucht einen Namen.</translation>
+    </message>
+    <message>
+        <source>A watch needs a keyword.</source>
+        <translation>Eine Beobachtung braucht einen Suchbegriff.</translation>
+    </message>
+    <message>
+        <source>A watch runs every 15 minutes to 24 hours.</source>
+        <translation>Eine Beobachtung läuft alle 15 Minuten bis 24 Stunden.</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::AboutDialog</name>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>To download your own brandable</source>
+        <translation>Ihre eigene anpassbare Kopie</translation>
+    </message>
+    <message>
+        <source>copy of Quorlin, Go to:</source>
+        <translation>von Quorlin gibt es unter:</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Quorlin Software. All rights reserved.</source>
+        <translation>Copyright © 2026 Quorlin Software. Alle Rechte vorbehalten.</translation>
+    </message>
+    <message>
+        <source>Developed by Quorlin Labs</source>
+        <translation>Entwickelt von Quorlin Labs</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::BackgroundWatching</name>
+    <message>
+        <source>&amp;Open Quorlin</source>
+        <translation>Quorlin ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Run watches now</source>
+        <translation>Beobachtungen jetzt &amp;ausführen</translation>
+    </message>
+    <message>
+        <source>&amp;Pause watching</source>
+        <translation>Beobachten &amp;pausieren</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Quorlin: running the watch “%1”</source>
+        <translation>Quorlin: die Beobachtung „%1“ läuft</translation>
+    </message>
+    <message>
+        <source>Quorlin: watching paused</source>
+        <translation>Quorlin: Beobachten pausiert</translation>
+    </message>
+    <message>
+        <source>Quorlin: watching %1</source>
+        <translation>Quorlin: beobachtet %1</translation>
+    </message>
+    <message>
+        <source>Quorlin keeps watching</source>
+        <translation>Quorlin beobachtet weiter</translation>
+    </message>
+    <message>
+        <source>Quorlin runs your watches in the tray. Quit it from the tray icon's menu.</source>
+        <translation>Quorlin führt Ihre Beobachtungen im Infobereich aus. Beenden Sie es über das Menü des Symbols dort.</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::DesktopNotifications</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::InputUrlsDialog</name>
+    <message>
+        <source>(stored value unreadable: kept unless you type here)</source>
+        <translation>(gespeicherter Wert unlesbar: bleibt, solange Sie hier nichts eingeben)</translation>
+    </message>
+    <message>
+        <source>Stored value unreadable: kept unless you click here</source>
+        <translation>Gespeicherter Wert unlesbar: bleibt, solange Sie hier nicht klicken</translation>
+    </message>
+    <message>
+        <source>Input URLs</source>
+        <translation>Adressen eingeben</translation>
+    </message>
+    <message>
+        <source>(search)</source>
+        <translation>(suchen)</translation>
+    </message>
+    <message>
+        <source>(input URL)</source>
+        <translation>(Adresse eingeben)</translation>
+    </message>
+    <message>
+        <source>(Check ONLY if Type 2 Forum)</source>
+        <translation>(NUR bei Forum vom Typ 2 ankreuzen)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Log in...</source>
+        <translation>Anmelden...</translation>
+    </message>
+    <message>
+        <source>Opens the site of the row being edited in a browser window, to sign in</source>
+        <translation>Öffnet die Website der bearbeiteten Zeile in einem Browserfenster, um sich anzumelden</translation>
+    </message>
+    <message>
+        <source>URL %1</source>
+        <translation>Adresse %1</translation>
+    </message>
+    <message>
+        <source>Search URL %1</source>
+        <translation>Adresse %1 durchsuchen</translation>
+    </message>
+    <message>
+        <source>Type 2 forum URL %1</source>
+        <translation>Adresse %1 ist ein Forum vom Typ 2</translation>
+    </message>
+    <message>
+        <source>These values in '%1' could not be read as text: %2. Their rows show them as unreadable, and OK keeps them as they are unless you change them.</source>
+        <translation>Diese Werte in „%1“ ließen sich nicht als Text lesen: %2. Ihre Zeilen zeigen sie als unlesbar, und OK behält sie, solange Sie sie nicht ändern.</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::LoginWindow</name>
+    <message>
+        <source>%1 asked for a permission; it was refused.</source>
+        <translation>%1 hat um eine Berechtigung gebeten; sie wurde verweigert.</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not valid (%2): the page was not loaded.</source>
+        <translation>Das Zertifikat von %1 ist ungültig (%2): die Seite wurde nicht geladen.</translation>
+    </message>
+    <message>
+        <source>Not a web address, not opened: %1</source>
+        <translation>Keine Webadresse, nicht geöffnet: %1</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>&amp;Address:</source>
+        <translation>&amp;Adresse:</translation>
+    </message>
+    <message>
+        <source>Site:</source>
+        <translation>Website:</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>Website</translation>
+    </message>
+    <message>
+        <source>Login page</source>
+        <translation>Anmeldeseite</translation>
+    </message>
+    <message>
+        <source>Log in: %1</source>
+        <translation>Anmelden: %1</translation>
+    </message>
+    <message>
+        <source>  (not encrypted)</source>
+        <translation>  (nicht verschlüsselt)</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::MainWindow</name>
+    <message>
+        <source>&amp;Input URLs</source>
+        <translation>&amp;Adressen eingeben</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Info</translation>
+    </message>
+    <message>
+        <source>Sponsored by: %1</source>
+        <translation>Gesponsert von: %1</translation>
+    </message>
+    <message>
+        <source>Join Quorlin Software Alerts!</source>
+        <translation>Quorlin-Neuigkeiten abonnieren!</translation>
+    </message>
+    <message>
+        <source>Search progress</source>
+        <translation>Suchfortschritt</translation>
+    </message>
+    <message>
+        <source>Results of the watch “%1”</source>
+        <translation>Ergebnisse der Beobachtung „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::ResultListModel</name>
+    <message>
+        <source>Caption</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Server</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::ResultPane</name>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Copy &amp;link address</source>
+        <translation>&amp;Linkadresse kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy &amp;all results</source>
+        <translation>&amp;Alle Ergebnisse kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Save results...</source>
+        <translation>Ergebnisse &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Watch this search...</source>
+        <translation>Diese Suche &amp;beobachten...</translation>
+    </message>
+    <message>
+        <source>Not opened: %1</source>
+        <translation>Nicht geöffnet: %1</translation>
+    </message>
+    <message>
+        <source>No results to save.</source>
+        <translation>Keine Ergebnisse zum Speichern.</translation>
+    </message>
+    <message>
+        <source>Save results</source>
+        <translation>Ergebnisse speichern</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::SearchBar</name>
+    <message>
+        <source>Enter keyword(s)</source>
+        <translation>Suchbegriff(e)</translation>
+    </message>
+    <message>
+        <source>Match any or all keywords</source>
+        <translation>Einer oder alle Suchbegriffe</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Deep search site</source>
+        <translation>Website für die Tiefensuche</translation>
+    </message>
+    <message>
+        <source>Deep search</source>
+        <translation>Tiefensuche</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::SearchController</name>
+    <message>
+        <source>The search history %1 did not keep this run.</source>
+        <translation>Der Suchverlauf %1 hat diese Suche nicht behalten.</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::Session</name>
+    <message>
+        <source>Ads and trackers are not blocked in full: </source>
+        <translation>Werbung und Tracker werden nicht vollständig blockiert: </translation>
+    </message>
+    <message>
+        <source>Another Quorlin is using the browser profile: this one reads pages off the record, without logins.</source>
+        <translation>Ein anderes Quorlin nutzt das Browserprofil: dieses liest Seiten ohne Aufzeichnung und ohne Anmeldungen.</translation>
+    </message>
+    <message>
+        <source>: read by the browser (reading without it is off in the Tools menu)</source>
+        <translation>: vom Browser gelesen (Lesen ohne ihn ist im Menü Werkzeuge ausgeschaltet)</translation>
+    </message>
+    <message>
+        <source>: read from documents since %1, checked on %2 pages</source>
+        <translation>: seit %1 aus den Dokumenten gelesen, an %2 Seiten geprüft</translation>
+    </message>
+    <message>
+        <source>: read by the browser; its documents read differently on %1 (%2)</source>
+        <translation>: vom Browser gelesen; ihre Dokumente lasen sich am %1 anders (%2)</translation>
+    </message>
+    <message>
+        <source>: read by the browser until its documents are shown to read the same</source>
+        <translation>: vom Browser gelesen, bis sich ihre Dokumente als gleich lesbar erweisen</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::SponsorBanner</name>
+    <message>
+        <source>Quorlin logo</source>
+        <translation>Quorlin-Logo</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::ToolsMenu</name>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Werkzeuge</translation>
+    </message>
+    <message>
+        <source>&amp;Watches...</source>
+        <translation>&amp;Beobachtungen...</translation>
+    </message>
+    <message>
+        <source>Watch this &amp;search...</source>
+        <translation>Diese &amp;Suche beobachten...</translation>
+    </message>
+    <message>
+        <source>Log in to %1</source>
+        <translation>Bei %1 anmelden</translation>
+    </message>
+    <message>
+        <source>(no sites: add them with Input URLs)</source>
+        <translation>(keine Websites: unter „Adressen eingeben“ hinzufügen)</translation>
+    </message>
+    <message>
+        <source>&amp;Forget logins and cached pages</source>
+        <translation>Anmeldungen und zwischengespeicherte Seiten &amp;vergessen</translation>
+    </message>
+    <message>
+        <source>Forgetting logins and cached pages...</source>
+        <translation>Anmeldungen und zwischengespeicherte Seiten werden vergessen...</translation>
+    </message>
+    <message>
+        <source>Logins and cached pages are forgotten: searches see the sites as a stranger.</source>
+        <translation>Anmeldungen und zwischengespeicherte Seiten sind vergessen: Suchen sehen die Websites wie ein Fremder.</translation>
+    </message>
+    <message>
+        <source>&amp;Block ads and trackers in searched pages</source>
+        <translation>Werbung und Tracker in durchsuchten Seiten &amp;blockieren</translation>
+    </message>
+    <message>
+        <source>    (the ad and tracker lists are missing)</source>
+        <translation>    (die Listen für Werbung und Tracker fehlen)</translation>
+    </message>
+    <message>
+        <source>&amp;Read pages without the browser where it gives the same results</source>
+        <translation>Seiten ohne den Browser &amp;lesen, wo das dieselben Ergebnisse gibt</translation>
+    </message>
+    <message>
+        <source>&amp;Keep logins between runs</source>
+        <translation>Anmeldungen zwischen Programmstarts &amp;behalten</translation>
+    </message>
+    <message>
+        <source>Takes effect when Quorlin starts again.</source>
+        <translation>Gilt ab dem nächsten Start von Quorlin.</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::WatchDialog</name>
+    <message>
+        <source>New watch</source>
+        <translation>Neue Beobachtung</translation>
+    </message>
+    <message>
+        <source>Change watch</source>
+        <translation>Beobachtung ändern</translation>
+    </message>
+    <message>
+        <source>one keyword, or two separated by a comma</source>
+        <translation>ein Suchbegriff oder zwei, durch Komma getrennt</translation>
+    </message>
+    <message>
+        <source>Match any or all keywords</source>
+        <translation>Einer oder alle Suchbegriffe</translation>
+    </message>
+    <message>
+        <source>&amp;Quick search of the sites marked for search</source>
+        <translation>&amp;Schnellsuche der zur Suche markierten Websites</translation>
+    </message>
+    <message>
+        <source>&amp;Deep search of</source>
+        <translation>&amp;Tiefensuche von</translation>
+    </message>
+    <message>
+        <source>Deep search site</source>
+        <translation>Website für die Tiefensuche</translation>
+    </message>
+    <message>
+        <source>Search:</source>
+        <translation>Suche:</translation>
+    </message>
+    <message>
+        <source>Run &amp;every:</source>
+        <translation>&amp;Ausführen alle:</translation>
+    </message>
+    <message>
+        <source>Choose the site to deep-search.</source>
+        <translation>Wählen Sie die Website für die Tiefensuche.</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>&amp;Keywords:</source>
+        <translation>&amp;Suchbegriffe:</translation>
+    </message>
+    <message>
+        <source> minutes</source>
+        <translation> Minuten</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::WatchesWindow</name>
+    <message>
+        <source>Watches</source>
+        <translation>Beobachtungen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Every</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Last run</source>
+        <translation>Zuletzt</translation>
+    </message>
+    <message>
+        <source>Next run</source>
+        <translation>Nächste</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>&amp;Run now</source>
+        <translation>Jetzt &amp;ausführen</translation>
+    </message>
+    <message>
+        <source>Re&amp;move</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Pause watching</source>
+        <translation>Beobachten &amp;pausieren</translation>
+    </message>
+    <message>
+        <source>&amp;Start at login, in the tray</source>
+        <translation>Bei der Anmeldung im Infobereich &amp;starten</translation>
+    </message>
+    <message>
+        <source>running now</source>
+        <translation>läuft gerade</translation>
+    </message>
+    <message>
+        <source>&amp;Watches</source>
+        <translation>&amp;Beobachtungen</translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation>&amp;Hinzufügen...</translation>
+    </message>
+    <message>
+        <source>&amp;Change...</source>
+        <translation>Ä&amp;ndern...</translation>
+    </message>
+    <message>
+        <source>%1, deep: %2</source>
+        <translation>%1, Tiefensuche: %2</translation>
+    </message>
+    <message>
+        <source>%1, quick</source>
+        <translation>%1, Schnellsuche</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>pausiert</translation>
+    </message>
+    <message>
+        <source>soon</source>
+        <translation>bald</translation>
+    </message>
+</context>
+</TS>
