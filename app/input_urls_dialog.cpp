@@ -8,70 +8,132 @@
 #include <QApplication>
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace quorlin {
 
 namespace {
 
-constexpr int RowPitch = 24;
-
-// Shown in place of a value that does not read as text.
-QString UnreadAddressNote()
-{
-    return QStringLiteral("(stored value unreadable: kept unless you type here)");
-}
-QString UnreadFlagNote()
-{
-    return QStringLiteral("Stored value unreadable: kept unless you click here");
-}
+// The design, in its units: the headings at the top, fifteen rows of 24 from 26 down, the buttons
+// at 408. Its sizes are the least ones: the address column takes any extra width, the space above
+// the buttons any extra height, and a larger font or a longer translation widens what needs it.
+constexpr int RowHeight = 24;
+constexpr int AddressWidth = 321;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 25;
 
 // The designed 536 x 482 is the outer size; the client area is that less the standard frame.
 constexpr int ClientWidth = 528;
 constexpr int ClientHeight = 448;
 
-// Places a control at its designed position and size.
-void Place(QWidget *widget, int left, int top, int width, int height)
+constexpr int LeftMargin = 12;
+constexpr int TopMargin = 4;
+// Beyond the end of the forum heading.
+constexpr int RightMargin = 36;
+constexpr int BottomMargin = 15;
+constexpr int ColumnGap = 5;
+// From the headings' top to the first row.
+constexpr int HeadingRowHeight = 22;
+// From the addresses' left edge.
+constexpr int AddressHeadingIndent = 110;
+// The forum boxes and, past them, the end of their heading.
+constexpr int ForumColumnWidth = 83;
+constexpr int GapAboveButtons = 22;
+constexpr int GapBetweenButtons = 13;
+
+enum Column { LabelColumn, SearchColumn, AddressColumn, ForumColumn };
+constexpr int HeadingRow = 0;
+constexpr int ButtonRow = SiteRowCount + 2;
+
+// Shown in place of a value that does not read as text.
+QString UnreadAddressNote()
 {
-    widget->setGeometry(Scaled(left), Scaled(top), Scaled(width), Scaled(height));
+    return InputUrlsDialog::tr("(stored value unreadable: kept unless you type here)");
+}
+QString UnreadFlagNote()
+{
+    return InputUrlsDialog::tr("Stored value unreadable: kept unless you click here");
 }
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption, int left, int top)
+// Never smaller than the designed client size, and larger when its contents need it.
+class DesignedGrid final : public QGridLayout
+{
+public:
+    using QGridLayout::QGridLayout;
+    QSize minimumSize() const override { return QGridLayout::minimumSize().expandedTo(Designed()); }
+    QSize sizeHint() const override { return QGridLayout::sizeHint().expandedTo(Designed()); }
+
+private:
+    static QSize Designed() { return {Scaled(ClientWidth), Scaled(ClientHeight)}; }
+};
+
+// An address of the designed height, taller only when its font needs it: the style's own height
+// has more room than designed.
+class AddressEdit final : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override
+    {
+        return {QLineEdit::sizeHint().width(), std::max(Scaled(RowHeight), minimumSizeHint().height())};
+    }
+};
+
+// A button of the designed size, wider only when its text needs it: the style's own least width
+// for a button with text is more than designed.
+class DesignedButton final : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear(); // the text is measured here, without the least width
+        const QSize textSize = fontMetrics().size(Qt::TextShowMnemonic, text());
+        return style()
+            ->sizeFromContents(QStyle::CT_PushButton, &option, textSize, this)
+            .expandedTo({Scaled(ButtonWidth), Scaled(ButtonHeight)});
+    }
+};
+
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setFont(TahomaFont(13));
-    label->adjustSize();
-    label->move(Scaled(left), Scaled(top));
     return label;
 }
 
 // A check box without caption that takes the focus only when clicked.
-QCheckBox *MakeFlagBox(QWidget *parent, const QString &name, const QString &accessibleName, int left, int top)
+QCheckBox *MakeFlagBox(QWidget *parent, const QString &name, const QString &accessibleName)
 {
     auto *box = new QCheckBox(parent);
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
     box->setFocusPolicy(Qt::ClickFocus);
-    Place(box, left, top, 25, 17);
     return box;
 }
 
-QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int left)
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new DesignedButton(caption, parent);
     button->setObjectName(name);
     // Enter must not press a button, not even the focused one.
     button->setAutoDefault(false);
     button->setDefault(false);
-    Place(button, left, 408, 75, 25);
     return button;
 }
 
@@ -82,21 +144,20 @@ InputUrlsDialog::InputUrlsDialog(Settings &settings, QWidget *parent)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("inputUrlsDialog"));
-    setWindowTitle(QStringLiteral("Input URLs"));
+    setWindowTitle(tr("Input URLs"));
     setModal(true);
     setFont(SansSerifFont(13));
-    setFixedSize(Scaled(ClientWidth), Scaled(ClientHeight));
 
-    m_searchHeading = MakeLabel(this, QStringLiteral("searchHeading"), QStringLiteral("(search)"), 10, 4);
-    m_urlHeading = MakeLabel(this, QStringLiteral("urlHeading"), QStringLiteral("(input URL)"), 191, 4);
-    m_forumHeading =
-        MakeLabel(this, QStringLiteral("forumHeading"), QStringLiteral("(Check ONLY if Type 2 Forum)"), 322, 4);
+    m_searchHeading = MakeLabel(this, QStringLiteral("searchHeading"), tr("(search)"));
+    m_urlHeading = MakeLabel(this, QStringLiteral("urlHeading"), tr("(input URL)"));
+    m_forumHeading = MakeLabel(this, QStringLiteral("forumHeading"), tr("(Check ONLY if Type 2 Forum)"));
     BuildRows();
-    m_okButton = MakeButton(this, QStringLiteral("okButton"), QStringLiteral("OK"), 248);
-    m_cancelButton = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("Cancel"), 336);
-    m_loginButton = MakeButton(this, QStringLiteral("loginButton"), QStringLiteral("Log in..."), 12);
-    m_loginButton->setToolTip(QStringLiteral("Opens the site of the row being edited in a browser window, to sign in"));
+    m_okButton = MakeButton(this, QStringLiteral("okButton"), tr("OK"));
+    m_cancelButton = MakeButton(this, QStringLiteral("cancelButton"), tr("Cancel"));
+    m_loginButton = MakeButton(this, QStringLiteral("loginButton"), tr("Log in..."));
+    m_loginButton->setToolTip(tr("Opens the site of the row being edited in a browser window, to sign in"));
     m_loginButton->setEnabled(false);
+    BuildLayout();
     // The row being edited is the one whose address had the focus last.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         for (int n = 1; n <= SiteRowCount; ++n)
@@ -129,23 +190,18 @@ void InputUrlsDialog::SetLoginOpener(std::function<void(const QString &address)>
 void InputUrlsDialog::BuildRows()
 {
     for (int n = 1; n <= SiteRowCount; ++n) {
-        const int offset = RowPitch * (n - 1);
         const QString number = QString::number(n);
 
-        m_rowLabels[n] =
-            MakeLabel(this, QStringLiteral("rowLabel") + number, QStringLiteral("URL ") + number, 12, 30 + offset);
-        m_searchBoxes[n] = MakeFlagBox(this, QStringLiteral("searchBox") + number,
-                                       QStringLiteral("Search URL ") + number, 57, 28 + offset);
+        m_rowLabels[n] = MakeLabel(this, QStringLiteral("rowLabel") + number, tr("URL %1").arg(n));
+        m_searchBoxes[n] = MakeFlagBox(this, QStringLiteral("searchBox") + number, tr("Search URL %1").arg(n));
 
-        m_urlEdits[n] = new QLineEdit(this);
+        m_urlEdits[n] = new AddressEdit(this);
         m_urlEdits[n]->setObjectName(QStringLiteral("urlEdit") + number);
-        m_urlEdits[n]->setAccessibleName(QStringLiteral("URL ") + number);
+        m_urlEdits[n]->setAccessibleName(tr("URL %1").arg(n));
         m_urlEdits[n]->setFont(TahomaFont(13));
         m_urlEdits[n]->setMaxLength(std::numeric_limits<int>::max());
-        Place(m_urlEdits[n], 81, 26 + offset, 321, 24);
 
-        m_forumBoxes[n] = MakeFlagBox(this, QStringLiteral("forumBox") + number,
-                                      QStringLiteral("Type 2 forum URL ") + number, 409, 28 + offset);
+        m_forumBoxes[n] = MakeFlagBox(this, QStringLiteral("forumBox") + number, tr("Type 2 forum URL %1").arg(n));
 
         // Any change, typed or set, makes an unread value the user's to replace.
         connect(m_urlEdits[n], &QLineEdit::textChanged, this, [this, n] {
@@ -165,6 +221,49 @@ void InputUrlsDialog::BuildRows()
         watchFlag(m_searchBoxes[n], SettingName(SettingKey::SiteSearched, n));
         watchFlag(m_forumBoxes[n], SettingName(SettingKey::SiteForum, n));
     }
+}
+
+void InputUrlsDialog::BuildLayout()
+{
+    auto *grid = new DesignedGrid(this);
+    grid->setContentsMargins(Scaled(LeftMargin), Scaled(TopMargin), Scaled(RightMargin), Scaled(BottomMargin));
+    grid->setHorizontalSpacing(Scaled(ColumnGap));
+    // The rows' pitch is the addresses' height.
+    grid->setVerticalSpacing(0);
+
+    constexpr Qt::Alignment leftCentred = Qt::AlignLeft | Qt::AlignVCenter;
+    constexpr Qt::Alignment leftTop = Qt::AlignLeft | Qt::AlignTop;
+    grid->setRowMinimumHeight(HeadingRow, Scaled(HeadingRowHeight));
+    grid->addWidget(m_searchHeading, HeadingRow, LabelColumn, 1, 2, leftTop);
+    // The forum heading starts over the addresses: a row of their own keeps the two headings apart.
+    auto *headings = new QHBoxLayout;
+    headings->setSpacing(Scaled(ColumnGap));
+    headings->addSpacing(Scaled(AddressHeadingIndent));
+    headings->addWidget(m_urlHeading);
+    headings->addStretch(1);
+    headings->addWidget(m_forumHeading);
+    grid->addLayout(headings, HeadingRow, AddressColumn, 1, 2, Qt::AlignTop);
+
+    for (int n = 1; n <= SiteRowCount; ++n) {
+        grid->addWidget(m_rowLabels[n], n, LabelColumn, leftCentred);
+        grid->addWidget(m_searchBoxes[n], n, SearchColumn, leftCentred);
+        grid->addWidget(m_urlEdits[n], n, AddressColumn);
+        grid->addWidget(m_forumBoxes[n], n, ForumColumn, leftCentred);
+    }
+    grid->setColumnMinimumWidth(AddressColumn, Scaled(AddressWidth));
+    grid->setColumnStretch(AddressColumn, 1);
+    grid->setColumnMinimumWidth(ForumColumn, Scaled(ForumColumnWidth));
+
+    grid->addItem(new QSpacerItem(0, Scaled(GapAboveButtons), QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  ButtonRow - 1, LabelColumn);
+    // OK and Cancel end with the addresses.
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(Scaled(GapBetweenButtons));
+    buttons->addWidget(m_loginButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+    grid->addLayout(buttons, ButtonRow, LabelColumn, 1, 3);
 }
 
 void InputUrlsDialog::ForgetUnread(const QString &name)
@@ -254,8 +353,8 @@ void InputUrlsDialog::ReadStore()
         }
     }
     if (message.isEmpty() && !unread.isEmpty())
-        message = QStringLiteral("These values in '%1' could not be read as text: %2. Their rows show them as "
-                                 "unreadable, and OK keeps them as they are unless you change them.")
+        message = tr("These values in '%1' could not be read as text: %2. Their rows show them as unreadable, and "
+                     "OK keeps them as they are unless you change them.")
                       .arg(m_settings.Location(), unread.join(QStringLiteral(", ")));
     // Reported once the dialog is up rather than from inside its showing.
     if (!message.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 
 #include <QDialog>
 #include <QSet>
@@ -48,6 +48,7 @@ protected:
 
 private:
     void BuildRows();
+    void BuildLayout();
     void WriteRows() const;
     void ShowAddress(int n, const StoredString &stored);
     static void ShowFlag(QCheckBox *box, const StoredString &stored);

@@ -1,5 +1,7 @@
 #include "app/stray_window_closer.h"
 
+#include "common/process_stats.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QSysInfo>
@@ -12,9 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace quorlin {
@@ -108,25 +108,6 @@ QString Title(xcb_connection_t *c, xcb_window_t window, const Atoms &atoms)
         return QString::fromLocal8Bit(text, length);
     }
     return {};
-}
-
-// The parent of a process, read from /proc/<pid>/stat, or 0 when it cannot be read.
-std::int64_t ParentProcess(std::int64_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(file, stat))
-        return 0;
-    // "pid (name) state ppid ...": the name may hold spaces and parentheses, so read past the last ')'.
-    const auto nameEnd = stat.rfind(')');
-    if (nameEnd == std::string::npos)
-        return 0;
-    std::istringstream rest(stat.substr(nameEnd + 1));
-    std::string state;
-    std::int64_t parent = 0;
-    if (!(rest >> state >> parent))
-        return 0;
-    return parent;
 }
 
 // Whether the window belongs to this process or one of its descendants. _NET_WM_PID is written by
@@ -235,7 +216,7 @@ bool StrayWindowCloser::OwnProcess(std::int64_t pid)
             return true;
         if (pid == 1)
             return false;
-        pid = ParentProcess(pid);
+        pid = ParseProcStat(ProcFile(pid, "stat")).Parent();
     }
     return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,6 @@
 // Parses the installed filter lists and matches generated requests against them: prints the parse
 // time, the rule counts, the time per request and the memory the lists take.
+#include "common/process_stats.h"
 #include "filters/filter_loading.h"
 
 #include <QCoreApplication>
@@ -10,17 +11,15 @@
 
 #include <ctime>
 
+#include <unistd.h>
+
 using namespace quorlin;
 
 namespace {
 
 double ResidentMiB()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
+    return double(ResidentMemory(getpid())) / (1024 * 1024);
 }
 
 struct Request

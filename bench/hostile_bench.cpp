@@ -15,7 +15,7 @@
 
 #include "bench/process_tree.h"
 #include "common/query.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "pages/page_limits.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"

@@ -1,5 +1,7 @@
 #include "bench/process_tree.h"
 
+#include "common/process_stats.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -13,47 +15,11 @@ namespace quorlin {
 
 namespace {
 
-struct ProcStat
-{
-    qint64 parent = 0;
-    double cpuTicks = 0; // own and reaped children's user and system time
-};
-
-bool ReadStat(qint64 pid, ProcStat &stat)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = file.readAll();
-    // The command name may hold blanks and parentheses: fields start after the last ')'.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 15)
-        return false;
-    stat.parent = fields.at(1).toLongLong();
-    stat.cpuTicks =
-        fields.at(11).toDouble() + fields.at(12).toDouble() + fields.at(13).toDouble() + fields.at(14).toDouble();
-    return true;
-}
-
+// The process and every process below it.
 QList<qint64> TreePids()
 {
-    QHash<qint64, qint64> parents;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        ProcStat stat;
-        if (numeric && ReadStat(pid, stat))
-            parents.insert(pid, stat.parent);
-    }
-    QList<qint64> tree{static_cast<qint64>(getpid())};
-    for (qsizetype i = 0; i < tree.size(); ++i) {
-        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-            if (it.value() == tree.at(i))
-                tree.append(it.key());
-        }
-    }
-    return tree;
+    const qint64 self = getpid();
+    return QList<qint64>{self} + DescendantsOf(self);
 }
 
 double KiB(const QByteArray &line, qsizetype name)
@@ -64,10 +30,7 @@ double KiB(const QByteArray &line, qsizetype name)
 // The process's proportional set size, and what of it is its own (private pages), in KiB.
 void MemoryKiB(qint64 pid, double &pss, double &own)
 {
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    for (const QByteArray &line : ProcFile(pid, "smaps_rollup").split('\n')) {
         if (line.startsWith("Pss:"))
             pss += KiB(line, 4);
         else if (line.startsWith("Private_Clean:"))
@@ -105,10 +68,10 @@ ProcessTreeMeter::~ProcessTreeMeter()
 double ProcessTreeMeter::CpuSeconds()
 {
     double ticks = 0;
+    // Own and reaped children's user and system time.
     for (const qint64 pid : TreePids()) {
-        ProcStat stat;
-        if (ReadStat(pid, stat))
-            ticks += stat.cpuTicks;
+        const ProcStat stat = ParseProcStat(ProcFile(pid, "stat"));
+        ticks += stat.Ticks(11) + stat.Ticks(12) + stat.Ticks(13) + stat.Ticks(14);
     }
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }

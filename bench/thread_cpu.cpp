@@ -1,5 +1,7 @@
 #include "bench/thread_cpu.h"
 
+#include "common/process_stats.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,22 +12,14 @@ namespace quorlin {
 
 namespace {
 
-// The name and the user and system ticks of a /proc stat file.
-bool ReadTask(const QString &path, QString &name, double &ticks)
+// The name and the user and system ticks of a stat file of this process ("stat", "task/N/stat").
+bool ReadTask(const QString &file, QString &name, double &ticks)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const ProcStat stat = ParseProcStat(ProcFile(getpid(), file.toLatin1().constData()));
+    if (stat.fields.size() < 13)
         return false;
-    const QByteArray line = file.readAll();
-    const qsizetype open = line.indexOf('(');
-    const qsizetype close = line.lastIndexOf(')');
-    if (open < 0 || close < open)
-        return false;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 13)
-        return false;
-    name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
-    ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    name = stat.name;
+    ticks = stat.Ticks(11) + stat.Ticks(12);
     return true;
 }
 
@@ -45,7 +39,7 @@ double ThreadCpuMeter::OwnCpuSeconds()
 {
     QString name;
     double ticks = 0;
-    ReadTask(QStringLiteral("/proc/self/stat"), name, ticks);
+    ReadTask(QStringLiteral("stat"), name, ticks);
     return ticks / Ticks();
 }
 
@@ -76,7 +70,7 @@ void ThreadCpuMeter::Sample(bool baseline)
     for (const QString &task : tasks) {
         QString name;
         double ticks = 0;
-        if (ReadTask(QStringLiteral("/proc/self/task/%1/stat").arg(task), name, ticks))
+        if (ReadTask(QStringLiteral("task/%1/stat").arg(task), name, ticks))
             now.insert(task.toLongLong(), {name, ticks});
     }
     const std::lock_guard lock(m_mutex);

@@ -2,7 +2,7 @@
 
 #include "common/web_address.h"
 #include "config/settings_keys.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "engine/kept_documents.h"
 #include "engine/search_controller.h"
 #include "engine/watcher.h"

@@ -1,7 +1,7 @@
 #include "engine/settings.h"
 
 #include "common/site_table.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 
 namespace quorlin {
 

@@ -60,4 +60,26 @@ PageContent ParsePageReadResult(const QVariant &result)
     return content;
 }
 
+QString DocumentProbeScript()
+{
+    return QStringLiteral(R"JS(
+(function () {
+    try {
+        var state = String(document.readyState);
+        var size = 0;
+        if (state === "loading") {
+            var root = document.documentElement;
+            size = root ? root.outerHTML.length : 0;
+        } else {
+            var entries = performance.getEntriesByType("navigation");
+            size = entries.length ? entries[0].decodedBodySize : 0;
+        }
+        return [state, size, performance.timing.responseEnd > 0];
+    } catch (e) {
+        return ["", 0, false];
+    }
+})()
+)JS");
+}
+
 } // namespace quorlin

@@ -11,6 +11,11 @@ namespace quorlin {
 // document give what they have.
 QString PageReadScript(Browser::Read what);
 
+// What a page's script reports of its document while it loads: its ready state, its size, and
+// whether all of it has arrived (the parser may still wait for a stylesheet or a script), as
+// [state, size, arrived]; it never throws either.
+QString DocumentProbeScript();
+
 // Unpacks the script's answer; anything malformed gives what is usable of it.
 PageContent ParsePageReadResult(const QVariant &result);
 

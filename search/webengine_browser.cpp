@@ -245,27 +245,6 @@ private:
     QUrl m_requested; // the main frame's latest accepted navigation
 };
 
-// What a page's script reports of its document while it loads: its ready state, its size, and
-// whether all of it has arrived (the parser may still wait for a stylesheet or a script).
-const QString DocumentProbeScript = QStringLiteral(R"JS(
-(function () {
-    try {
-        var state = String(document.readyState);
-        var size = 0;
-        if (state === "loading") {
-            var root = document.documentElement;
-            size = root ? root.outerHTML.length : 0;
-        } else {
-            var entries = performance.getEntriesByType("navigation");
-            size = entries.length ? entries[0].decodedBodySize : 0;
-        }
-        return [state, size, performance.timing.responseEnd > 0];
-    } catch (e) {
-        return ["", 0, false];
-    }
-})()
-)JS");
-
 // A renderer that has not answered a probe for this long is busy in a script.
 constexpr int BusyRendererMs = 1'000;
 // What a read gets when the navigation's time is (nearly) spent: enough for a page that answers.
@@ -599,7 +578,7 @@ void WebEngineBrowser::CheckLoad()
     m_probePending.Start();
     QPointer<WebEngineBrowser> self(this);
     QPointer<QWebEnginePage> page(m_page);
-    m_page->runJavaScript(DocumentProbeScript, QWebEngineScript::ApplicationWorld,
+    m_page->runJavaScript(DocumentProbeScript(), QWebEngineScript::ApplicationWorld,
                           [self, page](const QVariant &result) {
                               if (self && self->m_page == page)
                                   self->OnProbe(result);

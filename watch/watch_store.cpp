@@ -1,7 +1,7 @@
 #include "watch/watch_store.h"
 
 #include "config/settings_keys.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "tests/app/search_window_support.h"
 
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
 #include "tests/support/test_session.h"

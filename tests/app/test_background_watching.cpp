@@ -3,7 +3,7 @@
 #include "app/quorlin_app.h"
 #include "app/result_list_model.h"
 #include "config/settings_keys.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "desktop/desktop_notifications.h"
 #include "engine/search_controller.h"
 #include "engine/session.h"

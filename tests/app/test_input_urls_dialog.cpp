@@ -1,7 +1,7 @@
 #include "app/input_urls_dialog.h"
 #include "app/main_window.h"
 #include "config/settings_store.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "engine/settings.h"
 #include "tests/support/child.h"
 #include "tests/support/file_size_limit.h"
@@ -24,8 +24,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
+#include <optional>
 
 using namespace quorlin;
 
@@ -99,11 +101,15 @@ QByteArray OversizedContent()
     return content;
 }
 
-QString UnreadMessage(const QString &path, const QStringList &names)
+QString UnreadSentence()
 {
     return QStringLiteral("These values in '%1' could not be read as text: %2. Their rows show them as unreadable, "
-                          "and OK keeps them as they are unless you change them.")
-        .arg(path, names.join(QStringLiteral(", ")));
+                          "and OK keeps them as they are unless you change them.");
+}
+
+QString UnreadMessage(const QString &path, const QStringList &names)
+{
+    return UnreadSentence().arg(path, names.join(QStringLiteral(", ")));
 }
 
 // What an INI store file holds, read without the store's own code.
@@ -138,6 +144,120 @@ public:
 private:
     QStringList m_messages;
 };
+
+// A language whose words are twice as long, for the dialog's texts alone: every letter doubled.
+class LongerWords final : public QTranslator
+{
+public:
+    LongerWords() { QCoreApplication::installTranslator(this); }
+    ~LongerWords() override { QCoreApplication::removeTranslator(this); }
+
+    static QString Longer(const QString &english)
+    {
+        QString longer;
+        for (const QChar c : english) {
+            longer += c;
+            if (c.isLetter())
+                longer += c;
+        }
+        return longer;
+    }
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, InputUrlsDialog::staticMetaObject.className()) != 0)
+            return {};
+        return Longer(QString::fromUtf8(source));
+    }
+};
+
+// The designed client size, the dialog's least.
+QSize DesignedSize()
+{
+    return {Scaled(528), Scaled(448)};
+}
+
+// Every font of the dialog's controls that many times its size.
+void ScaleFonts(QWidget &form, int factor)
+{
+    for (QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        QFont font = control->font();
+        font.setPixelSize(font.pixelSize() * factor);
+        control->setFont(font);
+    }
+}
+
+QRect Place(QWidget &form, const QString &name)
+{
+    return Child<QWidget>(form, name)->geometry();
+}
+
+QRect RowPlace(QWidget &form, const char *control, int n)
+{
+    return Place(form, QString::fromLatin1(control) + QString::number(n));
+}
+
+// The first relation among the dialog's controls that does not hold, or nothing.
+QString BrokenLayout(QWidget &form)
+{
+    const QList<QWidget *> controls = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QWidget *control = controls[i];
+        const QString name = control->objectName();
+        if (!form.rect().contains(control->geometry()))
+            return name + QStringLiteral(" is cut off");
+        const QSize least = control->minimumSizeHint();
+        if (control->width() < least.width() || control->height() < least.height())
+            return name + QStringLiteral(" is squeezed");
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            if (control->geometry().intersects(controls[j]->geometry()))
+                return name + QStringLiteral(" overlaps ") + controls[j]->objectName();
+    }
+
+    const QRect firstEdit = RowPlace(form, "urlEdit", 1);
+    const QRect lastEdit = RowPlace(form, "urlEdit", SiteRowCount);
+    for (int n = 1; n <= SiteRowCount; ++n) {
+        const QString row = QStringLiteral("row %1: ").arg(n);
+        const QRect cells[] = {RowPlace(form, "rowLabel", n), RowPlace(form, "searchBox", n),
+                               RowPlace(form, "urlEdit", n), RowPlace(form, "forumBox", n)};
+        const QRect &edit = cells[2];
+        for (int column = 0; column < 4; ++column) {
+            if (column > 0 && cells[column - 1].right() >= cells[column].left())
+                return row + QStringLiteral("column %1 is not right of column %2").arg(column).arg(column - 1);
+            if (std::abs(cells[column].center().y() - edit.center().y()) > 2)
+                return row + QStringLiteral("column %1 is not level with the address").arg(column);
+        }
+        if (edit.width() < Scaled(321))
+            return row + QStringLiteral("the address is narrower than designed");
+        if (n > 1 && RowPlace(form, "urlEdit", n - 1).bottom() >= edit.top())
+            return row + QStringLiteral("not below the row before");
+    }
+
+    const QRect search = Place(form, QStringLiteral("searchHeading"));
+    const QRect address = Place(form, QStringLiteral("urlHeading"));
+    const QRect forum = Place(form, QStringLiteral("forumHeading"));
+    for (const QRect &heading : {search, address, forum})
+        if (heading.bottom() >= firstEdit.top())
+            return QStringLiteral("a heading is not above the rows");
+    if (search.right() >= address.left() || address.right() >= forum.left())
+        return QStringLiteral("the headings are out of order");
+    if (address.left() < firstEdit.left() || address.right() > firstEdit.right())
+        return QStringLiteral("the address heading is not over the addresses");
+    const QRect forumBox = RowPlace(form, "forumBox", 1);
+    if (forum.left() > forumBox.left() || forum.right() < forumBox.right())
+        return QStringLiteral("the forum heading is not over the forum boxes");
+
+    const QRect login = Place(form, QStringLiteral("loginButton"));
+    const QRect ok = Place(form, QStringLiteral("okButton"));
+    const QRect cancel = Place(form, QStringLiteral("cancelButton"));
+    for (const QRect &button : {login, ok, cancel})
+        if (button.top() <= lastEdit.bottom())
+            return QStringLiteral("a button is not below the rows");
+    if (login.right() >= ok.left() || ok.right() >= cancel.left())
+        return QStringLiteral("the buttons are out of order");
+    return {};
+}
 
 } // namespace
 
@@ -194,33 +314,125 @@ private:
 private Q_SLOTS:
     void cleanup() { SetErrorReportHook({}); }
 
-    void layout()
+    // Every text the dialog shows is in the user's language: English as written, or a language of
+    // longer words once one is installed.
+    void shownTexts_data()
     {
-        const SettingsStore store(NewPath());
+        QTest::addColumn<bool>("translated");
+        QTest::newRow("English") << false;
+        QTest::newRow("longer words") << true;
+    }
+
+    void shownTexts()
+    {
+        QFETCH(bool, translated);
+        std::optional<LongerWords> language;
+        if (translated)
+            language.emplace();
+        const auto shown = [translated](const QString &english) {
+            return translated ? LongerWords::Longer(english) : english;
+        };
+        const QString path = NewPath();
+        WriteFile(path, TableFile(Raw{{"URL2", "x,y"}, {"Forum3", "a, b"}}));
+        const SettingsStore store(path);
         Settings formSettings(store);
         InputUrlsDialog form(formSettings);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Input URLs"));
-        QCOMPARE(Child<QLabel>(form, "searchHeading")->text(), QStringLiteral("(search)"));
-        QCOMPARE(Child<QLabel>(form, "urlHeading")->text(), QStringLiteral("(input URL)"));
-        QCOMPARE(Child<QLabel>(form, "forumHeading")->text(), QStringLiteral("(Check ONLY if Type 2 Forum)"));
-        QCOMPARE(Child<QPushButton>(form, "okButton")->text(), QStringLiteral("OK"));
-        QCOMPARE(Child<QPushButton>(form, "cancelButton")->text(), QStringLiteral("Cancel"));
+        Reports reports;
+        Show(form);
+
+        QCOMPARE(form.windowTitle(), shown("Input URLs"));
+        QCOMPARE(Child<QLabel>(form, "searchHeading")->text(), shown("(search)"));
+        QCOMPARE(Child<QLabel>(form, "urlHeading")->text(), shown("(input URL)"));
+        QCOMPARE(Child<QLabel>(form, "forumHeading")->text(), shown("(Check ONLY if Type 2 Forum)"));
+        QCOMPARE(Child<QPushButton>(form, "okButton")->text(), shown("OK"));
+        QCOMPARE(Child<QPushButton>(form, "cancelButton")->text(), shown("Cancel"));
+        QCOMPARE(Child<QPushButton>(form, "loginButton")->text(), shown("Log in..."));
+        QCOMPARE(Child<QPushButton>(form, "loginButton")->toolTip(),
+                 shown("Opens the site of the row being edited in a browser window, to sign in"));
         for (int n = 1; n <= SiteRowCount; ++n) {
-            const int top = Scaled(26 + 24 * (n - 1));
-            QCOMPARE(Child<QLabel>(form, QStringLiteral("rowLabel%1").arg(n))->text(), QStringLiteral("URL %1").arg(n));
-            QCOMPARE(Child<QLabel>(form, QStringLiteral("rowLabel%1").arg(n))->y(), Scaled(30 + 24 * (n - 1)));
-            QCOMPARE(UrlEdit(form, n)->geometry(), QRect(Scaled(81), top, Scaled(321), Scaled(24)));
-            QCOMPARE(Search(form, n)->pos(), QPoint(Scaled(57), Scaled(28 + 24 * (n - 1))));
-            QCOMPARE(Type2(form, n)->pos(), QPoint(Scaled(409), Scaled(28 + 24 * (n - 1))));
-            QCOMPARE(UrlEdit(form, n)->accessibleName(), QStringLiteral("URL %1").arg(n));
-            QCOMPARE(Search(form, n)->accessibleName(), QStringLiteral("Search URL %1").arg(n));
-            QCOMPARE(Type2(form, n)->accessibleName(), QStringLiteral("Type 2 forum URL %1").arg(n));
+            QCOMPARE(Child<QLabel>(form, QStringLiteral("rowLabel%1").arg(n))->text(), shown("URL %1").arg(n));
+            QCOMPARE(UrlEdit(form, n)->accessibleName(), shown("URL %1").arg(n));
+            QCOMPARE(Search(form, n)->accessibleName(), shown("Search URL %1").arg(n));
+            QCOMPARE(Type2(form, n)->accessibleName(), shown("Type 2 forum URL %1").arg(n));
             QVERIFY(Search(form, n)->text().isEmpty());
             QVERIFY(Type2(form, n)->text().isEmpty());
         }
-        // Nothing is cut off at the right or the bottom.
-        for (QWidget *child : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            QVERIFY2(form.rect().contains(child->geometry()), qPrintable(child->objectName()));
+        const QString addressNote = shown("(stored value unreadable: kept unless you type here)");
+        QCOMPARE(UrlEdit(form, 2)->placeholderText(), addressNote);
+        QCOMPARE(UrlEdit(form, 2)->toolTip(), addressNote);
+        QCOMPARE(Type2(form, 3)->toolTip(), shown("Stored value unreadable: kept unless you click here"));
+        QTRY_COMPARE(reports.Messages(),
+                     QStringList{shown(UnreadSentence()).arg(path, QStringLiteral("URL2, Forum3"))});
+    }
+
+    // The controls keep their rows and columns at the designed font and larger ones: twice the
+    // font in a dialog twice the size stands for a screen of twice the resolution, and a language
+    // of longer words for a translation. Made wider and taller, the addresses take the extra width
+    // and the space above the buttons the extra height.
+    void layout_data()
+    {
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<bool>("translated");
+        QTest::newRow("designed") << 1 << false;
+        QTest::newRow("twice the size") << 2 << false;
+        QTest::newRow("longer words") << 1 << true;
+    }
+
+    void layout()
+    {
+        QFETCH(int, factor);
+        QFETCH(bool, translated);
+        std::optional<LongerWords> language;
+        if (translated)
+            language.emplace();
+        const SettingsStore store(NewPath());
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
+        ScaleFonts(form, factor);
+        Show(form);
+
+        QVERIFY(form.minimumWidth() >= DesignedSize().width());
+        QVERIFY(form.minimumHeight() >= DesignedSize().height());
+        if (factor == 1 && !translated)
+            QCOMPARE(form.size(), DesignedSize());
+        QString broken = BrokenLayout(form);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+
+        // Made as small as it goes, it still holds all of it.
+        form.resize(1, 1);
+        QTRY_COMPARE(form.size(), form.minimumSize());
+        broken = BrokenLayout(form);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+
+        const QSize scaled = (DesignedSize() * factor).expandedTo(form.minimumSize());
+        form.resize(scaled);
+        QTRY_COMPARE(form.size(), scaled);
+        broken = BrokenLayout(form);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+
+        QHash<QString, QRect> before;
+        for (const QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            before.insert(control->objectName(), control->geometry());
+        const QSize extra(Scaled(150), Scaled(100));
+        form.resize(scaled + extra);
+        QTRY_COMPARE(form.size(), scaled + extra);
+        broken = BrokenLayout(form);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        const auto moved = [&form, &before](const QString &name) {
+            return Place(form, name).topLeft() - before.value(name).topLeft();
+        };
+        for (int n = 1; n <= SiteRowCount; ++n) {
+            const QString number = QString::number(n);
+            const QString edit = QStringLiteral("urlEdit") + number;
+            QCOMPARE(Place(form, edit).width(), before.value(edit).width() + extra.width());
+            QCOMPARE(moved(edit), QPoint());
+            QCOMPARE(moved(QStringLiteral("rowLabel") + number), QPoint());
+            QCOMPARE(moved(QStringLiteral("searchBox") + number), QPoint());
+            QCOMPARE(moved(QStringLiteral("forumBox") + number), QPoint(extra.width(), 0));
+        }
+        QCOMPARE(moved(QStringLiteral("loginButton")), QPoint(0, extra.height()));
+        QCOMPARE(moved(QStringLiteral("okButton")), QPoint(extra.width(), extra.height()));
+        QCOMPARE(moved(QStringLiteral("cancelButton")), QPoint(extra.width(), extra.height()));
     }
 
     void centredOnEveryShowing()

@@ -2,7 +2,7 @@
 #include "app/result_list_model.h"
 #include "branding/brand_slots.h"
 #include "config/settings_keys.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "history/history_thread.h"
 #include "tests/support/child.h"
 #include "tests/support/history_file.h"

@@ -5,7 +5,7 @@
 
 #include "common/query.h"
 #include "config/settings_keys.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "engine/search_controller.h"
 #include "engine/session.h"
 #include "reader/document_fetch.h"

@@ -1,7 +1,7 @@
 #include "common/process_stats.h"
 #include "common/query.h"
 #include "config/settings_keys.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "engine/search_controller.h"
 #include "engine/session.h"
 #include "engine/watcher.h"
@@ -173,29 +173,6 @@ private:
     int m_generation = 0;
 };
 
-// The processes below a process, by walking every process's parent.
-QList<qint64> Descendants(qint64 root)
-{
-    QHash<qint64, qint64> parents;
-    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 pid = name.toLongLong(&number);
-        if (!number)
-            continue;
-        const QByteArray stat = ProcFile(pid, "stat");
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close > 0)
-            parents.insert(pid, stat.mid(close + 2).split(' ').value(1).toLongLong());
-    }
-    QList<qint64> found{root};
-    for (qsizetype i = 0; i < found.size(); ++i)
-        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
-            if (it.value() == found[i])
-                found << it.key();
-    found.removeFirst();
-    return found;
-}
-
 // When each address of a query was first kept by a run that had ended, in ms of the test.
 using Kept = QHash<QString, QHash<QString, qint64>>;
 
@@ -274,7 +251,7 @@ private:
     {
         QList<qint64> tree{qint64(::getpid())};
         const QStringList marked = m_mark.LiveProcesses();
-        for (const qint64 pid : Descendants(::getpid())) {
+        for (const qint64 pid : DescendantsOf(::getpid())) {
             const bool command = std::any_of(marked.cbegin(), marked.cend(), [pid](const QString &line) {
                 return line.section(QLatin1Char(' '), 0, 0).toLongLong() == pid;
             });

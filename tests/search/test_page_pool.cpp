@@ -1,5 +1,5 @@
 #include "common/query.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "search/deep_search.h"
 #include "search/page_pool.h"
 #include "search/quick_search.h"

@@ -1,4 +1,4 @@
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
 #include "search/search_view.h"

@@ -1,5 +1,7 @@
 #include "tests/support/started_programs.h"
 
+#include "common/process_stats.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,12 +15,6 @@ namespace quorlin {
 namespace {
 
 const QString MarkName = QStringLiteral("QUORLIN_TEST_PROCESS_MARK");
-
-QByteArray ReadProc(const QString &pid, const char *file)
-{
-    QFile proc(QStringLiteral("/proc/%1/%2").arg(pid, QLatin1String(file)));
-    return proc.open(QIODevice::ReadOnly) ? proc.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -52,19 +48,14 @@ QProcessEnvironment ProcessMark::Marked(QProcessEnvironment environment) const
 QStringList ProcessMark::LiveProcesses() const
 {
     QStringList live;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        bool number = false;
-        pid.toLongLong(&number);
-        if (!number || !ReadProc(pid, "environ").split('\0').contains(m_entry))
+    for (const qint64 pid : ProcessIds()) {
+        if (!ProcFile(pid, "environ").split('\0').contains(m_entry))
             continue;
-        // "PID (NAME) STATE ...": a zombie has ended and only waits to be reaped.
-        const QByteArray stat = ReadProc(pid, "stat");
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close < 0 || stat.mid(close + 2, 1) == "Z")
+        // A zombie has ended and only waits to be reaped.
+        const ProcStat stat = ParseProcStat(ProcFile(pid, "stat"));
+        if (stat.fields.isEmpty() || stat.State() == "Z")
             continue;
-        live << pid + QLatin1Char(' ')
-                    + QString::fromUtf8(stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1));
+        live << QString::number(pid) + QLatin1Char(' ') + stat.name;
     }
     return live;
 }

@@ -1,5 +1,5 @@
 #include "config/settings_store.h"
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -10,7 +10,7 @@ using namespace quorlin;
 using Values = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Values)
 
-class TestSiteTable : public QObject
+class TestStoredSites : public QObject
 {
     Q_OBJECT
 
@@ -131,5 +131,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSiteTable)
-#include "test_site_table.moc"
+QTEST_MAIN(TestStoredSites)
+#include "test_stored_sites.moc"

@@ -1,4 +1,4 @@
-#include "config/site_table.h"
+#include "config/stored_sites.h"
 
 #include "common/text_rules.h"
 #include "config/settings_store.h"
