@@ -56,27 +56,11 @@ private:
 } // namespace
 
 ResultPane::ResultPane(QWidget *parent)
-    : QWidget(parent)
+    : CaptionedPart({QStringLiteral("resultPane"), QStringLiteral("resultsLabelColumn"), QStringLiteral("resultsLabel"),
+                     QStringLiteral("resultArea")},
+                    tr("Results"), 20, parent)
 {
-    setObjectName(QStringLiteral("resultPane"));
-    auto *columns = new QHBoxLayout(this);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
-
-    m_labelColumn = new QWidget(this);
-    m_labelColumn->setObjectName(QStringLiteral("resultsLabelColumn"));
-    auto *labelColumn = new QVBoxLayout(m_labelColumn);
-    labelColumn->setContentsMargins(0, Scaled(20), 2, 0);
-    m_label = new QLabel(tr("Results"), m_labelColumn);
-    m_label->setObjectName(QStringLiteral("resultsLabel"));
-    m_label->setFont(SansSerifFont(15));
-    labelColumn->addWidget(m_label, 0, Qt::AlignRight | Qt::AlignTop);
-    labelColumn->addStretch(1);
-    columns->addWidget(m_labelColumn);
-
-    auto *area = new QWidget(this);
-    area->setObjectName(QStringLiteral("resultArea"));
-    columns->addWidget(area, 1);
+    QWidget *area = Area();
     auto *fill = new QVBoxLayout(area);
     fill->setContentsMargins(0, 0, 0, 0);
 
@@ -84,7 +68,7 @@ ResultPane::ResultPane(QWidget *parent)
     m_list = new QTreeView(area);
     m_list->setObjectName(QStringLiteral("resultList"));
     m_list->setAccessibleName(tr("Results"));
-    m_label->setBuddy(m_list);
+    Caption()->setBuddy(m_list);
     m_list->setModel(m_results);
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
@@ -125,16 +109,6 @@ ResultPane::ResultPane(QWidget *parent)
     connect(m_list, &QTreeView::activated, this, &ResultPane::Open);
     BuildActions();
     fill->addWidget(m_list);
-}
-
-void ResultPane::SetLabelColumnWidth(int width)
-{
-    m_labelColumn->setFixedWidth(width);
-}
-
-int ResultPane::LabelWidthNeeded() const
-{
-    return m_label->sizeHint().width() + 2;
 }
 
 void ResultPane::BuildActions()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/captioned_part.h"
 #include "engine/listed_result.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@ class ResultListModel;
 
 // The result list under the search rows, with its caption in the left column: a row opens with a
 // click, as a link would, and its menu opens, copies and saves rows, or watches the search.
-class ResultPane final : public QWidget
+class ResultPane final : public CaptionedPart
 {
     Q_OBJECT
 
@@ -26,9 +27,6 @@ public:
     ResultListModel &Model() { return *m_results; }
     const ResultListModel &Model() const { return *m_results; }
     QTreeView *List() const { return m_list; }
-    // The left column's width: the banner's logo above it, or the caption's where that is wider.
-    int LabelWidthNeeded() const;
-    void SetLabelColumnWidth(int width);
 
 Q_SIGNALS:
     // "Watch this search..." from the list's menu.
@@ -48,8 +46,6 @@ private:
     void Copy(const QModelIndexList &cells);
     void Save();
 
-    QWidget *m_labelColumn = nullptr;
-    QLabel *m_label = nullptr;
     ResultListModel *m_results = nullptr;
     QTreeView *m_list = nullptr;
     QAction *m_openAction = nullptr;

@@ -56,29 +56,13 @@ void NameForScreenReaders(QComboBox *box, const QString &name)
     label->hide();
 }
 
+// The caption level with the keywords.
 SearchBar::SearchBar(QWidget *parent)
-    : QWidget(parent)
+    : CaptionedPart({QStringLiteral("searchRows"), QStringLiteral("keywordsLabelColumn"),
+                     QStringLiteral("keywordsLabel"), QStringLiteral("searchControls")},
+                    tr("Enter keyword(s)"), 11, parent)
 {
-    setObjectName(QStringLiteral("searchRows"));
-    auto *columns = new QHBoxLayout(this);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
-
-    m_labelColumn = new QWidget(this);
-    m_labelColumn->setObjectName(QStringLiteral("keywordsLabelColumn"));
-    auto *labelColumn = new QVBoxLayout(m_labelColumn);
-    // The caption ends 2 pixels from the column's right edge, level with the keywords.
-    labelColumn->setContentsMargins(0, Scaled(11), 2, 0);
-    m_keywordsLabel = new QLabel(tr("Enter keyword(s)"), m_labelColumn);
-    m_keywordsLabel->setObjectName(QStringLiteral("keywordsLabel"));
-    m_keywordsLabel->setFont(SansSerifFont(15));
-    labelColumn->addWidget(m_keywordsLabel, 0, Qt::AlignRight | Qt::AlignTop);
-    labelColumn->addStretch(1);
-    columns->addWidget(m_labelColumn);
-
-    auto *controls = new QWidget(this);
-    controls->setObjectName(QStringLiteral("searchControls"));
-    columns->addWidget(controls, 1);
+    QWidget *controls = Area();
     auto *rows = new QVBoxLayout(controls);
     rows->setContentsMargins(0, Scaled(9), 0, Scaled(5));
     rows->setSpacing(Scaled(10));
@@ -88,7 +72,7 @@ SearchBar::SearchBar(QWidget *parent)
     m_keywordsEdit->setAccessibleName(tr("Enter keyword(s)"));
     m_keywordsEdit->setMinimumWidth(Scaled(203));
     m_keywordsEdit->setFixedHeight(FittedHeight(m_keywordsEdit, 23));
-    m_keywordsLabel->setBuddy(m_keywordsEdit);
+    Caption()->setBuddy(m_keywordsEdit);
 
     m_combinatorBox = new QComboBox(controls);
     m_combinatorBox->setObjectName(QStringLiteral("combinatorBox"));
@@ -181,16 +165,6 @@ void SearchBar::ShowState(SearchController::State state)
     m_deepSearchButton->setEnabled(idle);
     m_stopButton->setEnabled(!idle);
     m_nextButton->setEnabled(state == SearchController::State::QuickSearching);
-}
-
-void SearchBar::SetLabelColumnWidth(int width)
-{
-    m_labelColumn->setFixedWidth(width);
-}
-
-int SearchBar::LabelWidthNeeded() const
-{
-    return m_keywordsLabel->sizeHint().width() + 2;
 }
 
 void SearchBar::FocusKeywords()

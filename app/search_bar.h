@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/captioned_part.h"
 #include "common/query.h"
 #include "common/site_table.h"
 #include "engine/search_controller.h"
@@ -18,7 +19,7 @@ namespace quorlin {
 // and Exit; below them the site of a deep search and its button. A caption in a left column of
 // the banner logo's width names the keywords. It says what the user asks for and shows whether a
 // run is going; it starts nothing itself.
-class SearchBar final : public QWidget
+class SearchBar final : public CaptionedPart
 {
     Q_OBJECT
 
@@ -35,9 +36,6 @@ public:
 
     // Search and Deep search while idle, Stop while a run goes, Next in a quick search.
     void ShowState(SearchController::State state);
-    // The left column's width: the banner's logo above it, or the caption's where that is wider.
-    int LabelWidthNeeded() const;
-    void SetLabelColumnWidth(int width);
     void FocusKeywords();
     // The controls F1 opens help from, and the last in the Tab chain.
     QList<QWidget *> HelpTargets() const;
@@ -50,8 +48,6 @@ Q_SIGNALS:
     void exitRequested();
 
 private:
-    QWidget *m_labelColumn = nullptr;
-    QLabel *m_keywordsLabel = nullptr;
     QLineEdit *m_keywordsEdit = nullptr;
     QComboBox *m_combinatorBox = nullptr;
     QPushButton *m_searchButton = nullptr;
