@@ -4,6 +4,7 @@
 #include "config/ini_text.h"
 #include "files/atomic_file.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -124,7 +125,7 @@ QString TextOf(const StoredStrings &values, const QString &name)
 {
     const StoredString stored = values.value(name);
     if (!stored.readable)
-        throw StoreError(QStringLiteral("Invalid data type for '%1'").arg(name));
+        throw StoreError(QCoreApplication::translate("SettingsStore", "Invalid data type for '%1'").arg(name));
     return stored.text;
 }
 
@@ -292,7 +293,7 @@ public:
                 return;
             m_dir.reset();
         }
-        m_error = QStringLiteral("no folder of its own could be locked");
+        m_error = QCoreApplication::translate("SettingsStore", "no folder of its own could be locked");
     }
 
     bool IsValid() const { return m_dir.has_value(); }
@@ -327,8 +328,8 @@ QString NoTemporaryFile(const WorkFolder &work, qint64 size)
     const QString probe = work.FilePath(QStringLiteral("probe"));
     const int error = WriteNewFile(Encoded(probe), BytesOf(QByteArray(size, ' ')));
     QFile::remove(probe);
-    return QStringLiteral("cannot write a temporary file beside it: %1")
-        .arg(error ? SystemError(error) : QStringLiteral("QSettings could not write it"));
+    return QCoreApplication::translate("SettingsStore", "cannot write a temporary file beside it: %1")
+        .arg(error ? SystemError(error) : QCoreApplication::translate("SettingsStore", "QSettings could not write it"));
 }
 
 // The store file for a message; a symbolic link with the file it names.
@@ -337,7 +338,7 @@ QString StoreFileName(const QString &iniPath)
     const QString target = LinkedFile(iniPath);
     if (target == QFileInfo(iniPath).absoluteFilePath())
         return QStringLiteral("'%1'").arg(iniPath);
-    return QStringLiteral("'%1' (a link to '%2')").arg(iniPath, target);
+    return QCoreApplication::translate("SettingsStore", "'%1' (a link to '%2')").arg(iniPath, target);
 }
 
 // Why the values read back from the new file are not those intended; none when they are.
@@ -363,7 +364,7 @@ std::optional<QString> Deduplicated(const StringValues &values, StringValues &un
 {
     for (const auto &[name, value] : values) {
         if (!IsPlainIniName(name))
-            return QStringLiteral("'%1' is not a value name this store keeps").arg(name);
+            return QCoreApplication::translate("SettingsStore", "'%1' is not a value name this store keeps").arg(name);
         const auto same =
             std::find_if(unique.begin(), unique.end(), [&](const auto &kept) { return kept.first == name; });
         if (same != unique.end())
@@ -385,27 +386,29 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
         textSize += nameValue.second.size();
     // Every value is at least as long in the file as it is here: check before any of it is made.
     if (textSize > SettingsStore::MaxStoreFileBytes)
-        return QStringLiteral("the new values would make the file larger than the limit of %1 bytes")
+        return QCoreApplication::translate("SettingsStore",
+                                           "the new values would make the file larger than the limit of %1 bytes")
             .arg(SettingsStore::MaxStoreFileBytes);
 
     const QString target = LinkedFile(iniPath);
     const std::optional<struct stat> before = StatusOf(target);
     if (before && S_ISDIR(before->st_mode))
-        return QStringLiteral("it is a folder, not a file");
+        return QCoreApplication::translate("SettingsStore", "it is a folder, not a file");
     if (!before || !S_ISREG(before->st_mode))
-        return QStringLiteral("it is not a file that can be read");
+        return QCoreApplication::translate("SettingsStore", "it is not a file that can be read");
     if (before->st_size > SettingsStore::MaxStoreFileBytes)
         return TooLargeMessage(iniPath, before->st_size);
 
     RemoveLeftovers(target);
     const WorkFolder work(target);
     if (!work.IsValid())
-        return QStringLiteral("cannot make a temporary folder beside it: %1").arg(work.ErrorString());
+        return QCoreApplication::translate("SettingsStore", "cannot make a temporary folder beside it: %1")
+            .arg(work.ErrorString());
 
     QString readError;
     const QByteArray old = ReadWholeFile(target, readError);
     if (!readError.isEmpty())
-        return QStringLiteral("cannot read it: %1").arg(readError);
+        return QCoreApplication::translate("SettingsStore", "cannot read it: %1").arg(readError);
     if (old.size() > SettingsStore::MaxStoreFileBytes)
         return TooLargeMessage(iniPath, old.size());
 
@@ -413,7 +416,8 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
     // answer for the file itself from what it read before.
     const QString copy = work.FilePath(QStringLiteral("old.ini"));
     if (const int error = WriteNewFile(Encoded(copy), BytesOf(old)))
-        return QStringLiteral("cannot write a temporary copy beside it: %1").arg(SystemError(error));
+        return QCoreApplication::translate("SettingsStore", "cannot write a temporary copy beside it: %1")
+            .arg(SystemError(error));
     QVariantMap expected = AllValues(copy);
 
     StringValues changed;
@@ -449,7 +453,8 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
 
     const QByteArray made = SpliceIniValues(old, lines);
     if (made.size() > SettingsStore::MaxStoreFileBytes)
-        return QStringLiteral("the new values would make the file %1 bytes, more than the limit of %2 bytes")
+        return QCoreApplication::translate(
+                   "SettingsStore", "the new values would make the file %1 bytes, more than the limit of %2 bytes")
             .arg(made.size())
             .arg(SettingsStore::MaxStoreFileBytes);
 
@@ -476,7 +481,8 @@ std::optional<QString> SaveIniValues(const QString &iniPath, const StringValues 
     if (!failure)
         return std::nullopt;
     if (failure->step == ReplaceFailure::Step::Mode)
-        return QStringLiteral("cannot give the new file the mode of the old one: %1").arg(SystemError(failure->error));
+        return QCoreApplication::translate("SettingsStore", "cannot give the new file the mode of the old one: %1")
+            .arg(SystemError(failure->error));
     return QString::fromStdString(failure->reason);
 }
 
@@ -569,8 +575,8 @@ void SettingsStore::WriteStrings(const StringValues &values) const
     RefuseOversized();
     if (!m_iniPath.isEmpty()) {
         if (const auto failure = SaveIniValues(m_iniPath, values))
-            throw StoreError(
-                QStringLiteral("Failed to save the settings to %1: %2").arg(StoreFileName(m_iniPath), *failure));
+            throw StoreError(QCoreApplication::translate("SettingsStore", "Failed to save the settings to %1: %2")
+                                 .arg(StoreFileName(m_iniPath), *failure));
         return;
     }
     const auto settings = Open();
@@ -581,7 +587,8 @@ void SettingsStore::WriteStrings(const StringValues &values) const
         if (settings->status() == QSettings::NoError)
             return;
     }
-    throw StoreError(QStringLiteral("Failed to save the settings to '%1'").arg(Location()));
+    throw StoreError(
+        QCoreApplication::translate("SettingsStore", "Failed to save the settings to '%1'").arg(Location()));
 }
 
 void SettingsStore::WriteString(const QString &name, const QString &value) const
@@ -591,8 +598,8 @@ void SettingsStore::WriteString(const QString &name, const QString &value) const
     RefuseOversized();
     if (!m_iniPath.isEmpty()) {
         if (const auto failure = SaveIniValues(m_iniPath, {{name, value}}))
-            throw StoreError(
-                QStringLiteral("Failed to set data for '%1' in %2: %3").arg(name, StoreFileName(m_iniPath), *failure));
+            throw StoreError(QCoreApplication::translate("SettingsStore", "Failed to set data for '%1' in %2: %3")
+                                 .arg(name, StoreFileName(m_iniPath), *failure));
         return;
     }
     const auto settings = Open();
@@ -602,7 +609,7 @@ void SettingsStore::WriteString(const QString &name, const QString &value) const
         if (settings->status() == QSettings::NoError)
             return;
     }
-    throw StoreError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    throw StoreError(QCoreApplication::translate("SettingsStore", "Failed to set data for '%1'").arg(name));
 }
 
 } // namespace quorlin

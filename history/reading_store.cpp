@@ -2,6 +2,7 @@
 
 #include "history/result_history.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -68,7 +69,8 @@ ReadingStore::~ReadingStore()
 
 void ReadingStore::Fail(const QString &what, const QString &cause)
 {
-    m_error = QStringLiteral("What the document reader keeps in %1 %2: %3.").arg(m_path, what, cause);
+    m_error = QCoreApplication::translate("ReadingStore", "What the document reader keeps in %1 %2: %3.")
+                  .arg(m_path, what, cause);
 }
 
 bool ReadingStore::Open()
@@ -76,11 +78,13 @@ bool ReadingStore::Open()
     if (m_open)
         return true;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        Fail(QStringLiteral("could not be opened"), QStringLiteral("the SQLite driver of Qt SQL is not installed"));
+        Fail(QCoreApplication::translate("ReadingStore", "could not be opened"),
+             QCoreApplication::translate("ReadingStore", "the SQLite driver of Qt SQL is not installed"));
         return false;
     }
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
-        Fail(QStringLiteral("could not be opened"), QStringLiteral("its folder could not be made"));
+        Fail(QCoreApplication::translate("ReadingStore", "could not be opened"),
+             QCoreApplication::translate("ReadingStore", "its folder could not be made"));
         return false;
     }
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
@@ -89,13 +93,13 @@ bool ReadingStore::Open()
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(ResultHistory::BusyTimeoutMs));
     if (!db.open()) {
-        Fail(QStringLiteral("could not be opened"), db.lastError().text());
+        Fail(QCoreApplication::translate("ReadingStore", "could not be opened"), db.lastError().text());
         return false;
     }
     for (const QString &statement : Schema) {
         QSqlQuery schema(db);
         if (!schema.exec(statement)) {
-            Fail(QStringLiteral("could not be opened"), schema.lastError().text());
+            Fail(QCoreApplication::translate("ReadingStore", "could not be opened"), schema.lastError().text());
             db.close();
             return false;
         }
@@ -115,7 +119,7 @@ std::optional<QSqlQuery> ReadingStore::Select(const QString &statement, const QV
         query.addBindValue(value);
     QSqlError error;
     if (!Exec(query, error)) {
-        Fail(QStringLiteral("could not be read"), error.text());
+        Fail(QCoreApplication::translate("ReadingStore", "could not be read"), error.text());
         return std::nullopt;
     }
     return query;
@@ -139,7 +143,7 @@ bool ReadingStore::SaveSites(const QList<SiteStanding> &sites)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlError error;
     if (!db.transaction()) {
-        Fail(QStringLiteral("could not be written"), db.lastError().text());
+        Fail(QCoreApplication::translate("ReadingStore", "could not be written"), db.lastError().text());
         return false;
     }
     for (const SiteStanding &site : sites) {
@@ -154,12 +158,12 @@ bool ReadingStore::SaveSites(const QList<SiteStanding> &sites)
         save.addBindValue(NotNull(site.difference));
         if (!Exec(save, error)) {
             db.rollback();
-            Fail(QStringLiteral("could not be written"), error.text());
+            Fail(QCoreApplication::translate("ReadingStore", "could not be written"), error.text());
             return false;
         }
     }
     if (!db.commit()) {
-        Fail(QStringLiteral("could not be written"), db.lastError().text());
+        Fail(QCoreApplication::translate("ReadingStore", "could not be written"), db.lastError().text());
         db.rollback();
         return false;
     }
@@ -190,12 +194,12 @@ bool ReadingStore::Keep(const QString &address, const KeptValidators &validators
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlError error;
     if (!db.transaction()) {
-        Fail(QStringLiteral("could not be written"), db.lastError().text());
+        Fail(QCoreApplication::translate("ReadingStore", "could not be written"), db.lastError().text());
         return false;
     }
     const auto failed = [&] {
         db.rollback();
-        Fail(QStringLiteral("could not be written"), error.text());
+        Fail(QCoreApplication::translate("ReadingStore", "could not be written"), error.text());
         return false;
     };
     QSqlQuery keep(db);

@@ -1,5 +1,6 @@
 #include "history/result_history.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -30,9 +31,21 @@ constexpr int SqliteFull = 13;
 constexpr int SqliteCantOpen = 14;
 constexpr int SqliteNotADatabase = 26;
 
-const QString Opening = QStringLiteral("could not be opened");
-const QString Reading = QStringLiteral("could not be read");
-const QString Writing = QStringLiteral("could not be written");
+// Said in the user's language: not made before the translations are installed.
+QString Opening()
+{
+    return QCoreApplication::translate("ResultHistory", "could not be opened");
+}
+
+QString Reading()
+{
+    return QCoreApplication::translate("ResultHistory", "could not be read");
+}
+
+QString Writing()
+{
+    return QCoreApplication::translate("ResultHistory", "could not be written");
+}
 
 // The primary code: extended codes carry it in their low byte.
 int SqliteCode(const QSqlError &error)
@@ -54,13 +67,13 @@ QString FileCause(const QString &path, const QSqlError &error)
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     if (file.isDir())
-        return QStringLiteral("it is a folder, not a file");
+        return QCoreApplication::translate("ResultHistory", "it is a folder, not a file");
     if (!folder.isDir())
-        return QStringLiteral("its folder does not exist");
+        return QCoreApplication::translate("ResultHistory", "its folder does not exist");
     if (file.exists() && !file.isWritable())
-        return QStringLiteral("the file is read-only");
+        return QCoreApplication::translate("ResultHistory", "the file is read-only");
     if (!folder.isWritable())
-        return QStringLiteral("its folder is read-only");
+        return QCoreApplication::translate("ResultHistory", "its folder is read-only");
     return error.databaseText();
 }
 
@@ -69,16 +82,16 @@ QString CauseOf(const QSqlError &error, const QString &path)
     QString cause;
     switch (SqliteCode(error)) {
     case SqliteFull:
-        return QStringLiteral("disk full");
+        return QCoreApplication::translate("ResultHistory", "disk full");
     case SqliteIoError:
-        return QStringLiteral("disk I/O error");
+        return QCoreApplication::translate("ResultHistory", "disk I/O error");
     case SqliteBusy:
     case SqliteLocked:
-        return QStringLiteral("another program is using it");
+        return QCoreApplication::translate("ResultHistory", "another program is using it");
     case SqliteCorrupt:
-        return QStringLiteral("it is damaged");
+        return QCoreApplication::translate("ResultHistory", "it is damaged");
     case SqliteNotADatabase:
-        return QStringLiteral("it is not a database");
+        return QCoreApplication::translate("ResultHistory", "it is not a database");
     case SqlitePerm:
     case SqliteReadOnly:
     case SqliteCantOpen:
@@ -89,7 +102,7 @@ QString CauseOf(const QSqlError &error, const QString &path)
     }
     if (cause.isEmpty())
         cause = error.text().trimmed();
-    return cause.isEmpty() ? QStringLiteral("unknown error") : cause;
+    return cause.isEmpty() ? QCoreApplication::translate("ResultHistory", "unknown error") : cause;
 }
 
 bool Run(QSqlQuery &query, const QString &sql, QSqlError &error)
@@ -408,7 +421,8 @@ QString ResultHistory::QueryKey(const SearchQuery &query)
 void ResultHistory::Fail(const QString &what, const QString &cause)
 {
     m_available = false;
-    m_error = QStringLiteral("The search history %1 %2 (%3): new results are not marked.").arg(m_path, what, cause);
+    m_error = QCoreApplication::translate("ResultHistory", "The search history %1 %2 (%3): new results are not marked.")
+                  .arg(m_path, what, cause);
 }
 
 void ResultHistory::Close()
@@ -424,11 +438,11 @@ ResultHistory::Opened ResultHistory::TryOpen(QString &cause)
 {
     const QFileInfo file(m_path);
     if (!QDir().mkpath(file.absolutePath())) {
-        cause = QStringLiteral("its folder could not be made");
+        cause = QCoreApplication::translate("ResultHistory", "its folder could not be made");
         return Opened::Failed;
     }
     if (file.isDir()) {
-        cause = QStringLiteral("it is a folder, not a file");
+        cause = QCoreApplication::translate("ResultHistory", "it is a folder, not a file");
         return Opened::Failed;
     }
 
@@ -449,7 +463,7 @@ ResultHistory::Opened ResultHistory::TryOpen(QString &cause)
     if (!Run(check, QStringLiteral("PRAGMA quick_check"), error))
         return failed();
     if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
-        cause = QStringLiteral("it is damaged");
+        cause = QCoreApplication::translate("ResultHistory", "it is damaged");
         return Opened::Damaged;
     }
     check.finish();
@@ -462,7 +476,7 @@ ResultHistory::Opened ResultHistory::TryOpen(QString &cause)
         if (!Run(schema, statement, error)) {
             if (SqliteCode(error) != SqliteError)
                 return failed();
-            cause = QStringLiteral("it is not a search history");
+            cause = QCoreApplication::translate("ResultHistory", "it is not a search history");
             return Opened::Damaged;
         }
     }
@@ -481,7 +495,8 @@ QString ResultHistory::MoveAside(QString &cause) const
     QFile file(m_path);
     if (!file.rename(aside)) {
         const QFileInfo folder(QFileInfo(m_path).absolutePath());
-        cause = folder.isWritable() ? file.errorString() : QStringLiteral("its folder is read-only");
+        cause = folder.isWritable() ? file.errorString()
+                                    : QCoreApplication::translate("ResultHistory", "its folder is read-only");
         return QString();
     }
     // A journal left beside it belongs to the damaged file, not to the new one.
@@ -494,7 +509,7 @@ QString ResultHistory::MoveAside(QString &cause) const
 bool ResultHistory::Open()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        Fail(Opening, QStringLiteral("the SQLite driver of Qt SQL is not installed"));
+        Fail(Opening(), QCoreApplication::translate("ResultHistory", "the SQLite driver of Qt SQL is not installed"));
         return false;
     }
     if (!m_connectionAdded) {
@@ -508,18 +523,19 @@ bool ResultHistory::Open()
         QString whyNot;
         const QString aside = MoveAside(whyNot);
         if (aside.isEmpty()) {
-            Fail(QStringLiteral("is damaged and could not be moved aside"), whyNot);
+            Fail(QCoreApplication::translate("ResultHistory", "is damaged and could not be moved aside"), whyNot);
             return false;
         }
         opened = TryOpen(cause);
         if (opened == Opened::Yes)
             m_notice =
-                QStringLiteral("The search history %1 was damaged; it was moved to %2 and a new one was started.")
+                QCoreApplication::translate(
+                    "ResultHistory", "The search history %1 was damaged; it was moved to %2 and a new one was started.")
                     .arg(m_path, aside);
     }
     if (opened != Opened::Yes) {
         Close();
-        Fail(Opening, cause);
+        Fail(Opening(), cause);
         return false;
     }
     m_open = true;
@@ -552,13 +568,13 @@ bool ResultHistory::BeginRun(const QString &queryKey)
     }
     if (!touched) {
         Close();
-        Fail(Writing, CauseOf(error, m_path));
+        Fail(Writing(), CauseOf(error, m_path));
         return false;
     }
     if (!LoadListed(db, queryId, m_limits.addressesPerQuery, m_before, error)) {
         m_before.clear();
         Close();
-        Fail(Reading, CauseOf(error, m_path));
+        Fail(Reading(), CauseOf(error, m_path));
         return false;
     }
     m_error.clear();
@@ -607,7 +623,7 @@ bool ResultHistory::WriteRun()
     }
     if (!written) {
         Close();
-        Fail(Writing, CauseOf(error, m_path));
+        Fail(Writing(), CauseOf(error, m_path));
         return false;
     }
     if (!m_toCut.contains(queryId))

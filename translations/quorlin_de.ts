@@ -151,10 +151,116 @@ quorlin --help | --version
     </message>
 </context>
 <context>
+    <name>ReadingStore</name>
+    <message>
+        <source>What the document reader keeps in %1 %2: %3.</source>
+        <translation>Was der Dokumentleser in %1 behält, %2: %3.</translation>
+    </message>
+    <message>
+        <source>could not be opened</source>
+        <translation>ließ sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>the SQLite driver of Qt SQL is not installed</source>
+        <translation>der SQLite-Treiber von Qt SQL ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>its folder could not be made</source>
+        <translation>sein Ordner ließ sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>could not be read</source>
+        <translation>ließ sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>could not be written</source>
+        <translation>ließ sich nicht schreiben</translation>
+    </message>
+</context>
+<context>
     <name>ResultExport</name>
     <message>
         <source>The results could not be saved to '%1': %2.</source>
         <translation>Die Ergebnisse ließen sich nicht in „%1“ speichern: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultHistory</name>
+    <message>
+        <source>could not be opened</source>
+        <translation>ließ sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>could not be read</source>
+        <translation>ließ sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>could not be written</source>
+        <translation>ließ sich nicht schreiben</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>es ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>its folder does not exist</source>
+        <translation>sein Ordner existiert nicht</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>its folder is read-only</source>
+        <translation>sein Ordner ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>disk full</source>
+        <translation>Datenträger voll</translation>
+    </message>
+    <message>
+        <source>disk I/O error</source>
+        <translation>Ein-/Ausgabefehler des Datenträgers</translation>
+    </message>
+    <message>
+        <source>another program is using it</source>
+        <translation>ein anderes Programm benutzt sie</translation>
+    </message>
+    <message>
+        <source>it is damaged</source>
+        <translation>sie ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it is not a database</source>
+        <translation>sie ist keine Datenbank</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>The search history %1 %2 (%3): new results are not marked.</source>
+        <translation>Der Suchverlauf %1 %2 (%3): neue Ergebnisse werden nicht markiert.</translation>
+    </message>
+    <message>
+        <source>its folder could not be made</source>
+        <translation>sein Ordner ließ sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>it is not a search history</source>
+        <translation>sie ist kein Suchverlauf</translation>
+    </message>
+    <message>
+        <source>the SQLite driver of Qt SQL is not installed</source>
+        <translation>der SQLite-Treiber von Qt SQL ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>is damaged and could not be moved aside</source>
+        <translation>ist beschädigt und ließ sich nicht beiseitelegen</translation>
+    </message>
+    <message>
+        <source>The search history %1 was damaged; it was moved to %2 and a new one was started.</source>
+        <translation>Der Suchverlauf %1 war beschädigt; er wurde nach %2 verschoben und ein neuer begonnen.</translation>
     </message>
 </context>
 <context>
@@ -278,6 +384,81 @@ quorlin --help | --version
     <message>
         <source>OR</source>
         <translation>ODER</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>Invalid data type for '%1'</source>
+        <translation>Ungültiger Datentyp für „%1“</translation>
+    </message>
+    <message>
+        <source>no folder of its own could be locked</source>
+        <translation>kein eigener Ordner ließ sich sperren</translation>
+    </message>
+    <message>
+        <source>cannot write a temporary file beside it: %1</source>
+        <translation>daneben lässt sich keine temporäre Datei schreiben: %1</translation>
+    </message>
+    <message>
+        <source>QSettings could not write it</source>
+        <translation>QSettings konnte sie nicht schreiben</translation>
+    </message>
+    <message>
+        <source>'%1' (a link to '%2')</source>
+        <translation>„%1“ (ein Verweis auf „%2“)</translation>
+    </message>
+    <message>
+        <source>'%1' is not a value name this store keeps</source>
+        <translation>„%1“ ist kein Wertname, den diese Einstellungen kennen</translation>
+    </message>
+    <message>
+        <source>the new values would make the file larger than the limit of %1 bytes</source>
+        <translation>die neuen Werte machten die Datei größer als die Grenze von %1 Bytes</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>es ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is not a file that can be read</source>
+        <translation>es ist keine lesbare Datei</translation>
+    </message>
+    <message>
+        <source>cannot make a temporary folder beside it: %1</source>
+        <translation>daneben lässt sich kein temporärer Ordner anlegen: %1</translation>
+    </message>
+    <message>
+        <source>cannot read it: %1</source>
+        <translation>sie lässt sich nicht lesen: %1</translation>
+    </message>
+    <message>
+        <source>cannot write a temporary copy beside it: %1</source>
+        <translation>daneben lässt sich keine temporäre Kopie schreiben: %1</translation>
+    </message>
+    <message>
+        <source>the new values would make the file %1 bytes, more than the limit of %2 bytes</source>
+        <translation>die neuen Werte machten die Datei %1 Bytes groß, mehr als die Grenze von %2 Bytes</translation>
+    </message>
+    <message>
+        <source>cannot give the new file the mode of the old one: %1</source>
+        <translation>die neue Datei lässt sich nicht mit den Rechten der alten versehen: %1</translation>
+    </message>
+    <message>
+        <source>Failed to save the settings to %1: %2</source>
+        <translation>Die Einstellungen ließen sich nicht in %1 speichern: %2</translation>
+    </message>
+    <message>
+        <source>Failed to save the settings to '%1'</source>
+        <translation>Die Einstellungen ließen sich nicht in „%1“ speichern</translation>
+    </message>
+    <message>
+        <source>Failed to set data for '%1' in %2: %3</source>
+        <translation>Der Wert „%1“ ließ sich in %2 nicht setzen: %3</translation>
+    </message>
+    <message>
+        <source>Failed to set data for '%1'</source>
+        <translation>Der Wert „%1“ ließ sich nicht setzen</translation>
     </message>
 </context>
 <context>
