@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -75,6 +76,13 @@ MainWindow::MainWindow(Session &session, QWidget *parent)
     BuildStatusBar();
 
     RouteF1ToHelp();
+    // Esc stops the run going, as Stop does.
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop->setObjectName(QStringLiteral("stopShortcut"));
+    connect(stop, &QShortcut::activated, this, [this] {
+        if (m_controller.CurrentState() != SearchController::State::Idle)
+            m_controller.Stop();
+    });
     new StrayWindowCloser(this);
     ConnectRuns();
     ConnectParts();

@@ -15,13 +15,14 @@
 
 namespace quorlin {
 
-WatchDialog::WatchDialog(const Watch &watch, const QList<SiteRow> &deepSites, Keep keep, QWidget *parent)
+WatchDialog::WatchDialog(Purpose purpose, const Watch &watch, const QList<SiteRow> &deepSites, Keep keep,
+                         QWidget *parent)
     : QDialog(parent)
     , m_original(watch)
     , m_keep(std::move(keep))
 {
     setObjectName(QStringLiteral("watchDialog"));
-    setWindowTitle(watch.name.isEmpty() ? tr("New watch") : tr("Change watch"));
+    setWindowTitle(purpose == Purpose::Add ? tr("New watch") : tr("Change watch"));
 
     auto *form = new QFormLayout;
     m_nameEdit = new QLineEdit(watch.name, this);

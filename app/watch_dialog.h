@@ -25,8 +25,11 @@ class WatchDialog final : public QDialog
 
 public:
     using Keep = std::function<QString(const Watch &)>;
+    // A new watch may come with a name suggested; the title says which it is.
+    enum class Purpose { Add, Change };
 
-    WatchDialog(const Watch &watch, const QList<SiteRow> &deepSites, Keep keep, QWidget *parent = nullptr);
+    WatchDialog(Purpose purpose, const Watch &watch, const QList<SiteRow> &deepSites, Keep keep,
+                QWidget *parent = nullptr);
 
     Watch Edited() const;
     void Accept();

@@ -185,7 +185,8 @@ void WatchesWindow::AddWatch(const QString &keywords, Combinator choice, const Q
     watch.choice = choice;
     watch.deepSite = deepSite;
     WatchDialog dialog(
-        watch, m_session.Sites().deepSites, [this](const Watch &made) { return m_watcher.Add(made); }, this);
+        WatchDialog::Purpose::Add, watch, m_session.Sites().deepSites,
+        [this](const Watch &made) { return m_watcher.Add(made); }, this);
     dialog.exec();
 }
 
@@ -196,7 +197,7 @@ void WatchesWindow::ChangeWatch()
         return;
     const QString name = watch->name;
     WatchDialog dialog(
-        *watch, m_session.Sites().deepSites,
+        WatchDialog::Purpose::Change, *watch, m_session.Sites().deepSites,
         [this, name](const Watch &changed) { return m_watcher.Replace(name, changed); }, this);
     dialog.exec();
 }

@@ -165,10 +165,18 @@ CommandLine ParseWatch(const QStringList &rest)
         line.deepSite = parser.value(DeepOption).trimmed();
         if (parser.isSet(DeepOption) && line.deepSite.isEmpty())
             return Failed(CommandLine::tr("--deep needs a site."));
-        const auto every = ParseInterval(parser.value(EveryOption));
-        if (!every)
-            return Failed(CommandLine::tr("Unknown interval '%1': give 15m to 24h, as 30m, 2h or 1h30m.")
-                              .arg(parser.value(EveryOption)));
+        const QString given = parser.value(EveryOption);
+        const auto every = ParseInterval(given);
+        if (!every) {
+            const auto read = ReadInterval(given);
+            if (read && *read < Watch::MinInterval)
+                return Failed(
+                    CommandLine::tr("--every %1 is too often: a watch runs at least 15 minutes apart.").arg(given));
+            if (read && *read > Watch::MaxInterval)
+                return Failed(
+                    CommandLine::tr("--every %1 is too seldom: a watch runs at least once in 24 hours.").arg(given));
+            return Failed(CommandLine::tr("Unknown interval '%1': give 15m to 24h, as 30m, 2h or 1h30m.").arg(given));
+        }
         line.every = *every;
         ReadKeywords(words, line);
         return line;

@@ -152,7 +152,7 @@ int ListWatches(const CommandLine &line, Session &session, QTextStream &out, QTe
     return watches.isEmpty() ? ExitNothing : ExitFound;
 }
 
-int AddWatch(const CommandLine &line, Session &session, QTextStream &err)
+int AddWatch(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
 {
     Watch watch;
     watch.name = line.watchName;
@@ -165,6 +165,7 @@ int AddWatch(const CommandLine &line, Session &session, QTextStream &err)
         err << problem << '\n';
         return ExitError;
     }
+    out << RunSentences::WatchAdded(watch.name.trimmed(), IntervalText(watch.interval)) << '\n';
     return ExitFound;
 }
 
@@ -233,7 +234,7 @@ QCoro::Task<int> RunCommand(CommandLine line, Session &session, QTextStream &out
     case CommandLine::Command::WatchList:
         co_return ListWatches(line, session, out, err);
     case CommandLine::Command::WatchAdd:
-        co_return AddWatch(line, session, err);
+        co_return AddWatch(line, session, out, err);
     case CommandLine::Command::WatchRemove:
         co_return RemoveWatch(line, session, err);
     case CommandLine::Command::WatchRun:

@@ -116,6 +116,12 @@ QString RunSentences::NameTaken(const QString &name)
     return tr("There is already a watch named \"%1\".").arg(name.trimmed());
 }
 
+QString RunSentences::WatchAdded(const QString &name, const QString &interval)
+{
+    return tr("Added the watch \u201c%1\u201d: it runs every %2 while Quorlin watches, or with 'quorlin watch run'.")
+        .arg(name, interval);
+}
+
 QString RunSentences::WatchEndLine(const Watch &watch)
 {
     switch (watch.lastEnd) {

@@ -52,6 +52,7 @@ public:
     // Watches by name.
     static QString NoWatchNamed(const QString &name);
     static QString NameTaken(const QString &name);
+    static QString WatchAdded(const QString &name, const QString &interval);
     // A watch's last run in a line of the command line's list: "3 new of 10", "never run".
     static QString WatchEndLine(const Watch &watch);
     // The same in the Watches window's Last result column.

@@ -123,6 +123,14 @@ quorlin --help | --version
         <source>Try &apos;quorlin --help&apos;.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>--every %1 is too often: a watch runs at least 15 minutes apart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--every %1 is too seldom: a watch runs at least once in 24 hours.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ReadingStore</name>
@@ -357,6 +365,10 @@ quorlin --help | --version
     </message>
     <message>
         <source>OR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added the watch “%1”: it runs every %2 while Quorlin watches, or with &apos;quorlin watch run&apos;.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

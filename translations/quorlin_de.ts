@@ -149,6 +149,14 @@ quorlin --help | --version
         <source>Try 'quorlin --help'.</source>
         <translation>Siehe „quorlin --help“.</translation>
     </message>
+    <message>
+        <source>--every %1 is too often: a watch runs at least 15 minutes apart.</source>
+        <translation>--every %1 ist zu oft: eine Beobachtung läuft höchstens alle 15 Minuten.</translation>
+    </message>
+    <message>
+        <source>--every %1 is too seldom: a watch runs at least once in 24 hours.</source>
+        <translation>--every %1 ist zu selten: eine Beobachtung läuft mindestens einmal in 24 Stunden.</translation>
+    </message>
 </context>
 <context>
     <name>ReadingStore</name>
@@ -384,6 +392,10 @@ quorlin --help | --version
     <message>
         <source>OR</source>
         <translation>ODER</translation>
+    </message>
+    <message>
+        <source>Added the watch “%1”: it runs every %2 while Quorlin watches, or with 'quorlin watch run'.</source>
+        <translation>Beobachtung „%1“ hinzugefügt: sie läuft alle %2, solange Quorlin beobachtet, oder mit „quorlin watch run“.</translation>
     </message>
 </context>
 <context>

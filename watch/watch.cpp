@@ -16,6 +16,14 @@ minutes ClampedInterval(minutes interval)
 
 std::optional<minutes> ParseInterval(QStringView text)
 {
+    const auto interval = ReadInterval(text);
+    if (!interval || *interval < Watch::MinInterval || *interval > Watch::MaxInterval)
+        return std::nullopt;
+    return interval;
+}
+
+std::optional<minutes> ReadInterval(QStringView text)
+{
     static const QRegularExpression form(QStringLiteral("^(?:(\\d{1,4})d)?(?:(\\d{1,5})h)?(?:(\\d{1,6})(?:min|m)?)?$"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QString compact = text.toString().remove(QLatin1Char(' '));
@@ -25,8 +33,6 @@ std::optional<minutes> ParseInterval(QStringView text)
     const minutes interval = std::chrono::days(match.capturedView(1).toInt())
                              + std::chrono::hours(match.capturedView(2).toInt())
                              + minutes(match.capturedView(3).toInt());
-    if (interval < Watch::MinInterval || interval > Watch::MaxInterval)
-        return std::nullopt;
     return interval;
 }
 

@@ -43,6 +43,8 @@ std::chrono::minutes ClampedInterval(std::chrono::minutes interval);
 // An interval as typed on the command line or shown in a list: "90" or "90m" minutes, "2h", "1h30m",
 // "1d". None for anything else, or for a value outside the allowed range.
 std::optional<std::chrono::minutes> ParseInterval(QStringView text);
+// The same without the range: what the text says, in or out of it.
+std::optional<std::chrono::minutes> ReadInterval(QStringView text);
 // "15 min", "2 h", "1 h 30 min", "24 h".
 QString IntervalText(std::chrono::minutes interval);
 

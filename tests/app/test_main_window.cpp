@@ -1,8 +1,11 @@
 #include "app/main_window.h"
 #include "app/result_list_model.h"
+#include "app/watches_window.h"
 #include "branding/brand_slots.h"
 #include "config/settings_keys.h"
 #include "config/stored_sites.h"
+#include "engine/run_feed.h"
+#include "engine/watcher.h"
 #include "history/history_thread.h"
 #include "tests/support/child.h"
 #include "tests/support/history_file.h"
@@ -24,7 +27,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -203,6 +208,69 @@ private Q_SLOTS:
             auto *caption = Child<QLabel>(form, name);
             QVERIFY2(caption->width() >= caption->sizeHint().width(), name);
         }
+    }
+
+    // "Watch this search" opens a new watch named after the keywords: its dialog says "New watch";
+    // changing a kept watch says "Change watch".
+    void watchDialogsSayWhatTheyDo()
+    {
+        TestSession session;
+        MainWindow form(*session);
+        WatchesWindow watches(*session, &form);
+        form.SetWatchesWindow(&watches);
+        Child<QLineEdit>(form, "keywordsEdit")->setText(QStringLiteral("apple"));
+        const auto titleOfDialog = [](const std::function<void()> &open) {
+            QString title;
+            QTimer::singleShot(0, [&title] {
+                if (QWidget *dialog = QApplication::activeModalWidget()) {
+                    title = dialog->windowTitle();
+                    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("watchNameEdit")))
+                        title += QLatin1Char('/') + name->text();
+                    static_cast<QDialog *>(dialog)->reject();
+                }
+            });
+            open();
+            return title;
+        };
+        QCOMPARE(titleOfDialog([&form] { form.WatchThisSearch(); }), QStringLiteral("New watch/apple"));
+
+        Watch kept;
+        kept.name = QStringLiteral("fruit");
+        kept.keywords = QStringLiteral("apple");
+        QCOMPARE(session->Watches().Add(kept), QString());
+        auto *list = Child<QTreeWidget>(watches, "watchList");
+        QTRY_COMPARE(list->topLevelItemCount(), 1);
+        list->setCurrentItem(list->topLevelItem(0));
+        QCOMPARE(titleOfDialog([&watches] { Child<QPushButton>(watches, "changeWatchButton")->click(); }),
+                 QStringLiteral("Change watch/fruit"));
+    }
+
+    // Esc stops a run as Stop does, wherever the focus is in the window; with no run it does nothing.
+    void escapeStopsTheRun()
+    {
+        SettingsStore store = NewStore();
+        const QString site = QStringLiteral("http://a.example/");
+        store.WriteString(SettingName(SettingKey::SiteAddress, 1), site);
+        store.WriteString(SettingName(SettingKey::SiteSearched, 1), QString(FlagChar(true)));
+        TestSession session(store.Location());
+        session.First().AddPage(site, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")}});
+        session.First().Hang(site);
+        MainWindow form(*session);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        QTest::keyClick(&form, Qt::Key_Escape); // nothing runs: nothing happens
+        QVERIFY(!session->Controller().IsRunning());
+
+        QSignalSpy ended(&session->UserRuns(), &RunFeed::finished);
+        Child<QLineEdit>(form, "keywordsEdit")->setText(QStringLiteral("apple"));
+        QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
+        QTRY_VERIFY(Child<QPushButton>(form, "stopButton")->isEnabled());
+        QTest::keyClick(Child<QTreeView>(form, "resultList"), Qt::Key_Escape);
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().value<RunOutcome>().end, RunOutcome::End::Stopped);
+        QVERIFY(Child<QPushButton>(form, "searchButton")->isEnabled());
     }
 
     // The keywords and the AND/OR choice of the last search come back at the next start, kept

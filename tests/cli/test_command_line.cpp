@@ -167,7 +167,11 @@ private Q_SLOTS:
         QTest::newRow("watch add") << QStringList{"watch", "add", "--every", "2h", "fruit", "apple", "pear"}
                                    << Command::WatchAdd << "fruit";
         QTest::newRow("watch add too often")
-            << QStringList{"watch", "add", "--every", "5m", "fruit", "apple"} << Command::Error << "5m";
+            << QStringList{"watch", "add", "--every", "5m", "fruit", "apple"} << Command::Error << "5m is too often";
+        QTest::newRow("watch add too seldom")
+            << QStringList{"watch", "add", "--every", "2d", "fruit", "apple"} << Command::Error << "2d is too seldom";
+        QTest::newRow("watch add, no interval")
+            << QStringList{"watch", "add", "--every", "soon", "fruit", "apple"} << Command::Error << "Unknown interval";
         QTest::newRow("watch add without keywords")
             << QStringList{"watch", "add", "fruit"} << Command::Error << "No keyword";
         QTest::newRow("watch remove") << QStringList{"watch", "remove", "my fruit"} << Command::WatchRemove
@@ -255,6 +259,8 @@ private Q_SLOTS:
         QTest::newRow("a deep search of a site that does not answer")
             << QStringList{} << QStringList{"search", "--deep", "DEAD-SITE", "apple"} << 2 << 0
             << "could not be loaded";
+        QTest::newRow("a watch added says so")
+            << QStringList{} << QStringList{"watch", "add", "--every", "2h", "fruit", "apple"} << 0 << 1 << QString();
         QTest::newRow("watches listed") << QStringList{"watch add fruit apple", "watch add --every 15m nuts walnut"}
                                         << QStringList{"watch", "list"} << 0 << 2 << QString();
         QTest::newRow("no watches") << QStringList{} << QStringList{"watch", "list"} << 1 << 0 << QString();
