@@ -4,6 +4,7 @@
 #include "engine/settings.h"
 
 #include "ui/design_scale.h"
+#include "ui/designed_button.h"
 #include "ui/error_report.h"
 #include <QApplication>
 
@@ -15,8 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -91,24 +90,6 @@ public:
     }
 };
 
-// A button of the designed size, wider only when its text needs it: the style's own least width
-// for a button with text is more than designed.
-class DesignedButton final : public QPushButton
-{
-public:
-    using QPushButton::QPushButton;
-    QSize sizeHint() const override
-    {
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.text.clear(); // the text is measured here, without the least width
-        const QSize textSize = fontMetrics().size(Qt::TextShowMnemonic, text());
-        return style()
-            ->sizeFromContents(QStyle::CT_PushButton, &option, textSize, this)
-            .expandedTo({Scaled(ButtonWidth), Scaled(ButtonHeight)});
-    }
-};
-
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
@@ -129,7 +110,7 @@ QCheckBox *MakeFlagBox(QWidget *parent, const QString &name, const QString &acce
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *button = new DesignedButton(caption, parent);
+    auto *button = new DesignedButton(caption, {ButtonWidth, ButtonHeight}, parent);
     button->setObjectName(name);
     // Enter must not press a button, not even the focused one.
     button->setAutoDefault(false);

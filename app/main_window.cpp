@@ -115,11 +115,9 @@ void MainWindow::BuildMenu()
     bar->addMenu(m_toolsMenu);
     QAction *help = add(QStringLiteral("helpAction"), tr("&Help"));
     QAction *about = add(QStringLiteral("aboutAction"), tr("&About"));
-    // The sponsor's address is the brand's, shown as it is: "&&" keeps an ampersand in it visible.
+    // The sponsor's address is the brand's, shown as it is.
     QAction *sponsor =
-        add(QStringLiteral("sponsorAction"),
-            tr("Sponsored by: %1")
-                .arg(QString(m_banner->SponsorAddress()).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        add(QStringLiteral("sponsorAction"), tr("Sponsored by: %1").arg(MenuText(m_banner->SponsorAddress())));
     QAction *alerts = add(QStringLiteral("alertsAction"), tr("Join Quorlin Software Alerts!"));
 
     connect(inputUrls, &QAction::triggered, this, &MainWindow::ShowInputUrlsDialog);

@@ -2,6 +2,7 @@
 
 #include "sentences/run_sentences.h"
 #include "ui/design_scale.h"
+#include "ui/designed_button.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,20 +15,10 @@ namespace quorlin {
 
 namespace {
 
-// A control's height: as designed, taller for a larger font.
-int FittedHeight(const QWidget *control, int designed)
-{
-    return std::max(Scaled(designed), control->fontMetrics().height() + Scaled(4));
-}
-
-// A button of its designed size, wider for a longer caption (a translation) and taller for a
-// larger font.
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, QSize designed)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new DesignedButton(caption, designed, parent);
     button->setObjectName(name);
-    const int captionWidth = button->fontMetrics().horizontalAdvance(caption) + Scaled(16);
-    button->setFixedSize(std::max(Scaled(designed.width()), captionWidth), FittedHeight(button, designed.height()));
     return button;
 }
 
@@ -45,8 +36,8 @@ QHBoxLayout *Row(std::initializer_list<std::pair<QWidget *, int>> controls)
     return row;
 }
 
-} // namespace
-
+// A screen reader takes a drop-down box's name from a label beside it, not from the box, which
+// Qt names by its current item: a hidden sibling label names it without showing.
 void NameForScreenReaders(QComboBox *box, const QString &name)
 {
     box->setAccessibleName(name);
@@ -55,6 +46,8 @@ void NameForScreenReaders(QComboBox *box, const QString &name)
     label->setBuddy(box);
     label->hide();
 }
+
+} // namespace
 
 // The caption level with the keywords.
 SearchBar::SearchBar(QWidget *parent)
@@ -71,7 +64,7 @@ SearchBar::SearchBar(QWidget *parent)
     m_keywordsEdit->setObjectName(QStringLiteral("keywordsEdit"));
     m_keywordsEdit->setAccessibleName(tr("Enter keyword(s)"));
     m_keywordsEdit->setMinimumWidth(Scaled(203));
-    m_keywordsEdit->setFixedHeight(FittedHeight(m_keywordsEdit, 23));
+    m_keywordsEdit->setFixedHeight(DesignedHeight(m_keywordsEdit, 23));
     Caption()->setBuddy(m_keywordsEdit);
 
     m_combinatorBox = new QComboBox(controls);
@@ -86,7 +79,7 @@ SearchBar::SearchBar(QWidget *parent)
     const int longest = std::max(metrics.horizontalAdvance(m_combinatorBox->itemText(0)),
                                  metrics.horizontalAdvance(m_combinatorBox->itemText(1)));
     m_combinatorBox->setFixedWidth(std::max(Scaled(59), longest + Scaled(30)));
-    m_combinatorBox->setFixedHeight(FittedHeight(m_combinatorBox, 23));
+    m_combinatorBox->setFixedHeight(DesignedHeight(m_combinatorBox, 23));
 
     m_searchButton = MakeButton(controls, QStringLiteral("searchButton"), tr("Search"), {76, 21});
     m_nextButton = MakeButton(controls, QStringLiteral("nextButton"), tr("Next"), {66, 21});
@@ -103,7 +96,7 @@ SearchBar::SearchBar(QWidget *parent)
     m_deepSiteBox->setObjectName(QStringLiteral("deepSiteBox"));
     NameForScreenReaders(m_deepSiteBox, tr("Deep search site"));
     m_deepSiteBox->setMinimumWidth(Scaled(266));
-    m_deepSiteBox->setFixedHeight(FittedHeight(m_deepSiteBox, 23));
+    m_deepSiteBox->setFixedHeight(DesignedHeight(m_deepSiteBox, 23));
     // A long address does not widen the window: the box keeps its width and the list shows it.
     m_deepSiteBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_deepSearchButton = MakeButton(controls, QStringLiteral("deepSearchButton"), tr("Deep search"), {91, 22});

@@ -58,8 +58,4 @@ private:
     QPushButton *m_deepSearchButton = nullptr;
 };
 
-// A screen reader takes a drop-down box's name from a label beside it, not from the box, which
-// Qt names by its current item: a hidden sibling label names it without showing.
-void NameForScreenReaders(QComboBox *box, const QString &name);
-
 } // namespace quorlin

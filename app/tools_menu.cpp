@@ -6,15 +6,10 @@
 
 namespace quorlin {
 
-namespace {
-
-// "&&" keeps an ampersand of an address visible in a menu.
 QString MenuText(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
-
-} // namespace
 
 ToolsMenu::ToolsMenu(Session &session, QWidget *parent)
     : QMenu(tr("&Tools"), parent)

@@ -6,6 +6,9 @@ namespace quorlin {
 
 class Session;
 
+// A text shown as a menu item: "&&" keeps an ampersand in it visible rather than a shortcut mark.
+QString MenuText(QString text);
+
 // The Tools menu, for what came after the window's first design so that the bar still fits it:
 // the watches, a login to each site of the table, forgetting logins, and the switches of how pages
 // are read. Filled anew each time it opens, so that it shows the sites and settings as they are.

@@ -1,5 +1,8 @@
 #include "bench/bench_sites.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "tests/support/fixture_server.h"
 
 #include <QUrlQuery>
@@ -96,6 +99,35 @@ QString AddDeepBenchForum(FixtureServer &server, const BenchShape &shape)
     };
     server.Set(QStringLiteral("/deep/page"), page);
     return server.Address(QStringLiteral("/deep"));
+}
+
+QByteArray ForumProse(int seed, int bytes, int kinds)
+{
+    static const char *const sentences[] = {
+        "I tried the method from last season and the results were mixed at best. ",
+        "The soil here is heavy clay, so drainage matters more than anything else. ",
+        "Has anybody compared the two rootstocks side by side over several years? ",
+        "We had a late frost that took most of the blossom on the south side. ",
+        "Mulching with wood chips kept the weeds down and the moisture in. ",
+        "The nursery said to wait until the buds swell before doing anything. ",
+        "Thanks for the detailed answer, that clears up most of my questions. ",
+        "Photos attached below show the bark damage after the storm last week. ",
+        "In my experience a light summer prune controls vigour better than winter cuts. ",
+        "The local growers club meets on the first Saturday of every month. ",
+        "A sheltered wall facing south gave the earliest crop I have ever had. ",
+    };
+    kinds = std::clamp(kinds, 1, int(std::size(sentences)));
+    QByteArray text;
+    for (int i = seed; text.size() < bytes; ++i)
+        text += sentences[i % kinds];
+    return text;
+}
+
+const char *ForumUserName(int n, int kinds)
+{
+    static const char *const names[] = {"grafter",  "mulchmaster", "orchardist", "budwood",
+                                        "scionfan", "cordon",      "espalier"};
+    return names[n % std::clamp(kinds, 1, int(std::size(names)))];
 }
 
 } // namespace quorlin

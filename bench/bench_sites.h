@@ -24,4 +24,10 @@ SiteTable AddBenchSites(FixtureServer &server, const BenchShape &shape);
 // pages. Returns the start page's address.
 QString AddDeepBenchForum(FixtureServer &server, const BenchShape &shape);
 
+// Sentences of a forum's prose that never name apples, the first `kinds` of them taken in turn
+// from the seed on until the text has at least `bytes`.
+QByteArray ForumProse(int seed, int bytes, int kinds);
+// A forum member's name, one of the first `kinds`.
+const char *ForumUserName(int n, int kinds);
+
 } // namespace quorlin

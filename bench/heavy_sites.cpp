@@ -1,5 +1,6 @@
 #include "bench/heavy_sites.h"
 
+#include "bench/bench_sites.h"
 #include "tests/support/fixture_server.h"
 
 #include <QUrl>
@@ -64,30 +65,12 @@ QByteArray ThreadTitle(int thread)
 
 const char *UserName(int n)
 {
-    static const char *const names[] = {"grafter", "mulchmaster", "orchardist", "budwood", "scionfan", "cordon"};
-    return names[n % 6];
+    return ForumUserName(n, 6);
 }
 
-// Sentences of a forum's prose, never naming apples, taken in turn from the seed on until the
-// text has the size asked for.
 QByteArray Prose(int seed, int bytes)
 {
-    static const char *const sentences[] = {
-        "I tried the method from last season and the results were mixed at best. ",
-        "The soil here is heavy clay, so drainage matters more than anything else. ",
-        "Has anybody compared the two rootstocks side by side over several years? ",
-        "We had a late frost that took most of the blossom on the south side. ",
-        "Mulching with wood chips kept the weeds down and the moisture in. ",
-        "The nursery said to wait until the buds swell before doing anything. ",
-        "Thanks for the detailed answer, that clears up most of my questions. ",
-        "Photos attached below show the bark damage after the storm last week. ",
-        "In my experience a light summer prune controls vigour better than winter cuts. ",
-        "The local growers club meets on the first Saturday of every month. ",
-    };
-    QByteArray text;
-    for (int i = seed; text.size() < bytes; ++i)
-        text += sentences[i % 10];
-    return text;
+    return ForumProse(seed, bytes, 10);
 }
 
 QByteArray NavigationBar()

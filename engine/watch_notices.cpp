@@ -46,13 +46,8 @@ QString UnloadedSitesText(const RunOutcome &outcome)
 }
 
 WatchNotices::WatchNotices(QObject *parent)
-    : WatchNotices(nullptr, parent)
-{
-}
-
-WatchNotices::WatchNotices(DesktopNotifications *notifications, QObject *parent)
     : QObject(parent)
-    , m_notifications(notifications ? notifications : new DesktopNotifications(this))
+    , m_notifications(new DesktopNotifications(this))
 {
     connect(m_notifications, &DesktopNotifications::activated, this, [this](const QString &key) {
         const auto sent = m_sent.constFind(key);

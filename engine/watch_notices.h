@@ -44,7 +44,6 @@ public:
     static constexpr int KeptNotices = 20;
 
     explicit WatchNotices(QObject *parent = nullptr); // on the session bus
-    WatchNotices(DesktopNotifications *notifications, QObject *parent = nullptr);
     ~WatchNotices() override;
 
     // Nothing is sent for a run without news; true when a notice was sent.
