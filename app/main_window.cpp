@@ -15,8 +15,10 @@
 #include "branding/product_addresses.h"
 #include "branding/sponsor_banner.h"
 #include "engine/run_feed.h"
+#include "engine/search_request.h"
 #include "engine/session.h"
 #include "engine/settings.h"
+#include "history/history_thread.h"
 #include "sentences/run_sentences.h"
 #include "ui/design_scale.h"
 #include "ui/error_report.h"
@@ -237,6 +239,10 @@ void MainWindow::ConnectParts()
     connect(m_searchBar, &SearchBar::exitRequested, this, &MainWindow::Exit);
     connect(m_resultPane, &ResultPane::watchSearchRequested, this, &MainWindow::WatchThisSearch);
     connect(m_resultPane, &ResultPane::said, m_statusText, &QLabel::setText);
+    connect(m_resultPane, &ResultPane::opened, this, [this](const QString &address) {
+        if (!m_shownKey.isEmpty())
+            m_session.History().MarkRead(m_shownKey, {address});
+    });
     connect(m_toolsMenu, &ToolsMenu::watchesRequested, this, &MainWindow::ShowWatchesWindow);
     connect(m_toolsMenu, &ToolsMenu::watchSearchRequested, this, &MainWindow::WatchThisSearch);
     connect(m_toolsMenu, &ToolsMenu::loginRequested, this,
@@ -345,8 +351,10 @@ void MainWindow::StartSearch(bool deep)
     const Settings::Query query{m_searchBar->Keywords(), m_searchBar->Choice()};
     m_session.UserSettings().RememberQuery(query);
     m_lastSearchDeep = deep;
-    m_session.Start(deep ? SearchRequest::Deep(query.keywords, query.choice, m_searchBar->DeepSite())
-                         : SearchRequest::Quick(query.keywords, query.choice));
+    const SearchRequest request = deep ? SearchRequest::Deep(query.keywords, query.choice, m_searchBar->DeepSite())
+                                       : SearchRequest::Quick(query.keywords, query.choice);
+    if (m_session.Start(request) == SearchController::Start::Started)
+        m_shownKey = request.HistoryKey();
 }
 
 void MainWindow::RestoreQuery()
@@ -378,6 +386,7 @@ void MainWindow::ShowWatchResults(const QString &watchName, const RunOutcome &ou
     for (const ListedResult &result : outcome.results)
         results.Append(result);
     m_count = {outcome.newResults, outcome.results.size(), outcome.marksNew};
+    m_shownKey = outcome.historyKey;
     results.TakeWaitingRows();
     ShowNewCount();
     m_statusText->setText(tr("Results of the watch \u201c%1\u201d").arg(watchName));

@@ -108,6 +108,7 @@ private:
     QElapsedTimer m_runClock; // how long the current run has taken
     bool m_centred = false;
     bool m_lastSearchDeep = false; // what "Watch this search" makes
+    QString m_shownKey;            // the history's key of the results in the list
     // The count of the list shown: of the user's latest run, or of the watch whose results it shows.
     struct Count
     {

@@ -183,8 +183,10 @@ void ResultPane::Open(const QModelIndex &index)
     const QUrl target = WebLinkTarget(address);
     if (target.isEmpty())
         Q_EMIT said(tr("Not opened: %1").arg(address));
-    else
+    else {
         OpenWithSystem(target);
+        Q_EMIT opened(address);
+    }
 }
 
 void ResultPane::ShowMenu(const QPoint &at)

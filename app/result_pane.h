@@ -33,6 +33,8 @@ Q_SIGNALS:
     void watchSearchRequested();
     // A sentence for the status line: an address that was not opened, nothing to save.
     void said(const QString &text);
+    // A result was handed to the desktop's browser: the user has read it.
+    void opened(const QString &address);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,7 +1,9 @@
 #include "app/watches_window.h"
 
+#include "app/kept_results_window.h"
 #include "app/watch_dialog.h"
 #include "desktop/autostart.h"
+#include "engine/search_request.h"
 #include "engine/session.h"
 #include "engine/watcher.h"
 #include "sentences/run_sentences.h"
@@ -70,8 +72,9 @@ WatchesWindow::WatchesWindow(Session &session, QWidget *parent)
     m_changeButton = button(QStringLiteral("changeWatchButton"), tr("&Change..."));
     m_runButton = button(QStringLiteral("runWatchButton"), tr("&Run now"));
     m_removeButton = button(QStringLiteral("removeWatchButton"), tr("Re&move"));
+    m_resultsButton = button(QStringLiteral("watchResultsButton"), tr("R&esults..."));
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *each : {m_addButton, m_changeButton, m_runButton, m_removeButton})
+    for (QPushButton *each : {m_resultsButton, m_addButton, m_changeButton, m_runButton, m_removeButton})
         buttons->addWidget(each);
     buttons->addStretch(1);
 
@@ -103,6 +106,7 @@ WatchesWindow::WatchesWindow(Session &session, QWidget *parent)
     connect(m_list, &QTreeWidget::itemActivated, this, &WatchesWindow::ChangeWatch);
     connect(m_runButton, &QPushButton::clicked, this, [this] { m_watcher.RunNow(CurrentName()); });
     connect(m_removeButton, &QPushButton::clicked, this, &WatchesWindow::RemoveWatch);
+    connect(m_resultsButton, &QPushButton::clicked, this, &WatchesWindow::ShowResults);
     connect(m_list, &QTreeWidget::currentItemChanged, this, &WatchesWindow::ShowButtons);
     connect(m_pauseBox, &QCheckBox::toggled, this, [this](bool paused) {
         if (paused != m_watcher.Paused())
@@ -169,6 +173,7 @@ void WatchesWindow::ShowButtons()
     m_changeButton->setEnabled(chosen);
     m_runButton->setEnabled(chosen);
     m_removeButton->setEnabled(chosen);
+    m_resultsButton->setEnabled(chosen);
 }
 
 QString WatchesWindow::CurrentName() const
@@ -207,6 +212,27 @@ void WatchesWindow::RemoveWatch()
     const QString name = CurrentName();
     if (!name.isEmpty())
         Report(m_watcher.Remove(name));
+}
+
+// One window per watch: asked again, it comes to the front.
+void WatchesWindow::ShowResults()
+{
+    const Watch *watch = m_watcher.Find(CurrentName());
+    if (!watch)
+        return;
+    const QString key = SearchRequest::Quick(watch->keywords, watch->choice).HistoryKey();
+    KeptResultsWindow *shown = nullptr;
+    for (KeptResultsWindow *open : findChildren<KeptResultsWindow *>(Qt::FindDirectChildrenOnly)) {
+        if (open->WatchName() == watch->name && open->HistoryKey() == key)
+            shown = open;
+    }
+    if (!shown) {
+        shown = new KeptResultsWindow(m_session.History(), watch->name, key, this);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 void WatchesWindow::Report(const QString &problem)

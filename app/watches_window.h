@@ -41,6 +41,7 @@ private:
     QString CurrentName() const;
     void ChangeWatch();
     void RemoveWatch();
+    void ShowResults();
     void Report(const QString &problem);
 
     Session &m_session;
@@ -50,6 +51,7 @@ private:
     QPushButton *m_changeButton = nullptr;
     QPushButton *m_runButton = nullptr;
     QPushButton *m_removeButton = nullptr;
+    QPushButton *m_resultsButton = nullptr;
     QCheckBox *m_pauseBox = nullptr;
     QCheckBox *m_loginBox = nullptr;
     QTimer m_refresh; // the next-run column counts down

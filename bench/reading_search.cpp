@@ -110,9 +110,9 @@ void EndHistory(const ReadingSetup &setup, quint64 run, ReadingChoice &choice, c
     const QHash<QString, SiteProof> changed = choice.EndRun(QDateTime::currentDateTimeUtc());
     if (!changed.isEmpty())
         setup.history->SaveSites(StandingsOf(changed));
-    QStringList listed;
+    QList<KeptResult> listed;
     for (const ResultEntry &entry : view.results)
-        listed << entry.address;
+        listed.append({entry.address, entry.caption, entry.site});
     setup.history->EndRun(run, listed);
     if (!setup.history->Finish(QDeadlineTimer(HistoryWaitMs)))
         std::fprintf(stderr, "the history did not answer its end: %s\n", qPrintable(setup.history->NoAnswerError()));

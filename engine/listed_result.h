@@ -37,6 +37,7 @@ struct RunOutcome
     int newResults = 0;          // of those, the ones no earlier run of the query listed
     bool marksNew = false;       // whether the history could tell new results at all
     RunOrigin origin;
+    QString historyKey;        // under which the history keeps what the run listed
     int sitesRead = 0;         // sites whose first page the run tried
     QStringList unloadedSites; // of those, the ones that could not be loaded at all
     // Once the history has answered for the run: whether it holds what the run listed, and why not.

@@ -117,6 +117,7 @@ void SearchController::Begin(State state, const SearchQuery &query, const RunOri
     m_listed.clear();
     m_outcome = {};
     m_outcome.origin = origin;
+    m_outcome.historyKey = ResultHistory::QueryKey(query);
     m_concluding = false;
     BeginHistory(query);
     Q_EMIT resultsCleared();
@@ -313,10 +314,10 @@ void SearchController::EndHistory()
 {
     if (!m_history)
         return;
-    QStringList listed;
+    QList<KeptResult> listed;
     listed.reserve(m_outcome.results.size());
     for (const ListedResult &result : std::as_const(m_outcome.results))
-        listed << result.address;
+        listed.append({result.address, result.caption, result.site});
     m_history->EndRun(m_historyRun, listed);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/query.h"
 #include "engine/listed_result.h"
+#include "history/result_history.h"
 
 #include <QString>
 
@@ -31,6 +32,8 @@ struct SearchRequest
     }
 
     KeywordReading Reading() const { return ReadKeywords(keywords, choice); }
+    // Under which key the history keeps what its runs list.
+    QString HistoryKey() const { return ResultHistory::QueryKey(Reading().query); }
 };
 
 } // namespace quorlin

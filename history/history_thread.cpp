@@ -38,6 +38,7 @@ public:
     void Begin(quint64 run, const QString &queryKey, bool reading)
     {
         m_run = run;
+        m_queryKey = queryKey;
         HistoryAnswer answer;
         answer.run = run;
         answer.ok = m_history.BeginRun(queryKey);
@@ -76,21 +77,34 @@ public:
         Answered();
     }
 
-    void End(quint64 run, const QStringList &listed)
+    void End(quint64 run, const QList<KeptResult> &listed)
     {
         HistoryAnswer answer;
         answer.run = run;
         if (run == m_run) {
-            for (const QString &address : listed)
-                m_history.Listed(address);
+            for (const KeptResult &result : listed)
+                m_history.Listed(result.address, result.caption, result.site);
             answer.ok = m_history.WriteRun();
             answer.error = m_history.Error();
         }
         const bool written = answer.ok;
         Answer(&HistoryThread::ended, std::move(answer));
-        if (written)
+        if (written) {
+            Changed(m_queryKey);
             PruneSoon(0);
+        }
     }
+
+    void Changed(const QString &queryKey)
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        if (HistoryThread *front = m_shared->front) {
+            QMetaObject::invokeMethod(
+                front, [front, queryKey] { Q_EMIT front->keptChanged(queryKey); }, Qt::QueuedConnection);
+        }
+    }
+
+    ResultHistory &History() { return m_history; }
 
 private:
     void Answer(void (HistoryThread::*signal)(const HistoryAnswer &), HistoryAnswer answer)
@@ -130,7 +144,8 @@ private:
     ResultHistory m_history;
     ReadingStore m_reading;
     const std::shared_ptr<Shared> m_shared;
-    quint64 m_run = 0; // the last run begun
+    quint64 m_run = 0;  // the last run begun
+    QString m_queryKey; // its query
     bool m_pruneDue = false;
 };
 
@@ -208,9 +223,31 @@ void HistoryThread::KeepRead(const QString &address, const KeptValidators &valid
     });
 }
 
-void HistoryThread::EndRun(quint64 run, const QStringList &listed)
+void HistoryThread::EndRun(quint64 run, const QList<KeptResult> &listed)
 {
     Post([run, listed](Worker &worker) { worker.End(run, listed); });
+}
+
+void HistoryThread::LoadKept(const QString &queryKey, QObject *context,
+                             std::function<void(QList<KeptResult>, QString error)> answer)
+{
+    using Kept = std::pair<QList<KeptResult>, QString>;
+    std::function<void(Kept)> unpack = [answer = std::move(answer)](Kept kept) {
+        answer(std::move(kept.first), std::move(kept.second));
+    };
+    Post([queryKey, context = QPointer<QObject>(context), unpack = std::move(unpack)](Worker &worker) {
+        QList<KeptResult> kept = worker.History().Kept(queryKey);
+        worker.Reply(context, unpack, Kept{std::move(kept), worker.History().Error()});
+    });
+}
+
+void HistoryThread::MarkRead(const QString &queryKey, const QStringList &addresses)
+{
+    Post([queryKey, addresses](Worker &worker) {
+        if (worker.History().MarkRead(queryKey, addresses))
+            worker.Changed(queryKey);
+        worker.Done();
+    });
 }
 
 void HistoryThread::Post(std::function<void(Worker &)> request)

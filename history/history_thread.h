@@ -59,8 +59,16 @@ public:
     // reader keeps when `reading`. The run's number.
     quint64 BeginRun(const QString &queryKey, bool reading = false);
     // Writes what the run listed, in order, after its begin (ResultHistory::WriteRun); ended()
-    // answers.
-    void EndRun(quint64 run, const QStringList &listed);
+    // answers, and keptChanged() follows when it was written.
+    void EndRun(quint64 run, const QList<KeptResult> &listed);
+
+    // What the runs of a query listed (ResultHistory::Kept), with the history's error when it
+    // could not be read. The answer goes to its callback on this object's thread, unless `context`
+    // is gone by then.
+    void LoadKept(const QString &queryKey, QObject *context,
+                  std::function<void(QList<KeptResult>, QString error)> answer);
+    // Marks results of a query read (ResultHistory::MarkRead); keptChanged() follows.
+    void MarkRead(const QString &queryKey, const QStringList &addresses = {});
 
     // What the document reader keeps (ReadingStore). An answer goes to its callback on this
     // object's thread, unless `context` is gone by then.
@@ -80,6 +88,8 @@ public:
 Q_SIGNALS:
     void begun(const quorlin::HistoryAnswer &answer);
     void ended(const quorlin::HistoryAnswer &answer);
+    // What the history keeps of the query changed: a run was written or results were read.
+    void keptChanged(const QString &queryKey);
 
 private:
     struct Shared;

@@ -176,16 +176,48 @@ const QStringList Schema{
                    "id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, last_used INTEGER NOT NULL)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS queries_by_use ON queries (last_used)"),
     // seen_order: the position in the listing of the run that saw the address last, which orders
-    // the addresses of one run.
+    // the addresses of one run. Histories of earlier versions lack the caption, site and read
+    // columns: AddResultColumns adds them, their addresses counted as read.
     QStringLiteral("CREATE TABLE IF NOT EXISTS listed ("
                    "query_id INTEGER NOT NULL REFERENCES queries (id) ON DELETE CASCADE, address TEXT NOT NULL, "
                    "first_seen INTEGER NOT NULL, last_seen INTEGER NOT NULL, seen_order INTEGER NOT NULL, "
+                   "caption TEXT NOT NULL DEFAULT '', site TEXT NOT NULL DEFAULT '', read INTEGER NOT NULL DEFAULT 1, "
                    "PRIMARY KEY (query_id, address)) WITHOUT ROWID"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS listed_by_sight ON listed (query_id, last_seen, seen_order)"),
-    // Every column used: a database of the same name made by something else fails here.
-    QStringLiteral("SELECT id, key, last_used FROM queries LIMIT 0"),
-    QStringLiteral("SELECT query_id, address, first_seen, last_seen, seen_order FROM listed LIMIT 0"),
 };
+
+// Every column used: a database of the same name made by something else fails here.
+const QStringList SchemaCheck{
+    QStringLiteral("SELECT id, key, last_used FROM queries LIMIT 0"),
+    QStringLiteral(
+        "SELECT query_id, address, first_seen, last_seen, seen_order, caption, site, read FROM listed LIMIT 0"),
+};
+
+// The columns that came after the first version of the table, as they are added to an older one.
+const QList<std::pair<QString, QString>> AddedColumns{
+    {QStringLiteral("caption"), QStringLiteral("caption TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("site"), QStringLiteral("site TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("read"), QStringLiteral("read INTEGER NOT NULL DEFAULT 1")},
+};
+
+bool AddResultColumns(const QSqlDatabase &db, QSqlError &error)
+{
+    QSqlQuery info(db);
+    if (!Run(info, QStringLiteral("PRAGMA table_info(listed)"), error))
+        return false;
+    QSet<QString> columns;
+    while (info.next())
+        columns.insert(info.value(1).toString());
+    info.finish();
+    for (const auto &[name, definition] : AddedColumns) {
+        if (columns.contains(name))
+            continue;
+        QSqlQuery add(db);
+        if (!Run(add, QStringLiteral("ALTER TABLE listed ADD COLUMN ") + definition, error))
+            return false;
+    }
+    return true;
+}
 
 // Records a use of the query now, inside a write transaction; the query's id, or -1. The time, in
 // milliseconds since 1970, is later than every use recorded before, a clock set back included, so
@@ -250,25 +282,43 @@ bool LoadListed(const QSqlDatabase &db, qint64 queryId, int limit, QSet<QString>
     return true;
 }
 
-bool WriteListed(const QSqlDatabase &db, qint64 queryId, qint64 time, const QStringList &addresses, QSqlError &error)
+// A new address is unread; one listed before keeps its first sighting and read state and takes
+// the caption and site it has now.
+bool WriteListed(const QSqlDatabase &db, qint64 queryId, qint64 time, const QList<KeptResult> &listed, QSqlError &error)
 {
     QSqlQuery upsert(db);
     if (!Prepare(upsert,
-                 QStringLiteral("INSERT INTO listed (query_id, address, first_seen, last_seen, seen_order) "
-                                "VALUES (?, ?, ?, ?, ?) ON CONFLICT (query_id, address) "
-                                "DO UPDATE SET last_seen = excluded.last_seen, seen_order = excluded.seen_order"),
+                 QStringLiteral("INSERT INTO listed (query_id, address, first_seen, last_seen, seen_order, caption, "
+                                "site, read) VALUES (?, ?, ?, ?, ?, IFNULL(?, ''), IFNULL(?, ''), 0) "
+                                "ON CONFLICT (query_id, address) "
+                                "DO UPDATE SET last_seen = excluded.last_seen, seen_order = excluded.seen_order, "
+                                "caption = excluded.caption, site = excluded.site"),
                  error))
         return false;
-    for (qsizetype i = 0; i < addresses.size(); ++i) {
+    for (qsizetype i = 0; i < listed.size(); ++i) {
         upsert.bindValue(0, queryId);
-        upsert.bindValue(1, addresses[i]);
+        upsert.bindValue(1, listed[i].address);
         upsert.bindValue(2, time);
         upsert.bindValue(3, time);
         upsert.bindValue(4, qint64(i));
+        upsert.bindValue(5, listed[i].caption);
+        upsert.bindValue(6, listed[i].site);
         if (!Run(upsert, error))
             return false;
     }
     return true;
+}
+
+// The id of a query already kept, 0 when there is none, -1 on failure.
+qint64 QueryId(const QSqlDatabase &db, const QString &key, QSqlError &error)
+{
+    QSqlQuery id(db);
+    if (!Prepare(id, QStringLiteral("SELECT id FROM queries WHERE key = ?"), error))
+        return -1;
+    id.bindValue(0, key);
+    if (!Run(id, error))
+        return -1;
+    return id.next() ? id.value(0).toLongLong() : 0;
 }
 
 // Forgets the queries beyond the most recently used; their addresses are left to PruneStep. The
@@ -368,14 +418,14 @@ int DeleteForgotten(const QSqlDatabase &db, int budget, QSqlError &error)
 }
 
 // The distinct addresses last listed, at most `bound` of them, each where it was last listed.
-void KeepLatest(QStringList &listed, qsizetype bound)
+void KeepLatest(QList<KeptResult> &listed, qsizetype bound)
 {
     QSet<QString> kept;
     kept.reserve(std::min(bound, listed.size()));
-    QStringList latest;
+    QList<KeptResult> latest;
     for (auto it = listed.crbegin(); it != listed.crend() && latest.size() < bound; ++it) {
         const qsizetype before = kept.size();
-        kept.insert(*it);
+        kept.insert(it->address);
         if (kept.size() != before)
             latest.append(*it);
     }
@@ -471,14 +521,23 @@ ResultHistory::Opened ResultHistory::TryOpen(QString &cause)
     WriteTransaction transaction(db);
     if (!transaction.Begin(error))
         return failed();
+    const auto notAHistory = [&] {
+        if (SqliteCode(error) != SqliteError)
+            return failed();
+        cause = QCoreApplication::translate("ResultHistory", "it is not a search history");
+        return Opened::Damaged;
+    };
     for (const QString &statement : Schema) {
         QSqlQuery schema(db);
-        if (!Run(schema, statement, error)) {
-            if (SqliteCode(error) != SqliteError)
-                return failed();
-            cause = QCoreApplication::translate("ResultHistory", "it is not a search history");
-            return Opened::Damaged;
-        }
+        if (!Run(schema, statement, error))
+            return notAHistory();
+    }
+    if (!AddResultColumns(db, error))
+        return notAHistory();
+    for (const QString &statement : SchemaCheck) {
+        QSqlQuery check(db);
+        if (!Run(check, statement, error))
+            return notAHistory();
     }
     if (!transaction.Commit(error))
         return failed();
@@ -588,11 +647,11 @@ bool ResultHistory::IsNew(const QString &address) const
     return m_available && !m_before.contains(address);
 }
 
-void ResultHistory::Listed(const QString &address)
+void ResultHistory::Listed(const QString &address, const QString &caption, const QString &site)
 {
     if (!m_running)
         return;
-    m_listed.append(address);
+    m_listed.append({address, caption, site});
     // Only the last addressesPerQuery are written: cut down to them now and then, the list never
     // holds much more than twice that.
     const qsizetype bound = m_limits.addressesPerQuery;
@@ -605,7 +664,7 @@ bool ResultHistory::WriteRun()
     if (!m_running)
         return false;
     m_running = false;
-    QStringList listed = std::move(m_listed);
+    QList<KeptResult> listed = std::move(m_listed);
     m_listed.clear();
     KeepLatest(listed, m_limits.addressesPerQuery);
 
@@ -672,6 +731,81 @@ ResultHistory::Pruning ResultHistory::PruneStep()
     m_toCut = toCut;
     m_forgottenMayRemain = forgottenRemain;
     return m_toCut.isEmpty() && !m_forgottenMayRemain ? Pruning::Done : Pruning::More;
+}
+
+QList<KeptResult> ResultHistory::Kept(const QString &queryKey, int limit)
+{
+    if (!m_open && !Open())
+        return {};
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlError error;
+    const auto failed = [&] {
+        Fail(Reading(), CauseOf(error, m_path));
+        if (IsDamage(error))
+            Close(); // the next use opens it again, and checks it
+        return QList<KeptResult>();
+    };
+    const qint64 queryId = QueryId(db, queryKey, error);
+    if (queryId < 0)
+        return failed();
+    QList<KeptResult> kept;
+    if (queryId == 0)
+        return kept;
+    QSqlQuery load(db);
+    load.setForwardOnly(true);
+    if (!Prepare(load,
+                 QStringLiteral("SELECT address, caption, site, first_seen, last_seen, read FROM listed "
+                                "WHERE query_id = ? ORDER BY first_seen DESC, seen_order LIMIT ?"),
+                 error))
+        return failed();
+    load.bindValue(0, queryId);
+    load.bindValue(1, std::max(limit, 0));
+    if (!Run(load, error))
+        return failed();
+    while (load.next()) {
+        kept.append({load.value(0).toString(), load.value(1).toString(), load.value(2).toString(),
+                     load.value(3).toLongLong(), load.value(4).toLongLong(), load.value(5).toInt() != 0});
+    }
+    if (load.lastError().isValid()) {
+        error = load.lastError();
+        return failed();
+    }
+    m_error.clear();
+    return kept;
+}
+
+bool ResultHistory::MarkRead(const QString &queryKey, const QStringList &addresses)
+{
+    if (!m_open && !Open())
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlError error;
+    WriteTransaction transaction(db);
+    bool marked = transaction.Begin(error);
+    const qint64 queryId = marked ? QueryId(db, queryKey, error) : -1;
+    marked = queryId >= 0;
+    if (marked && queryId > 0) {
+        QSqlQuery mark(db);
+        if (addresses.isEmpty()) {
+            marked = Prepare(mark, QStringLiteral("UPDATE listed SET read = 1 WHERE query_id = ? AND read = 0"), error);
+            mark.bindValue(0, queryId);
+            marked = marked && Run(mark, error);
+        } else {
+            marked =
+                Prepare(mark, QStringLiteral("UPDATE listed SET read = 1 WHERE query_id = ? AND address = ?"), error);
+            for (qsizetype i = 0; marked && i < addresses.size(); ++i) {
+                mark.bindValue(0, queryId);
+                mark.bindValue(1, addresses[i]);
+                marked = Run(mark, error);
+            }
+        }
+    }
+    if (!marked || !transaction.Commit(error)) {
+        Close();
+        Fail(Writing(), CauseOf(error, m_path));
+        return false;
+    }
+    return true;
 }
 
 bool ResultHistory::EndRun()

@@ -9,6 +9,20 @@
 
 namespace quorlin {
 
+// A result as the history keeps it: what a run listed, when the query first and last listed it,
+// and whether the user has read it.
+struct KeptResult
+{
+    QString address;
+    QString caption;
+    QString site;         // the site row, or the deep-searched site, it came from
+    qint64 firstSeen = 0; // milliseconds since 1970, UTC
+    qint64 lastSeen = 0;
+    bool read = false;
+
+    friend bool operator==(const KeptResult &, const KeptResult &) = default;
+};
+
 // How much the history keeps: the addresses of one query, and the queries.
 struct HistoryLimits
 {
@@ -48,8 +62,8 @@ public:
     // exactly. Answers for the last run begun until the next one; false while unavailable.
     bool IsNew(const QString &address) const;
 
-    // Notes an address this run listed, in order. In memory only.
-    void Listed(const QString &address);
+    // Notes an address this run listed, in order, with its caption and site. In memory only.
+    void Listed(const QString &address, const QString &caption = {}, const QString &site = {});
 
     // What earlier runs of the query listed, as BeginRun loaded it; empty while unavailable.
     const QSet<QString> &EarlierAddresses() const { return m_before; }
@@ -70,6 +84,14 @@ public:
 
     // WriteRun, then PruneStep until all is pruned. The result of WriteRun.
     bool EndRun();
+
+    // What the runs of a query listed, the most recently first seen first, at most `limit`; empty
+    // when the query has none or the history is unavailable (see Error()). Not a use of the query.
+    QList<KeptResult> Kept(const QString &queryKey, int limit = 10000);
+
+    // Marks the query's results at these addresses read, or all of them when none are named. False
+    // when it could not be written (see Error()).
+    bool MarkRead(const QString &queryKey, const QStringList &addresses = {});
 
     bool Available() const { return m_available; }
 
@@ -100,8 +122,8 @@ private:
     bool m_forgottenMayRemain = true; // addresses of forgotten queries may be left to delete
     QList<qint64> m_toCut;            // queries written since, which may hold more than their bound
     QString m_queryKey;
-    QSet<QString> m_before; // what earlier runs of the query listed
-    QStringList m_listed;   // what this run listed, in order; trimmed as it grows
+    QSet<QString> m_before;     // what earlier runs of the query listed
+    QList<KeptResult> m_listed; // what this run listed, in order; trimmed as it grows
     QString m_error;
     QString m_notice;
 };

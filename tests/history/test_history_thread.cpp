@@ -24,6 +24,15 @@ QStringList Addresses(const QString &tokens)
     return addresses;
 }
 
+// What a run lists at those addresses, as the history keeps it.
+QList<KeptResult> Listed(const QString &tokens)
+{
+    QList<KeptResult> listed;
+    for (const QString &address : Addresses(tokens))
+        listed.append({address, QStringLiteral("Caption of ") + address, QStringLiteral("http://forum.example/")});
+    return listed;
+}
+
 // One run: the query, what it lists, and which of those it should find new.
 struct Run
 {
@@ -79,7 +88,7 @@ private Q_SLOTS:
         QList<quint64> numbers;
         for (const Run &run : runs) {
             numbers << history.BeginRun(Key(run.keywords));
-            history.EndRun(numbers.last(), Addresses(run.listed));
+            history.EndRun(numbers.last(), Listed(run.listed));
         }
         // Nothing is answered inside a request: answers come through the event loop.
         QCOMPARE(begun.size(), 0);
@@ -107,7 +116,7 @@ private Q_SLOTS:
         const QString path = PathFor("destroyed");
         {
             HistoryThread history(path);
-            history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Addresses(QStringLiteral("a b")));
+            history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Listed(QStringLiteral("a b")));
         }
         ResultHistory look(path);
         QVERIFY(look.BeginRun(Key(QStringLiteral("apple"))));
@@ -122,7 +131,7 @@ private Q_SLOTS:
         const QString path = PathFor("locked");
         HistoryThread history(path);
         QSignalSpy ended(&history, &HistoryThread::ended);
-        history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Addresses(QStringLiteral("a")));
+        history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Listed(QStringLiteral("a")));
         QVERIFY(ended.wait());
 
         HistoryFile other(path);
@@ -174,7 +183,7 @@ private Q_SLOTS:
         {
             HistoryFile other(path);
             QVERIFY(other.Lock());
-            history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Addresses(QStringLiteral("a")));
+            history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Listed(QStringLiteral("a")));
             QVERIFY(ended.wait(2 * ResultHistory::BusyTimeoutMs));
         }
         QVERIFY(!AnswerIn(begun, 0).ok);
@@ -182,7 +191,7 @@ private Q_SLOTS:
                  qPrintable(AnswerIn(begun, 0).error));
         QVERIFY(!AnswerIn(ended, 0).ok);
 
-        history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Addresses(QStringLiteral("a")));
+        history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Listed(QStringLiteral("a")));
         QVERIFY(ended.wait());
         QVERIFY(AnswerIn(begun, 1).ok);
         QVERIFY(AnswerIn(begun, 1).earlier.isEmpty());
@@ -198,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(FillHistory(path, {{QStringLiteral("apple"), 300000, 1}}));
         HistoryThread history(path);
         QSignalSpy begun(&history, &HistoryThread::begun);
-        history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Addresses(QStringLiteral("a")));
+        history.EndRun(history.BeginRun(Key(QStringLiteral("apple"))), Listed(QStringLiteral("a")));
         history.BeginRun(Key(QStringLiteral("pie")));
         HistoryFile look(path, ResultHistory::BusyTimeoutMs); // waits out a step's commit
         qint64 whenAnswered = -1;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -353,6 +354,105 @@ private Q_SLOTS:
         QCOMPARE(second[0][1], first[0][1]);
         QVERIFY(second[0][2].toLongLong() > first[0][2].toLongLong());
         QCOMPARE(second[1], first[1]); // b was not listed again
+    }
+
+    // What the runs listed is kept with its caption, site and read state, across openings: the
+    // latest caption wins, the first sighting stays, reading is per query.
+    void keptResults()
+    {
+        const QString path = HistoryPath(QStringLiteral("kept"));
+        const auto run = [&](const char *keywords, const QList<KeptResult> &listed) {
+            ResultHistory history(path);
+            QVERIFY(history.BeginRun(Key(keywords)));
+            for (const KeptResult &result : listed)
+                history.Listed(result.address, result.caption, result.site);
+            QVERIFY(history.EndRun());
+        };
+        const QString site = QStringLiteral("http://forum.example:8080/board");
+        run("apple", {{Address("a"), QStringLiteral("Apple <b>pie</b>"), site},
+                      {Address("b"), QStringLiteral("Apple tart"), site}});
+        run("pie", {{Address("a"), QStringLiteral("Pie"), QString()}});
+        ResultHistory history(path);
+        const QList<KeptResult> first = history.Kept(Key("apple"));
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(first[0].address, Address("a")); // one run: in listing order
+        QCOMPARE(first[0].caption, QStringLiteral("Apple <b>pie</b>"));
+        QCOMPARE(first[0].site, site);
+        QVERIFY(!first[0].read && !first[1].read);
+        QVERIFY(first[0].firstSeen > 0 && first[0].lastSeen == first[0].firstSeen);
+
+        QTest::qWait(2);
+        run("apple", {{Address("c"), QStringLiteral("Apple crumble"), site},
+                      {Address("a"), QStringLiteral("Apple pie, edited"), site}});
+        QVERIFY(history.MarkRead(Key("apple"), {Address("b"), Address("nowhere")}));
+        const QList<KeptResult> second = history.Kept(Key("apple"));
+        QCOMPARE(second.size(), 3);
+        QCOMPARE(second[0].address, Address("c")); // the most recently first seen first
+        QCOMPARE(second[1].caption, QStringLiteral("Apple pie, edited"));
+        QCOMPARE(second[1].firstSeen, first[0].firstSeen);
+        QVERIFY(second[1].lastSeen > first[0].lastSeen);
+        QVERIFY(!second[0].read && !second[1].read && second[2].read);
+
+        QVERIFY(history.MarkRead(Key("apple")));
+        for (const KeptResult &result : history.Kept(Key("apple")))
+            QVERIFY2(result.read, qPrintable(result.address));
+        const QList<KeptResult> other = history.Kept(Key("pie"));
+        QCOMPARE(other.size(), 1);
+        QVERIFY(!other[0].read); // read under one query, still unread under another
+        QVERIFY(history.Kept(Key("never searched")).isEmpty());
+        QVERIFY(history.MarkRead(Key("never searched")));
+        QCOMPARE(history.Error(), QString());
+    }
+
+    // Looking at a query's results is not a use of it: the query bound still forgets it first.
+    void lookingIsNotAUse()
+    {
+        const QString path = HistoryPath(QStringLiteral("looking"));
+        ResultHistory history(path, {10000, 2});
+        QCOMPARE(Run(history, Key("apple"), Addresses("a")).size(), 1);
+        QCOMPARE(Run(history, Key("pie"), Addresses("a")).size(), 1);
+        QCOMPARE(history.Kept(Key("apple")).size(), 1);
+        QVERIFY(history.MarkRead(Key("apple")));
+        QCOMPARE(Run(history, Key("tart"), Addresses("a")).size(), 1);
+        QVERIFY(history.Kept(Key("apple")).isEmpty());
+        QCOMPARE(history.Kept(Key("pie")).size(), 1);
+    }
+
+    // A history written before results were kept goes on: its addresses stay known, count as
+    // read, and show their address for a caption until listed again.
+    void historyOfAnEarlierVersion()
+    {
+        const QString path = HistoryPath(QStringLiteral("earlier"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery sql(db);
+            for (const QString &statement : {
+                     QStringLiteral("CREATE TABLE queries (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, "
+                                    "last_used INTEGER NOT NULL)"),
+                     QStringLiteral("CREATE TABLE listed (query_id INTEGER NOT NULL REFERENCES queries (id) ON "
+                                    "DELETE CASCADE, address TEXT NOT NULL, first_seen INTEGER NOT NULL, last_seen "
+                                    "INTEGER NOT NULL, seen_order INTEGER NOT NULL, PRIMARY KEY (query_id, address)) "
+                                    "WITHOUT ROWID"),
+                     QStringLiteral("INSERT INTO queries VALUES (1, '%1', 1000)").arg(Key("apple")),
+                     QStringLiteral("INSERT INTO listed VALUES (1, '%1', 1000, 1000, 0)").arg(Address("a")),
+                 })
+                QVERIFY2(sql.exec(statement), qPrintable(sql.lastError().text()));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+
+        ResultHistory history(path);
+        QCOMPARE(Run(history, Key("apple"), Addresses("a b")), Addresses("b"));
+        QCOMPARE(history.Notice(), QString()); // not taken for damage
+        const QList<KeptResult> kept = history.Kept(Key("apple"));
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept[1].address, Address("a"));
+        QCOMPARE(kept[1].firstSeen, 1000);
+        QVERIFY(kept[1].read);
+        QVERIFY(!kept[0].read);
     }
 
     // What the file holds after the bounds: nothing of a dropped query stays behind.
