@@ -166,6 +166,10 @@ void MainWindow::BuildStatusBar()
     m_newCount->setObjectName(QStringLiteral("newResultCount"));
     m_newCount->setTextFormat(Qt::PlainText);
     bar->addPermanentWidget(m_newCount);
+    m_unreadSites = new QLabel(bar);
+    m_unreadSites->setObjectName(QStringLiteral("unreadSites"));
+    m_unreadSites->setTextFormat(Qt::PlainText);
+    bar->addPermanentWidget(m_unreadSites);
     setStatusBar(bar);
 }
 
@@ -202,6 +206,7 @@ void MainWindow::ConnectRuns()
     });
     connect(userRuns, &RunFeed::resultsCleared, this, [this, results] {
         results->Clear();
+        ShowUnreadSites({});
         CountUserRun();
     });
     connect(userRuns, &RunFeed::resultAdded, this, [this, results](const ListedResult &result) {
@@ -214,9 +219,10 @@ void MainWindow::ConnectRuns()
         CountUserRun();
         ShowNewCount();
     });
-    connect(userRuns, &RunFeed::finished, this, [this] {
+    connect(userRuns, &RunFeed::finished, this, [this](const RunOutcome &outcome) {
         CountUserRun();
         ShowNewCount();
+        ShowUnreadSites(outcome);
     });
     connect(results, &ResultListModel::rowsTaken, this, &MainWindow::ShowNewCount);
     // A watch's failure is shown on its row in the Watches window.
@@ -345,6 +351,24 @@ void MainWindow::ShowNewCount()
                                                                  : RunSentences::NewOf(m_count.fresh, m_count.listed));
 }
 
+// Beside the count: a site that could not be read is not a site with nothing to find.
+void MainWindow::ShowUnreadSites(const RunOutcome &outcome)
+{
+    const QList<SiteFailure> &failed = outcome.unloadedSites;
+    if (failed.isEmpty()) {
+        m_unreadSites->clear();
+        m_unreadSites->setToolTip({});
+        m_unreadSites->setAccessibleDescription({});
+        return;
+    }
+    QStringList reasons;
+    for (const SiteFailure &site : failed)
+        reasons << RunSentences::SiteFailed(site.site, site.why);
+    m_unreadSites->setText(RunSentences::SomeSitesUnloaded(failed.size(), outcome.sitesRead));
+    m_unreadSites->setToolTip(reasons.join(QLatin1Char('\n')));
+    m_unreadSites->setAccessibleDescription(reasons.join(QStringLiteral("; ")));
+}
+
 // The query of a search comes back at the next start.
 void MainWindow::StartSearch(bool deep)
 {
@@ -387,6 +411,7 @@ void MainWindow::ShowWatchResults(const QString &watchName, const RunOutcome &ou
         results.Append(result);
     m_count = {outcome.newResults, outcome.results.size(), outcome.marksNew};
     m_shownKey = outcome.historyKey;
+    ShowUnreadSites(outcome);
     results.TakeWaitingRows();
     ShowNewCount();
     m_statusText->setText(tr("Results of the watch \u201c%1\u201d").arg(watchName));

@@ -80,6 +80,7 @@ private:
     void LayOut();
     void ShowState(SearchController::State state);
     void ShowProgress(const SearchProgress &progress);
+    void ShowUnreadSites(const RunOutcome &outcome);
     void ShowNewCount();
     void CountUserRun();
     void StartSearch(bool deep);
@@ -104,6 +105,7 @@ private:
     QLabel *m_statusText = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_newCount = nullptr;
+    QLabel *m_unreadSites = nullptr; // how many sites the run could not read, and why
 
     QElapsedTimer m_runClock; // how long the current run has taken
     bool m_centred = false;

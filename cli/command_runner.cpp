@@ -77,10 +77,11 @@ int Problems(const RunOutcome &outcome, QTextStream &err)
         err << "quorlin: " << outcome.error << '\n';
         ++problems;
     }
-    if (NoSiteLoaded(outcome)) {
-        err << "quorlin: " << UnloadedSitesText(outcome) << '\n';
+    // A line for each site that could not be read; only none read at all is an error.
+    for (const SiteFailure &failed : outcome.unloadedSites)
+        err << "quorlin: " << RunSentences::SiteFailed(failed.site, failed.why) << '\n';
+    if (NoSiteLoaded(outcome))
         ++problems;
-    }
     if (!outcome.written) {
         err << "quorlin: " << outcome.historyError << '\n';
         ++problems;

@@ -32,6 +32,7 @@ constexpr std::array Settings{
     SettingSpec{SettingKey::WatchLastError, "Watches", "LastError%1", ""},
     SettingSpec{SettingKey::WatchLastNew, "Watches", "LastNew%1", "0"},
     SettingSpec{SettingKey::WatchLastFound, "Watches", "LastFound%1", "0"},
+    SettingSpec{SettingKey::WatchFailingSites, "Watches", "FailingSites%1", ""},
     SettingSpec{SettingKey::WatchingPaused, "Watches", "Paused", ""},
     SettingSpec{SettingKey::TrayNoticeShown, "Tray", "NoticeShown", ""},
     SettingSpec{SettingKey::KeepLogins, "Browser", "KeepLogins", "*"},

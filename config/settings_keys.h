@@ -23,11 +23,12 @@ enum class SettingKey {
     WatchLastError,
     WatchLastNew,
     WatchLastFound,
-    WatchingPaused,  // "*" while the user holds every watch
-    TrayNoticeShown, // "*" once the user was told that closing the window keeps watching
-    KeepLogins,      // "*": the hidden pages keep cookies and cache across runs (the default)
-    BlockAds,        // "*": the hidden pages' requests are held to the ad and tracker lists (the default)
-    ReadDocuments,   // "*": pages are read without the browser where that gives the same reads (the default)
+    WatchFailingSites, // the sites its runs could not read, with how many runs in a row
+    WatchingPaused,    // "*" while the user holds every watch
+    TrayNoticeShown,   // "*" once the user was told that closing the window keeps watching
+    KeepLogins,        // "*": the hidden pages keep cookies and cache across runs (the default)
+    BlockAds,          // "*": the hidden pages' requests are held to the ad and tracker lists (the default)
+    ReadDocuments,     // "*": pages are read without the browser where that gives the same reads (the default)
 };
 
 // The name the store keeps the value under: "URL7" for a site row's value (rows count from 1),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/browser.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,15 @@ struct RunOrigin
     friend bool operator==(const RunOrigin &, const RunOrigin &) = default;
 };
 
+// A site whose first page could not be loaded at all, and why.
+struct SiteFailure
+{
+    QString site;
+    LoadFailure why = LoadFailure::Other;
+
+    friend bool operator==(const SiteFailure &, const SiteFailure &) = default;
+};
+
 // How a run ended, for whoever started it, with a window or without.
 struct RunOutcome
 {
@@ -37,9 +48,9 @@ struct RunOutcome
     int newResults = 0;          // of those, the ones no earlier run of the query listed
     bool marksNew = false;       // whether the history could tell new results at all
     RunOrigin origin;
-    QString historyKey;        // under which the history keeps what the run listed
-    int sitesRead = 0;         // sites whose first page the run tried
-    QStringList unloadedSites; // of those, the ones that could not be loaded at all
+    QString historyKey;               // under which the history keeps what the run listed
+    int sitesRead = 0;                // sites whose first page the run tried
+    QList<SiteFailure> unloadedSites; // of those, the ones that could not be loaded at all
     // Once the history has answered for the run: whether it holds what the run listed, and why not.
     bool written = false;
     QString historyError;

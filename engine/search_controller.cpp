@@ -431,11 +431,11 @@ void SearchController::AppendResult(const ResultEntry &entry)
     Q_EMIT resultAdded(result);
 }
 
-void SearchController::SiteRead(const QString &address, bool loaded)
+void SearchController::SiteRead(const QString &address, LoadFailure failure)
 {
     ++m_outcome.sitesRead;
-    if (!loaded)
-        m_outcome.unloadedSites << address;
+    if (failure != LoadFailure::None)
+        m_outcome.unloadedSites.append({address, failure});
 }
 
 // Said in the status line, where the page's address was shown a moment before.

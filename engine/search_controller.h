@@ -112,7 +112,7 @@ private:
     void SetStatusText(const QString &text) override;
     void AppendResult(const ResultEntry &entry) override;
     void SetProgress(const SearchProgress &progress) override;
-    void SiteRead(const QString &address, bool loaded) override;
+    void SiteRead(const QString &address, LoadFailure failure) override;
     void PageEnded(const QString &address, PageBound bound) override;
     void SetState(State state);
     std::optional<Start> Refusal(const SearchQuery &query) const;

@@ -9,15 +9,26 @@ namespace quorlin {
 
 std::optional<WatchNews> NewsOf(const Watch &watch, const RunOutcome &outcome)
 {
-    if (outcome.newResults <= 0)
+    // A site that has just failed its third run in a row is told once; later failures are not.
+    QStringList failing;
+    for (const SiteFailure &failed : outcome.unloadedSites) {
+        if (watch.failingSites.value(failed.site) == Watch::FailingRunsToTell)
+            failing << RunSentences::SiteKeepsFailing(failed.site, Watch::FailingRunsToTell, failed.why);
+    }
+    if (outcome.newResults <= 0 && failing.isEmpty())
         return std::nullopt;
     WatchNews news;
+    if (outcome.newResults <= 0) {
+        news.summary = RunSentences::SitesKeepFailing(watch.name);
+        news.body = failing.join(QLatin1Char('\n'));
+        return news;
+    }
     news.summary = RunSentences::NewsSummary(outcome.newResults, watch.name);
-    QStringList lines;
+    QStringList lines = failing;
     for (const ListedResult &result : outcome.results) {
         if (!result.isNew)
             continue;
-        if (lines.size() == WatchNews::MaxCaptions) {
+        if (lines.size() - failing.size() == WatchNews::MaxCaptions) {
             lines << QStringLiteral("…");
             break;
         }
@@ -42,7 +53,8 @@ QString UnloadedSitesText(const RunOutcome &outcome)
         return {};
     if (!NoSiteLoaded(outcome))
         return RunSentences::SomeSitesUnloaded(unloaded, outcome.sitesRead);
-    return unloaded == 1 ? RunSentences::SiteUnloaded(outcome.unloadedSites[0]) : RunSentences::NoSiteLoaded(unloaded);
+    return unloaded == 1 ? RunSentences::SiteUnloaded(outcome.unloadedSites[0].site)
+                         : RunSentences::NoSiteLoaded(unloaded);
 }
 
 WatchNotices::WatchNotices(QObject *parent)

@@ -327,6 +327,13 @@ void Watcher::RecordEnd(Watch watch, const RunOutcome &outcome)
                                                     : watch.lastError + QLatin1Char(' ') + outcome.historyError;
     watch.lastNew = outcome.newResults;
     watch.lastFound = int(outcome.results.size());
+    // Only a run that read its sites counts: a stopped or refused one says nothing of them.
+    if (outcome.end == RunOutcome::End::Done) {
+        QMap<QString, int> failing;
+        for (const SiteFailure &failed : outcome.unloadedSites)
+            failing.insert(failed.site, watch.failingSites.value(failed.site) + 1);
+        watch.failingSites = failing;
+    }
     // Kept here too, so that a store that refuses it does not make the watch run again at once.
     for (Watch &kept : m_watches)
         if (kept.name == watch.name)

@@ -31,6 +31,17 @@ inline bool EndsPage(PageBound bound)
     return bound != PageBound::None && bound != PageBound::Grace && bound != PageBound::Cap;
 }
 
+// Why a document did not load, as far as its reader could tell.
+enum class LoadFailure {
+    None,     // it loaded
+    Refused,  // the server refused the connection
+    NoAnswer, // no answer in time, or the connection dropped
+    NotFound, // no such host, or the server said there is no such page
+    NotWeb,   // not an http or https address
+    Bound,    // a bound of the page ended it
+    Other,    // another error: a certificate, an error status
+};
+
 // What a search reads of a loaded document.
 struct PageContent
 {
@@ -38,7 +49,20 @@ struct PageContent
     QString bodyText;      // only when asked for
     bool unloaded = false; // the document did not load (unreachable, refused, ended by a bound): read as empty
     PageBound bound = PageBound::None;
+    LoadFailure failure = LoadFailure::None; // why, when it did not load and its reader knows
 };
+
+// Why the page did not load; None when it did.
+inline LoadFailure FailureOf(const PageContent &content)
+{
+    if (!content.unloaded)
+        return LoadFailure::None;
+    if (content.failure != LoadFailure::None)
+        return content.failure;
+    if (content.bound == PageBound::Cap)
+        return LoadFailure::NoAnswer;
+    return EndsPage(content.bound) ? LoadFailure::Bound : LoadFailure::Other;
+}
 
 // A hidden browser as the searches see it. Navigate returns at once; completed() follows when
 // the document of that navigation is complete. A navigation that fails completes as an empty

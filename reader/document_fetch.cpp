@@ -93,12 +93,36 @@ DocumentFetch::~DocumentFetch()
         m_parsing->disconnect(this);
 }
 
+namespace {
+
+// Why a reply gave no document, in the words a search reports.
+LoadFailure ReplyFailure(QNetworkReply::NetworkError error, int status)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return LoadFailure::Refused;
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentGoneError:
+        return LoadFailure::NotFound;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return LoadFailure::NoAnswer;
+    default:
+        return status == 404 || status == 410 ? LoadFailure::NotFound : LoadFailure::Other;
+    }
+}
+
+} // namespace
+
 void DocumentFetch::Request(const QUrl &address)
 {
     if (m_finished)
         return;
     if (!IsWebAddress(address)) {
-        Finish(FetchedDocument::End::Failed);
+        Finish(FetchedDocument::End::Failed, PageBound::None, LoadFailure::NotWeb);
         return;
     }
     m_address = address;
@@ -134,6 +158,7 @@ void DocumentFetch::OnReplyFinished()
     const QByteArray contentType = reply->rawHeader("Content-Type");
     const Validators validators{reply->rawHeader("ETag"), reply->rawHeader("Last-Modified")};
     const QByteArray location = reply->rawHeader("Location");
+    const LoadFailure failure = ReplyFailure(reply->error(), status);
     DropReply();
 
     if (status >= 300 && status < 400 && status != 304 && !location.isEmpty()) {
@@ -153,7 +178,7 @@ void DocumentFetch::OnReplyFinished()
     }
     // An error status, like a refused connection, is a page that did not load.
     if (status < 200 || status >= 300 || status == 204) {
-        Finish(FetchedDocument::End::Failed);
+        Finish(FetchedDocument::End::Failed, PageBound::None, failure);
         return;
     }
     if (!IsHtml(contentType, m_body)) {
@@ -220,7 +245,7 @@ void DocumentFetch::CheckTime()
         Finish(FetchedDocument::End::Failed, PageBound::Cap);
 }
 
-void DocumentFetch::Finish(FetchedDocument::End end, PageBound bound)
+void DocumentFetch::Finish(FetchedDocument::End end, PageBound bound, LoadFailure failure)
 {
     if (m_finished)
         return;
@@ -232,6 +257,7 @@ void DocumentFetch::Finish(FetchedDocument::End end, PageBound bound)
         m_result.content = {};
         m_result.content.unloaded = end == FetchedDocument::End::Failed;
         m_result.content.bound = bound;
+        m_result.content.failure = m_result.content.unloaded ? failure : LoadFailure::None;
     }
     if (m_result.address.isEmpty())
         m_result.address = m_address;

@@ -95,7 +95,7 @@ private:
     void CheckTime();
     void Parse(const QByteArray &body, const QByteArray &contentType);
     void UseStored();
-    void Finish(FetchedDocument::End end, PageBound bound = PageBound::None);
+    void Finish(FetchedDocument::End end, PageBound bound = PageBound::None, LoadFailure failure = LoadFailure::None);
     void DropReply();
 
     DocumentFetcher &m_fetcher;

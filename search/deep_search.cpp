@@ -125,7 +125,7 @@ QCoro::Task<bool> DeepSearch::GatherForumPages(QString site)
     const auto page = co_await Load(site, ScanRead);
     if (!page)
         co_return false;
-    m_out->SiteRead(site, !page->unloaded);
+    m_out->SiteRead(site, FailureOf(*page));
     m_siteRead = true;
     const QUrl sitePage = QUrl::fromUserInput(Trimmed(site));
     for (const PageLink &link : page->links) {
@@ -157,7 +157,7 @@ QCoro::Task<bool> DeepSearch::SortLinks(const SearchQuery &query)
         if (!read)
             co_return false;
         if (!m_siteRead && page == m_site) {
-            m_out->SiteRead(page, !read->unloaded);
+            m_out->SiteRead(page, FailureOf(*read));
             m_siteRead = true;
         }
         const QUrl scanned = QUrl::fromUserInput(Trimmed(page));

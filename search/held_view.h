@@ -24,9 +24,9 @@ public:
     {
         m_held.push_back([entry](SearchView &view) { view.AppendResult(entry); });
     }
-    void SiteRead(const QString &address, bool loaded) override
+    void SiteRead(const QString &address, LoadFailure failure) override
     {
-        m_held.push_back([address, loaded](SearchView &view) { view.SiteRead(address, loaded); });
+        m_held.push_back([address, failure](SearchView &view) { view.SiteRead(address, failure); });
     }
     void PageEnded(const QString &address, PageBound bound) override
     {

@@ -237,7 +237,7 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
     if (page.end != WaitEnd::Complete)
         co_return RowEndOf(page.end);
     ReportPageEnd(*m_out, address, page.content);
-    m_out->SiteRead(address, !page.content.unloaded);
+    m_out->SiteRead(address, FailureOf(page.content));
     const bool forum = sites.Row(row).forum;
 
     const QList<PageLink> links = LinksToRecord(page.content.links);

@@ -26,11 +26,11 @@ public:
     virtual void SetStatusText(const QString &text) = 0;
     virtual void AppendResult(const ResultEntry &entry) = 0;
     virtual void SetProgress(const SearchProgress &progress) = 0;
-    // The first page of a site was read, or could not be loaded at all.
-    virtual void SiteRead(const QString &address, bool loaded)
+    // The first page of a site was read (failure None), or could not be loaded at all, and why.
+    virtual void SiteRead(const QString &address, LoadFailure failure)
     {
         Q_UNUSED(address);
-        Q_UNUSED(loaded);
+        Q_UNUSED(failure);
     }
     // A bound ended a page (see EndsPage): it was read as empty, and the search went on.
     virtual void PageEnded(const QString &address, PageBound bound)

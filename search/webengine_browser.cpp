@@ -13,6 +13,7 @@
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
@@ -313,12 +314,56 @@ WebEngineBrowser::~WebEngineBrowser()
         m_budget->Remove(this);
 }
 
+namespace {
+
+// Chromium's network error codes (net_error_list.h) that say why a page did not load.
+constexpr int ConnectionClosed = -100;
+constexpr int ConnectionReset = -101;
+constexpr int ConnectionRefused = -102;
+constexpr int NameNotResolved = -105;
+constexpr int AddressUnreachable = -109;
+constexpr int ConnectionTimedOut = -118;
+constexpr int NameResolutionFailed = -137;
+constexpr int EmptyResponse = -324;
+constexpr int TimedOut = -7;
+
+// A positive code is an HTTP status; a negative one Chromium's own error, whatever the domain.
+LoadFailure LoadingFailure(const QWebEngineLoadingInfo &info)
+{
+    const int code = info.errorCode();
+    if (code > 0)
+        return code == 404 || code == 410 ? LoadFailure::NotFound : LoadFailure::Other;
+    switch (code) {
+    case ConnectionRefused:
+        return LoadFailure::Refused;
+    case NameNotResolved:
+    case NameResolutionFailed:
+        return LoadFailure::NotFound;
+    case ConnectionClosed:
+    case ConnectionReset:
+    case AddressUnreachable:
+    case ConnectionTimedOut:
+    case EmptyResponse:
+    case TimedOut:
+        return LoadFailure::NoAnswer;
+    default:
+        return info.errorDomain() == QWebEngineLoadingInfo::DnsErrorDomain ? LoadFailure::NotFound : LoadFailure::Other;
+    }
+}
+
+} // namespace
+
 void WebEngineBrowser::CreatePage()
 {
     m_page = new HiddenPage(m_profile, m_blocking, this);
     m_loadsInFlight = 0;
     connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::OnLoadStarted);
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::OnLoadFinished);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        // Said after loadFinished: the page has failed by then, and its empty read says why.
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && (m_loading || m_failed))
+            m_failure = LoadingFailure(info);
+    });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_loadsInFlight = 0;
         if (m_loading)
@@ -374,8 +419,11 @@ void WebEngineBrowser::Navigate(const QString &address)
     m_loading = true;
     m_failed = false;
     m_bound = PageBound::None;
+    m_failure = LoadFailure::Other;
+    ++m_navigations;
     static_cast<HiddenPage *>(m_page)->ForgetRefusals();
     if (!IsWebAddress(url)) {
+        m_failure = LoadFailure::NotWeb;
         m_loadCheck.stop();
         QTimer::singleShot(0, this, [this, page = QPointer<QWebEnginePage>(m_page)] {
             if (m_loading && m_page == page)
@@ -466,12 +514,19 @@ PageContent WebEngineBrowser::Empty() const
     PageContent empty;
     empty.unloaded = m_failed;
     empty.bound = m_bound;
+    empty.failure = m_failed ? m_failure : LoadFailure::None;
     return empty;
 }
 
 void WebEngineBrowser::AnswerEmpty(quint64 ticket)
 {
-    QTimer::singleShot(0, this, [this, ticket, empty = Empty()] { Q_EMIT contentReady(ticket, empty); });
+    // Why the page failed is told after it failed: asked at once, the answer says it all the same.
+    QTimer::singleShot(0, this, [this, ticket, empty = Empty(), navigation = m_navigations] {
+        PageContent answer = empty;
+        if (answer.unloaded && navigation == m_navigations)
+            answer.failure = m_failure;
+        Q_EMIT contentReady(ticket, answer);
+    });
 }
 
 void WebEngineBrowser::OnLoadStarted()

@@ -85,8 +85,10 @@ private:
     QWebEnginePage *m_page = nullptr;
     quint64 m_readPending = 0; // the ticket of a read not answered yet
     bool m_loading = false;
-    bool m_failed = true;                // nothing loaded yet reads as empty
-    PageBound m_bound = PageBound::None; // what decided the latest navigation's end
+    bool m_failed = true;                       // nothing loaded yet reads as empty
+    PageBound m_bound = PageBound::None;        // what decided the latest navigation's end
+    LoadFailure m_failure = LoadFailure::Other; // why it did not load, as far as Chromium said
+    quint64 m_navigations = 0;
     // Loads the page has started and not finished, the latest navigation's and any of a script's.
     int m_loadsInFlight = 0;
     quint64 m_lastTicket = 0;

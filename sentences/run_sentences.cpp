@@ -93,7 +93,45 @@ QString RunSentences::AndWithOneKeyword(const QString &keyword)
 
 QString RunSentences::SomeSitesUnloaded(qsizetype unloaded, qsizetype read)
 {
-    return tr("%1 of %2 sites could not be loaded.").arg(unloaded).arg(read);
+    return tr("%1 of %2 sites could not be read.").arg(unloaded).arg(read);
+}
+
+QString RunSentences::FailureReason(LoadFailure failure)
+{
+    switch (failure) {
+    case LoadFailure::Refused:
+        return tr("the connection was refused");
+    case LoadFailure::NoAnswer:
+        return tr("no answer");
+    case LoadFailure::NotFound:
+        return tr("not found");
+    case LoadFailure::NotWeb:
+        return tr("not an http or https address");
+    case LoadFailure::Bound:
+        return tr("ended by a bound of the page");
+    case LoadFailure::None:
+    case LoadFailure::Other:
+        break;
+    }
+    return tr("it could not be loaded");
+}
+
+QString RunSentences::SiteFailed(const QString &site, LoadFailure failure)
+{
+    return tr("Could not read %1: %2").arg(site.trimmed(), FailureReason(failure));
+}
+
+QString RunSentences::SitesKeepFailing(const QString &watch)
+{
+    return tr("A site of %1 keeps failing").arg(watch);
+}
+
+QString RunSentences::SiteKeepsFailing(const QString &site, int runs, LoadFailure failure)
+{
+    return tr("%1 could not be read in the last %2 runs (%3).")
+        .arg(site.trimmed())
+        .arg(runs)
+        .arg(FailureReason(failure));
 }
 
 QString RunSentences::SiteUnloaded(const QString &address)

@@ -46,6 +46,13 @@ public:
 
     // Sites a run could not load.
     static QString SomeSitesUnloaded(qsizetype unloaded, qsizetype read);
+    // Why a site could not be read, and the line that says it of one site.
+    static QString FailureReason(LoadFailure failure);
+    static QString SiteFailed(const QString &site, LoadFailure failure);
+    // A watch's site that failed this many runs in a row.
+    static QString SiteKeepsFailing(const QString &site, int runs, LoadFailure failure);
+    // The summary of a notice that tells only of such sites.
+    static QString SitesKeepFailing(const QString &watch);
     static QString SiteUnloaded(const QString &address);
     static QString NoSiteLoaded(qsizetype read);
 

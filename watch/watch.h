@@ -3,6 +3,7 @@
 #include "common/query.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 
 #include <chrono>
@@ -32,6 +33,10 @@ struct Watch
     QString lastError; // why the last run failed
     int lastNew = 0;   // results the last run found that no earlier run listed
     int lastFound = 0;
+    // The sites its runs could not read, each with how many runs in a row; a site read is dropped.
+    QMap<QString, int> failingSites;
+    // After this many failed runs in a row a site is said in a notice, once.
+    static constexpr int FailingRunsToTell = 3;
 
     SearchQuery Query() const { return ParseQuery(keywords, choice); }
     bool IsDeep() const { return !deepSite.isEmpty(); }

@@ -3,6 +3,9 @@
 #include "config/settings_keys.h"
 #include "config/stored_sites.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <array>
 
 namespace quorlin {
@@ -11,8 +14,8 @@ namespace {
 
 constexpr std::array DefinitionKeys{SettingKey::WatchName, SettingKey::WatchKeywords, SettingKey::WatchCombinator,
                                     SettingKey::WatchDeepSite, SettingKey::WatchInterval};
-constexpr std::array RunKeys{SettingKey::WatchLastEnded, SettingKey::WatchLastEnd, SettingKey::WatchLastError,
-                             SettingKey::WatchLastNew, SettingKey::WatchLastFound};
+constexpr std::array RunKeys{SettingKey::WatchLastEnded, SettingKey::WatchLastEnd,   SettingKey::WatchLastError,
+                             SettingKey::WatchLastNew,   SettingKey::WatchLastFound, SettingKey::WatchFailingSites};
 
 QStringList RowNames(int row)
 {
@@ -30,6 +33,30 @@ QString ValueOf(const StoredStrings &values, SettingKey key, int row)
     if (!stored.readable || stored.text.isEmpty())
         return SettingDefault(key);
     return stored.text;
+}
+
+// Kept as a JSON object of site and count: an address may hold any character.
+QString FailingSitesText(const QMap<QString, int> &sites)
+{
+    if (sites.isEmpty())
+        return {};
+    QJsonObject object;
+    for (auto it = sites.cbegin(); it != sites.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// What is not such an object, or a count that is not a positive number, is left out.
+QMap<QString, int> FailingSitesOf(const QString &text)
+{
+    QMap<QString, int> sites;
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const int runs = it.value().toInt();
+        if (runs > 0)
+            sites.insert(it.key(), runs);
+    }
+    return sites;
 }
 
 Watch WatchOf(const StoredStrings &values, int row)
@@ -50,6 +77,7 @@ Watch WatchOf(const StoredStrings &values, int row)
     watch.lastError = ValueOf(values, SettingKey::WatchLastError, row);
     watch.lastNew = std::max(0, ValueOf(values, SettingKey::WatchLastNew, row).toInt());
     watch.lastFound = std::max(0, ValueOf(values, SettingKey::WatchLastFound, row).toInt());
+    watch.failingSites = FailingSitesOf(ValueOf(values, SettingKey::WatchFailingSites, row));
     return watch;
 }
 
@@ -62,6 +90,8 @@ void AddRun(StringValues &values, const Watch &watch, int row)
     values.append({SettingName(SettingKey::WatchLastError, row), ran ? watch.lastError : QString()});
     values.append({SettingName(SettingKey::WatchLastNew, row), QString::number(ran ? watch.lastNew : 0)});
     values.append({SettingName(SettingKey::WatchLastFound, row), QString::number(ran ? watch.lastFound : 0)});
+    values.append(
+        {SettingName(SettingKey::WatchFailingSites, row), ran ? FailingSitesText(watch.failingSites) : QString()});
 }
 
 // The name of every row, read first by a change that must find its row.

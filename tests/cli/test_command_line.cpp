@@ -64,7 +64,6 @@ private:
     ProcessMark m_mark; // carried by every program this test starts, and by Chromium's processes
 
     QString Site() const { return m_server.Address(QStringLiteral("/forum")); }
-    static QString DeadSite() { return QStringLiteral("http://127.0.0.1:%1/").arg(FixtureServer::ClosedPort()); }
 
     void WriteStore(const QByteArray &content)
     {
@@ -255,10 +254,17 @@ private Q_SLOTS:
             << QStringList{"watch add fruit apple", "watch add --deep DEAD-SITE gone apple"}
             << QStringList{"watch", "run"} << 2 << 2 << QString();
         QTest::newRow("a search with no site loaded")
-            << QStringList{"SITE-DOWN"} << QStringList{"search", "apple"} << 2 << 0 << "could not be loaded";
+            << QStringList{"SITE-DOWN"} << QStringList{"search", "apple"} << 2 << 0
+            << "Could not read http://127.0.0.1:CLOSED/: the connection was refused";
+        QTest::newRow("one site down among others: said, not an error")
+            << QStringList{"ONE-SITE-DOWN"} << QStringList{"search", "apple"} << 0 << 3
+            << "Could not read http://127.0.0.1:CLOSED/: the connection was refused";
+        QTest::newRow("a row that is not a web address")
+            << QStringList{"NOT-WEB"} << QStringList{"search", "apple"} << 2 << 0
+            << "Could not read htp://127.0.0.1/: not an http or https address";
         QTest::newRow("a deep search of a site that does not answer")
             << QStringList{} << QStringList{"search", "--deep", "DEAD-SITE", "apple"} << 2 << 0
-            << "could not be loaded";
+            << "Could not read DEAD-SITE: the connection was refused";
         QTest::newRow("a watch added says so")
             << QStringList{} << QStringList{"watch", "add", "--every", "2h", "fruit", "apple"} << 0 << 1 << QString();
         QTest::newRow("watches listed") << QStringList{"watch add fruit apple", "watch add --every 15m nuts walnut"}
@@ -276,27 +282,42 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(int, lines);
         QFETCH(QString, error);
+        // One closed port for the row: its sites and what is said of them.
+        const quint16 closed = FixtureServer::ClosedPort();
+        const QString deadSite = QStringLiteral("http://127.0.0.1:%1/").arg(closed);
 
         for (const QString &command : before) {
             if (command == QLatin1String("STORE-TOO-LARGE")) {
                 WriteStore(QStringLiteral("[General]\nURL1=%1\n").arg(Site()).toUtf8() + QByteArray(2 << 20, ';'));
                 continue;
             }
+            if (command == QLatin1String("ONE-SITE-DOWN")) {
+                WriteStore(QStringLiteral("[General]\nURL1=%1\nMenu1=*\nURL2=http://127.0.0.1:%2/\nMenu2=*\n")
+                               .arg(Site())
+                               .arg(closed)
+                               .toUtf8());
+                continue;
+            }
+            if (command == QLatin1String("NOT-WEB")) {
+                WriteStore(QByteArrayLiteral("[General]\nURL1=htp://127.0.0.1/\nMenu1=*\n"));
+                continue;
+            }
             if (command == QLatin1String("SITE-DOWN")) {
-                const quint16 closed = FixtureServer::ClosedPort();
                 WriteStore(QStringLiteral("[General]\nURL1=http://127.0.0.1:%1/\nMenu1=*\n").arg(closed).toUtf8());
                 continue;
             }
             QStringList words = command.split(QLatin1Char(' '));
-            words.replaceInStrings(QStringLiteral("DEAD-SITE"), DeadSite());
+            words.replaceInStrings(QStringLiteral("DEAD-SITE"), deadSite);
             const Run first = RunProgram(words);
             QVERIFY2(first.status == 0, first.err.constData());
         }
-        arguments.replaceInStrings(QStringLiteral("DEAD-SITE"), DeadSite());
+        arguments.replaceInStrings(QStringLiteral("DEAD-SITE"), deadSite);
         arguments.replaceInStrings(QStringLiteral("SITE"), Site());
         const Run run = RunProgram(arguments);
         QVERIFY2(run.status == status, run.err.constData() + QByteArray("\n") + run.out);
         QCOMPARE(run.out.count('\n'), lines);
+        error.replace(QStringLiteral("DEAD-SITE"), deadSite);
+        error.replace(QStringLiteral("CLOSED"), QString::number(closed));
         if (error.isEmpty())
             QCOMPARE(run.err, QByteArray());
         else

@@ -234,7 +234,7 @@ private Q_SLOTS:
         QTest::addColumn<Watch::End>("end");
         QTest::addColumn<QString>("error");
         QTest::newRow("all down") << true << Watch::End::Failed << "None of the 2 sites could be loaded.";
-        QTest::newRow("one of two down") << false << Watch::End::Done << "1 of 2 sites could not be loaded.";
+        QTest::newRow("one of two down") << false << Watch::End::Done << "1 of 2 sites could not be read.";
     }
 
     void sitesThatDoNotLoad()
@@ -257,6 +257,39 @@ private Q_SLOTS:
         QCOMPARE(ran->lastEnd, end);
         QCOMPARE(ran->lastError, error);
         QCOMPARE(WatchStore((*session)->Store()).Load()[0].lastEnd, end);
+    }
+
+    // A site down for three runs in a row is told once, in a notice of its own or beside new
+    // results; it is kept across program runs, and a run that reads it again forgets it.
+    void siteFailingRunsInARow()
+    {
+        auto session = NewSession({MakeWatch("a", "apple")});
+        const QString other = QStringLiteral("http://b.example/");
+        (*session)->Store().WriteStrings({{"URL2", other}, {"Menu2", "*"}});
+        session->First().Unreachable(other);
+        QStringList told;
+        int run = 0;
+        const auto runOnce = [&] {
+            Watcher watcher((*session)->ForWatcher(), m_clock); // a program started again
+            Journal journal(watcher);
+            watcher.RunAllNow();
+            if (!WaitForEnds(watcher, journal, 1))
+                return -1;
+            ++run;
+            const auto news = NewsOf(*watcher.Find("a"), journal.outcomes[0]);
+            if (news && news->body.contains(other))
+                told << QStringLiteral("%1: %2 / %3").arg(run).arg(news->summary, news->body.section('\n', 0, 0));
+            return watcher.Find("a")->failingSites.value(other);
+        };
+        QCOMPARE(runOnce(), 1); // its first run finds the site's result new, and the other down
+        QCOMPARE(runOnce(), 2);
+        QCOMPARE(runOnce(), 3);
+        QCOMPARE(runOnce(), 4);
+        QCOMPARE(told, QStringList{QStringLiteral("3: A site of a keeps failing / http://b.example/ could not be read "
+                                                  "in the last 3 runs (it could not be loaded).")});
+        session->First().Reachable(other);
+        QCOMPARE(runOnce(), 0);
+        QVERIFY(WatchStore((*session)->Store()).Load()[0].failingSites.isEmpty());
     }
 
     // The same query has one history, whoever runs it: what the user's search listed is not new

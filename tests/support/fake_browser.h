@@ -27,6 +27,7 @@ public:
     void Mute(const QString &address) { m_mute.insert(address); }
     // Completes as a navigation that failed: its read is empty and says it did not load.
     void Unreachable(const QString &address) { m_unreachable.insert(address); }
+    void Reachable(const QString &address) { m_unreachable.remove(address); }
     // Reads as a page that the bound ended.
     void EndByBound(const QString &address, PageBound bound) { m_ended.insert(address, bound); }
 
