@@ -1,11 +1,14 @@
 #include "app/input_urls_dialog.h"
 
+#include "common/text_rules.h"
+#include "common/web_address.h"
 #include "config/settings_store.h"
 #include "engine/settings.h"
 
 #include "ui/design_scale.h"
 #include "ui/designed_button.h"
 #include "ui/error_report.h"
+#include <QAction>
 #include <QApplication>
 
 #include <QCheckBox>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,7 +43,7 @@ constexpr int ClientHeight = 448;
 
 constexpr int LeftMargin = 12;
 constexpr int TopMargin = 4;
-// Beyond the end of the forum heading.
+// Beyond the end of the last heading.
 constexpr int RightMargin = 36;
 constexpr int BottomMargin = 15;
 constexpr int ColumnGap = 5;
@@ -49,12 +53,14 @@ constexpr int HeadingRowHeight = 22;
 constexpr int AddressHeadingIndent = 110;
 // The forum boxes and, past them, the end of their heading.
 constexpr int ForumColumnWidth = 83;
+constexpr int GapAboveNote = 8;
 constexpr int GapAboveButtons = 22;
 constexpr int GapBetweenButtons = 13;
 
-enum Column { LabelColumn, SearchColumn, AddressColumn, ForumColumn };
+enum Column { LabelColumn, SearchColumn, AddressColumn, ForumColumn, FollowColumn, ColumnCount };
 constexpr int HeadingRow = 0;
-constexpr int ButtonRow = SiteRowCount + 2;
+constexpr int NoteRow = SiteRowCount + 1;
+constexpr int ButtonRow = SiteRowCount + 3;
 
 // Shown in place of a value that does not read as text.
 QString UnreadAddressNote()
@@ -66,13 +72,28 @@ QString UnreadFlagNote()
     return InputUrlsDialog::tr("Stored value unreadable: kept unless you click here");
 }
 
-// Never smaller than the designed client size, and larger when its contents need it.
+// Never smaller than the designed client size, and larger when its contents need it. The wrapped
+// note is as tall as it is at the least width, the most it needs: told that its height depends on
+// its width, the dialog would take no least height from the layout and squeeze the rows.
 class DesignedGrid final : public QGridLayout
 {
 public:
     using QGridLayout::QGridLayout;
-    QSize minimumSize() const override { return QGridLayout::minimumSize().expandedTo(Designed()); }
-    QSize sizeHint() const override { return QGridLayout::sizeHint().expandedTo(Designed()); }
+    bool hasHeightForWidth() const override { return false; }
+    QSize minimumSize() const override
+    {
+        QSize least = QGridLayout::minimumSize().expandedTo(Designed());
+        if (QGridLayout::hasHeightForWidth())
+            least.setHeight(std::max(least.height(), QGridLayout::minimumHeightForWidth(least.width())));
+        return least;
+    }
+    QSize sizeHint() const override
+    {
+        QSize hint = QGridLayout::sizeHint().expandedTo(Designed());
+        if (QGridLayout::hasHeightForWidth())
+            hint.setHeight(std::max(hint.height(), QGridLayout::heightForWidth(minimumSize().width())));
+        return hint;
+    }
 
 private:
     static QSize Designed() { return {Scaled(ClientWidth), Scaled(ClientHeight)}; }
@@ -98,14 +119,21 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption)
     return label;
 }
 
-// A check box without caption that takes the focus only when clicked.
+// A check box without caption; Tab reaches it as it reaches the addresses, so the table can be
+// filled in without the mouse.
 QCheckBox *MakeFlagBox(QWidget *parent, const QString &name, const QString &accessibleName)
 {
     auto *box = new QCheckBox(parent);
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
-    box->setFocusPolicy(Qt::ClickFocus);
+    box->setFocusPolicy(Qt::StrongFocus);
     return box;
+}
+
+QString FollowAllSentence()
+{
+    return InputUrlsDialog::tr("Also follow links whose addresses end in / or .html: without it, the quick search "
+                               "leaves them out");
 }
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption)
@@ -132,6 +160,12 @@ InputUrlsDialog::InputUrlsDialog(Settings &settings, QWidget *parent)
     m_searchHeading = MakeLabel(this, QStringLiteral("searchHeading"), tr("(search)"));
     m_urlHeading = MakeLabel(this, QStringLiteral("urlHeading"), tr("(input URL)"));
     m_forumHeading = MakeLabel(this, QStringLiteral("forumHeading"), tr("(Check ONLY if Type 2 Forum)"));
+    m_followHeading = MakeLabel(this, QStringLiteral("followHeading"), tr("(all links)"));
+    m_followHeading->setToolTip(FollowAllSentence());
+    m_forumNote = MakeLabel(this, QStringLiteral("forumNote"),
+                            tr("Type 2: a forum. Its links are read one level deeper too (the thread pages), so "
+                               "matches inside threads are found."));
+    m_forumNote->setWordWrap(true);
     BuildRows();
     m_okButton = MakeButton(this, QStringLiteral("okButton"), tr("OK"));
     m_cancelButton = MakeButton(this, QStringLiteral("cancelButton"), tr("Cancel"));
@@ -151,10 +185,17 @@ InputUrlsDialog::InputUrlsDialog(Settings &settings, QWidget *parent)
             m_openLogin(address);
     });
 
-    // The check boxes are out of the chain: the addresses in row order, then OK, then Cancel.
-    for (int n = 1; n < SiteRowCount; ++n)
-        setTabOrder(m_urlEdits[n], m_urlEdits[n + 1]);
-    setTabOrder(m_urlEdits[SiteRowCount], m_okButton);
+    // Row by row, left to right, then OK and Cancel.
+    QWidget *previous = nullptr;
+    for (int n = 1; n <= SiteRowCount; ++n) {
+        for (QWidget *control : {static_cast<QWidget *>(m_searchBoxes[n]), static_cast<QWidget *>(m_urlEdits[n]),
+                                 static_cast<QWidget *>(m_forumBoxes[n]), static_cast<QWidget *>(m_followBoxes[n])}) {
+            if (previous)
+                setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+    setTabOrder(previous, m_okButton);
     setTabOrder(m_okButton, m_cancelButton);
     setTabOrder(m_cancelButton, m_loginButton);
 
@@ -181,14 +222,31 @@ void InputUrlsDialog::BuildRows()
         m_urlEdits[n]->setAccessibleName(tr("URL %1").arg(n));
         m_urlEdits[n]->setFont(TahomaFont(13));
         m_urlEdits[n]->setMaxLength(std::numeric_limits<int>::max());
+        m_blank[n] = true;
 
         m_forumBoxes[n] = MakeFlagBox(this, QStringLiteral("forumBox") + number, tr("Type 2 forum URL %1").arg(n));
+        m_followBoxes[n] =
+            MakeFlagBox(this, QStringLiteral("followBox") + number, tr("Follow all links URL %1").arg(n));
+        m_followBoxes[n]->setAccessibleDescription(FollowAllSentence());
 
+        // An icon rather than a colour: it shows on any theme, light or dark.
+        m_marks[n] = m_urlEdits[n]->addAction(QIcon(), QLineEdit::TrailingPosition);
+        m_marks[n]->setObjectName(QStringLiteral("addressMark") + number);
+        m_marks[n]->setVisible(false);
+
+        // A row filled in for the first time is one to search; the user may untick it again. Qt
+        // tells of the edit before the change, so m_blank is still the text before it.
+        connect(m_urlEdits[n], &QLineEdit::textEdited, this, [this, n](const QString &text) {
+            if (m_blank[n] && !IsBlank(text) && m_searchBoxes[n]->checkState() == Qt::Unchecked)
+                m_searchBoxes[n]->setChecked(true);
+        });
         // Any change, typed or set, makes an unread value the user's to replace.
-        connect(m_urlEdits[n], &QLineEdit::textChanged, this, [this, n] {
+        connect(m_urlEdits[n], &QLineEdit::textChanged, this, [this, n](const QString &text) {
+            m_blank[n] = IsBlank(text);
             m_urlEdits[n]->setPlaceholderText(QString());
-            m_urlEdits[n]->setToolTip(QString());
+            m_addressTips[n].clear();
             ForgetUnread(SettingName(SettingKey::SiteAddress, n));
+            MarkRows();
         });
         const auto watchFlag = [this](QCheckBox *box, const QString &name) {
             connect(box, &QCheckBox::stateChanged, this, [this, box, name](int state) {
@@ -201,7 +259,49 @@ void InputUrlsDialog::BuildRows()
         };
         watchFlag(m_searchBoxes[n], SettingName(SettingKey::SiteSearched, n));
         watchFlag(m_forumBoxes[n], SettingName(SettingKey::SiteForum, n));
+        watchFlag(m_followBoxes[n], SettingName(SettingKey::SiteFollowAll, n));
     }
+}
+
+void InputUrlsDialog::MarkRows()
+{
+    for (int n = 1; n <= SiteRowCount; ++n) {
+        const QString address = m_urlEdits[n]->text();
+        const SiteAddressFault fault = CheckSiteAddress(address);
+        QString why = SiteAddressFaultText(fault);
+        QStyle::StandardPixmap icon = QStyle::SP_MessageBoxCritical;
+        if (fault == SiteAddressFault::None) {
+            for (int earlier = 1; earlier < n; ++earlier) {
+                if (SameSiteAddress(m_urlEdits[earlier]->text(), address)) {
+                    why = tr("Same address as URL %1").arg(earlier);
+                    icon = QStyle::SP_MessageBoxWarning;
+                    break;
+                }
+            }
+        }
+        QAction *mark = m_marks[n];
+        if (why.isEmpty()) {
+            mark->setVisible(false);
+            m_urlEdits[n]->setToolTip(m_addressTips[n]);
+            m_urlEdits[n]->setAccessibleDescription(QString());
+            continue;
+        }
+        mark->setIcon(style()->standardIcon(icon, nullptr, m_urlEdits[n]));
+        mark->setText(why);
+        mark->setToolTip(why);
+        mark->setVisible(true);
+        m_urlEdits[n]->setToolTip(why);
+        m_urlEdits[n]->setAccessibleDescription(why);
+    }
+}
+
+int InputUrlsDialog::FirstWrongRow() const
+{
+    for (int n = 1; n <= SiteRowCount; ++n) {
+        if (CheckSiteAddress(m_urlEdits[n]->text()) != SiteAddressFault::None)
+            return n;
+    }
+    return 0;
 }
 
 void InputUrlsDialog::BuildLayout()
@@ -224,17 +324,21 @@ void InputUrlsDialog::BuildLayout()
     headings->addStretch(1);
     headings->addWidget(m_forumHeading);
     grid->addLayout(headings, HeadingRow, AddressColumn, 1, 2, Qt::AlignTop);
+    grid->addWidget(m_followHeading, HeadingRow, FollowColumn, leftTop);
 
     for (int n = 1; n <= SiteRowCount; ++n) {
         grid->addWidget(m_rowLabels[n], n, LabelColumn, leftCentred);
         grid->addWidget(m_searchBoxes[n], n, SearchColumn, leftCentred);
         grid->addWidget(m_urlEdits[n], n, AddressColumn);
         grid->addWidget(m_forumBoxes[n], n, ForumColumn, leftCentred);
+        grid->addWidget(m_followBoxes[n], n, FollowColumn, leftCentred);
     }
     grid->setColumnMinimumWidth(AddressColumn, Scaled(AddressWidth));
     grid->setColumnStretch(AddressColumn, 1);
     grid->setColumnMinimumWidth(ForumColumn, Scaled(ForumColumnWidth));
 
+    m_forumNote->setContentsMargins(0, Scaled(GapAboveNote), 0, 0);
+    grid->addWidget(m_forumNote, NoteRow, LabelColumn, 1, ColumnCount);
     grid->addItem(new QSpacerItem(0, Scaled(GapAboveButtons), QSizePolicy::Minimum, QSizePolicy::Expanding),
                   ButtonRow - 1, LabelColumn);
     // OK and Cancel end with the addresses.
@@ -261,6 +365,8 @@ void InputUrlsDialog::showEvent(QShowEvent *event)
     }
     QDialog::showEvent(event);
     ReadStore();
+    // The first address, not the first row's search box: most showings are to type an address.
+    m_urlEdits[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void InputUrlsDialog::keyPressEvent(QKeyEvent *event)
@@ -277,8 +383,10 @@ void InputUrlsDialog::ShowAddress(int n, const StoredString &stored)
 {
     m_urlEdits[n]->setText(stored.readable ? stored.text : QString());
     m_urlEdits[n]->setPlaceholderText(stored.readable ? QString() : UnreadAddressNote());
-    m_urlEdits[n]->setToolTip(stored.readable ? (m_addressNote ? m_addressNote(stored.text) : QString())
-                                              : UnreadAddressNote());
+    // An unread address is shown empty but is not: typing there replaces it, and ticks nothing.
+    m_blank[n] = stored.readable && IsBlank(stored.text);
+    m_addressTips[n] = stored.readable ? (m_addressNote ? m_addressNote(stored.text) : QString()) : UnreadAddressNote();
+    MarkRows();
 }
 
 void InputUrlsDialog::SetAddressNote(std::function<QString(const QString &address)> note)
@@ -302,7 +410,8 @@ void InputUrlsDialog::ShowFlag(QCheckBox *box, const StoredString &stored)
 void InputUrlsDialog::ReadStore()
 {
     QStringList names;
-    for (const SettingKey key : {SettingKey::SiteAddress, SettingKey::SiteForum, SettingKey::SiteSearched})
+    for (const SettingKey key :
+         {SettingKey::SiteAddress, SettingKey::SiteForum, SettingKey::SiteSearched, SettingKey::SiteFollowAll})
         for (int n = 1; n <= SiteRowCount; ++n)
             names << SettingName(key, n);
 
@@ -323,6 +432,8 @@ void InputUrlsDialog::ReadStore()
         ShowFlag(m_forumBoxes[n], stored.value(SettingName(SettingKey::SiteForum, n)));
     for (int n = 1; n <= SiteRowCount; ++n)
         ShowFlag(m_searchBoxes[n], stored.value(SettingName(SettingKey::SiteSearched, n)));
+    for (int n = 1; n <= SiteRowCount; ++n)
+        ShowFlag(m_followBoxes[n], stored.value(SettingName(SettingKey::SiteFollowAll, n)));
 
     // After the controls are set: setting them is no change of the user's.
     m_unread.clear();
@@ -356,11 +467,21 @@ void InputUrlsDialog::WriteRows() const
         add(SettingName(SettingKey::SiteForum, n), QString(FlagChar(m_forumBoxes[n]->isChecked())));
     for (int n = 1; n <= SiteRowCount; ++n)
         add(SettingName(SettingKey::SiteSearched, n), QString(FlagChar(m_searchBoxes[n]->isChecked())));
+    for (int n = 1; n <= SiteRowCount; ++n)
+        add(SettingName(SettingKey::SiteFollowAll, n), QString(FlagChar(m_followBoxes[n]->isChecked())));
     m_settings.SetSiteValues(values);
 }
 
 void InputUrlsDialog::OkClicked()
 {
+    // A row the searches could not read would be skipped without a word: it is put right first.
+    if (const int wrong = FirstWrongRow(); wrong > 0) {
+        m_urlEdits[wrong]->setFocus(Qt::OtherFocusReason);
+        ReportError(this, tr("Nothing was saved. URL %1: %2")
+                              .arg(wrong)
+                              .arg(SiteAddressFaultText(CheckSiteAddress(m_urlEdits[wrong]->text()))));
+        return;
+    }
     try {
         WriteRows();
     } catch (const StoreError &error) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,9 @@ class Settings;
 struct StoredString;
 
 // The Input URLs dialog: edits the fifteen stored site rows. It works on the stored values, never
-// on the in-memory table; the session loads that again when they are saved.
+// on the in-memory table; the session loads that again when they are saved. An address the
+// searches could not read as a site is marked and keeps OK from saving; one the same as an earlier
+// row's is marked as a warning only.
 class InputUrlsDialog final : public QDialog
 {
     Q_OBJECT
@@ -27,12 +30,12 @@ class InputUrlsDialog final : public QDialog
 public:
     InputUrlsDialog(Settings &settings, QWidget *parent = nullptr);
 
-    // Reads the 45 values into the controls; runs on every showing, so abandoned edits never
+    // Reads the 60 values into the controls; runs on every showing, so abandoned edits never
     // survive a Cancel. A value that does not read as text is shown as unread (an empty address
     // with a note, a flag half set), named in one message, and left alone by OK unless changed.
     void ReadStore();
-    // Writes the values as shown, in one save, then closes; a refused save keeps the dialog open
-    // and the store as it was.
+    // Writes the values as shown, in one save, then closes; a refused save, or an address that is
+    // not a web address, keeps the dialog open and the store as it was.
     void OkClicked();
     // Closes without writing.
     void CancelClicked();
@@ -53,6 +56,10 @@ private:
     void ShowAddress(int n, const StoredString &stored);
     static void ShowFlag(QCheckBox *box, const StoredString &stored);
     void ForgetUnread(const QString &name);
+    // Marks every row whose address is wrong or repeats an earlier row's, and unmarks the others.
+    void MarkRows();
+    // The first row whose address keeps OK from saving, or 0.
+    int FirstWrongRow() const;
 
     Settings &m_settings;
     // The values that did not read as text at this showing and are not changed since: OK keeps them.
@@ -63,10 +70,19 @@ private:
     std::array<QCheckBox *, SiteRowCount + 1> m_searchBoxes{};
     std::array<QLineEdit *, SiteRowCount + 1> m_urlEdits{};
     std::array<QCheckBox *, SiteRowCount + 1> m_forumBoxes{};
+    std::array<QCheckBox *, SiteRowCount + 1> m_followBoxes{};
+    // The mark at the end of an address that is wrong or a repeat, with why in its tooltip.
+    std::array<QAction *, SiteRowCount + 1> m_marks{};
+    // What an address's tooltip says when it is not marked.
+    std::array<QString, SiteRowCount + 1> m_addressTips{};
+    // Whether the address was blank before the user's edit: the first typing ticks the row's search.
+    std::array<bool, SiteRowCount + 1> m_blank{};
 
     QLabel *m_searchHeading = nullptr;
     QLabel *m_urlHeading = nullptr;
     QLabel *m_forumHeading = nullptr;
+    QLabel *m_followHeading = nullptr;
+    QLabel *m_forumNote = nullptr;
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_loginButton = nullptr;

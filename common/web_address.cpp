@@ -1,5 +1,8 @@
 #include "common/web_address.h"
 
+#include "common/text_rules.h"
+
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -59,6 +62,56 @@ QString ShownHost(const QString &address)
             scripts.insert(script);
     }
     return SafeMix(scripts) ? decoded : ace;
+}
+
+QUrl SiteRowUrl(const QString &address)
+{
+    return QUrl::fromUserInput(Trimmed(address));
+}
+
+SiteAddressFault CheckSiteAddress(const QString &address)
+{
+    if (IsBlank(address))
+        return SiteAddressFault::None;
+    const QUrl url = SiteRowUrl(address);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return SiteAddressFault::NotWeb;
+    return url.host().isEmpty() ? SiteAddressFault::NoHost : SiteAddressFault::None;
+}
+
+QString SiteAddressFaultText(SiteAddressFault fault)
+{
+    switch (fault) {
+    case SiteAddressFault::None:
+        break;
+    case SiteAddressFault::NotWeb:
+        return QCoreApplication::translate("quorlin::SiteAddress",
+                                           "Not a web address: it must start with http:// or https://, or with the "
+                                           "site's name (www.example.com/forum)");
+    case SiteAddressFault::NoHost:
+        return QCoreApplication::translate("quorlin::SiteAddress",
+                                           "No site named: the address needs the site's name after http:// or "
+                                           "https:// (https://www.example.com/forum)");
+    }
+    return {};
+}
+
+bool SameSiteAddress(const QString &a, const QString &b)
+{
+    if (IsBlank(a) || IsBlank(b))
+        return false;
+    const auto read = [](const QString &address) {
+        QUrl url = SiteRowUrl(address);
+        if (url.path().isEmpty() && !url.host().isEmpty())
+            url.setPath(QStringLiteral("/"));
+        return url;
+    };
+    const QUrl first = read(a);
+    // Text that reads as no address is compared as written, less the blanks around it.
+    if (!first.isValid())
+        return Trimmed(a) == Trimmed(b);
+    return first == read(b);
 }
 
 } // namespace quorlin

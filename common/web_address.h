@@ -20,4 +20,22 @@ QUrl WebLinkTarget(const QString &value);
 // brackets. Empty for an address without a host.
 QString ShownHost(const QString &address);
 
+// A site row's address as the searches read it: without surrounding blanks, and read as an address
+// typed by hand, so "www.example.com/forum" is an http address. Invalid for text that is none.
+QUrl SiteRowUrl(const QString &address);
+
+// What keeps a site row's address from being searched. A blank address is none: the row is unused.
+enum class SiteAddressFault {
+    None,
+    NotWeb, // not http or https, or no address at all
+    NoHost, // http or https without the site's name
+};
+SiteAddressFault CheckSiteAddress(const QString &address);
+// The fault in a few words, in the user's language; empty for None.
+QString SiteAddressFaultText(SiteAddressFault fault);
+
+// Whether two rows' addresses read as the same page: the case of the scheme and the host, blanks
+// around and an empty path against "/" make no difference. Blank addresses are never the same.
+bool SameSiteAddress(const QString &a, const QString &b);
+
 } // namespace quorlin

@@ -20,6 +20,7 @@ constexpr std::array Settings{
     SettingSpec{SettingKey::SiteAddress, "", "URL%1", ""},
     SettingSpec{SettingKey::SiteSearched, "", "Menu%1", ""},
     SettingSpec{SettingKey::SiteForum, "", "Forum%1", ""},
+    SettingSpec{SettingKey::SiteFollowAll, "", "FollowAll%1", ""},
     SettingSpec{SettingKey::LastKeywords, "LastQuery", "Keywords", ""},
     SettingSpec{SettingKey::LastCombinator, "LastQuery", "Combinator", "OR"},
     SettingSpec{SettingKey::WatchName, "Watches", "Name%1", ""},

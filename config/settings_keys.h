@@ -7,10 +7,11 @@ namespace quorlin {
 // Every value the settings store keeps. Their names, groups and defaults live in one table
 // (settings_keys.cpp); the names already in users' stores never change.
 enum class SettingKey {
-    SiteAddress,  // per site row: the address as typed
-    SiteSearched, // per site row: "*" when the quick search takes the row
-    SiteForum,    // per site row: "*" for a Type 2 forum
-    LastKeywords, // the keywords of the last search
+    SiteAddress,   // per site row: the address as typed
+    SiteSearched,  // per site row: "*" when the quick search takes the row
+    SiteForum,     // per site row: "*" for a Type 2 forum
+    SiteFollowAll, // per site row: "*" when links ending in "/" or ".html" are taken too
+    LastKeywords,  // the keywords of the last search
     LastCombinator,
     // per watch (rows count from 1): what it searches and what its last run left
     WatchName,

@@ -21,7 +21,7 @@ void LoadSiteTable(const SettingsStore &store, SiteTable &table, QList<SiteRow> 
     QStringList names;
     for (int i = 1; i <= SiteRowCount; ++i)
         names << SettingName(SettingKey::SiteAddress, i) << SettingName(SettingKey::SiteSearched, i)
-              << SettingName(SettingKey::SiteForum, i);
+              << SettingName(SettingKey::SiteForum, i) << SettingName(SettingKey::SiteFollowAll, i);
     // One read of the store; the values are then taken in row order, up to one that is not text.
     const StoredStrings stored = store.ReadStrings(names);
     const auto text = [&stored](const QString &name) { return TextOf(stored, name); };
@@ -33,6 +33,7 @@ void LoadSiteTable(const SettingsStore &store, SiteTable &table, QList<SiteRow> 
             deepSites.append({row.address, false, false});
         row.search = IsFlagSet(text(SettingName(SettingKey::SiteSearched, i)));
         row.forum = IsFlagSet(text(SettingName(SettingKey::SiteForum, i)));
+        row.followAllLinks = IsFlagSet(text(SettingName(SettingKey::SiteFollowAll, i)));
         if (listed)
             deepSites.last().forum = row.forum;
     }

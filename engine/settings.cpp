@@ -99,7 +99,8 @@ void Settings::SetTrayNoticeShown()
 StoredStrings Settings::SiteValues() const
 {
     QStringList names;
-    for (const SettingKey key : {SettingKey::SiteAddress, SettingKey::SiteForum, SettingKey::SiteSearched})
+    for (const SettingKey key :
+         {SettingKey::SiteAddress, SettingKey::SiteForum, SettingKey::SiteSearched, SettingKey::SiteFollowAll})
         for (int n = 1; n <= SiteRowCount; ++n)
             names << SettingName(key, n);
     return m_store.ReadStrings(names);

@@ -45,8 +45,8 @@ public:
     bool TrayNoticeShown() const;
     void SetTrayNoticeShown();
 
-    // The site table's values by name (SettingName of SiteAddress, SiteForum and SiteSearched with
-    // the row), each with whether it read as text. Throws StoreError for a store refused whole.
+    // The site table's values by name (SettingName of SiteAddress, SiteForum, SiteSearched and
+    // SiteFollowAll with the row), each with whether it read as text. Throws StoreError for a store refused whole.
     StoredStrings SiteValues() const;
     // Writes them in one save. Throws StoreError, and nothing is written.
     void SetSiteValues(const StringValues &values);

@@ -1,6 +1,7 @@
 #include "search/deep_search.h"
 
 #include "common/text_rules.h"
+#include "common/web_address.h"
 #include "pages/account_links.h"
 #include "pages/address_space.h"
 #include "pages/browser.h"
@@ -127,7 +128,7 @@ QCoro::Task<bool> DeepSearch::GatherForumPages(QString site)
         co_return false;
     m_out->SiteRead(site, FailureOf(*page));
     m_siteRead = true;
-    const QUrl sitePage = QUrl::fromUserInput(Trimmed(site));
+    const QUrl sitePage = SiteRowUrl(site);
     for (const PageLink &link : page->links) {
         const QString address = Trimmed(link.href);
         const QString text = Trimmed(link.innerHtml);

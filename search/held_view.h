@@ -28,6 +28,10 @@ public:
     {
         m_held.push_back([address, failure](SearchView &view) { view.SiteRead(address, failure); });
     }
+    void LinksDropped(const QString &site, int count) override
+    {
+        m_held.push_back([site, count](SearchView &view) { view.LinksDropped(site, count); });
+    }
     void PageEnded(const QString &address, PageBound bound) override
     {
         m_held.push_back([address, bound](SearchView &view) { view.PageEnded(address, bound); });

@@ -2,6 +2,7 @@
 
 #include "common/site_table.h"
 #include "common/text_rules.h"
+#include "common/web_address.h"
 #include "pages/account_links.h"
 #include "pages/address_space.h"
 #include "pages/browser.h"
@@ -19,11 +20,14 @@
 
 namespace quorlin {
 
-bool PassesFirstLevelFilter(const QString &address)
+bool PassesFirstLevelFilter(const QString &address, bool followAll)
 {
     const QString a = LowerCased(address);
-    return !a.endsWith(QLatin1Char('/')) && !a.contains(QLatin1String("mailto:")) && !a.endsWith(QLatin1String(".html"))
-           && !a.endsWith(QLatin1String(".htm")) && !a.endsWith(QLatin1String(".xhtml"));
+    if (a.contains(QLatin1String("mailto:")))
+        return false;
+    return followAll
+           || (!a.endsWith(QLatin1Char('/')) && !a.endsWith(QLatin1String(".html"))
+               && !a.endsWith(QLatin1String(".htm")) && !a.endsWith(QLatin1String(".xhtml")));
 }
 
 namespace {
@@ -61,7 +65,7 @@ QHash<QString, int> LastRows(const SiteTable &sites)
     QHash<QString, int> last;
     for (int row = 1; row <= SiteRowCount; ++row) {
         if (IsSearched(sites, row))
-            last.insert(QUrl::fromUserInput(Trimmed(sites.Row(row).address)).host().toLower(), row);
+            last.insert(SiteRowUrl(sites.Row(row).address).host().toLower(), row);
     }
     return last;
 }
@@ -197,16 +201,25 @@ QuickSearch::RowEnd RowEndOf(WaitEnd end)
 
 // The links of a row's page that the row records, in order: those that pass the filter, whose text
 // is not markup, and that no row of this run has recorded yet. For a forum they are also the
-// pages read one level deeper.
-QList<PageLink> QuickSearch::LinksToRecord(const QList<PageLink> &links) const
+// pages read one level deeper. `dropped` counts the addresses kept out for their ending alone
+// whose text matched: what following all links would have listed.
+QList<PageLink> QuickSearch::LinksToRecord(const QList<PageLink> &links, const SearchQuery &query, bool followAll,
+                                           int &dropped) const
 {
     QList<PageLink> chosen;
     QSet<QString> seen;
+    dropped = 0;
     for (const PageLink &link : links) {
-        if (!PassesFirstLevelFilter(link.href) || Trimmed(link.innerHtml).startsWith(QLatin1Char('<'))
-            || m_recordedAddresses.contains(link.href) || seen.contains(link.href))
+        const QString text = Trimmed(link.innerHtml);
+        if (text.startsWith(QLatin1Char('<')) || m_recordedAddresses.contains(link.href) || seen.contains(link.href))
             continue;
         seen.insert(link.href);
+        if (!PassesFirstLevelFilter(link.href, followAll)) {
+            // Only what following all links would take: a "mailto:" never is.
+            if (PassesFirstLevelFilter(link.href, true) && MatchesQuery(text, query))
+                ++dropped;
+            continue;
+        }
         chosen.append(link);
     }
     return chosen;
@@ -240,12 +253,15 @@ QCoro::Task<QuickSearch::RowEnd> QuickSearch::SearchRow(const SearchQuery &query
     m_out->SiteRead(address, FailureOf(page.content));
     const bool forum = sites.Row(row).forum;
 
-    const QList<PageLink> links = LinksToRecord(page.content.links);
+    int dropped = 0;
+    const QList<PageLink> links = LinksToRecord(page.content.links, query, sites.Row(row).followAllLinks, dropped);
+    if (dropped > 0)
+        m_out->LinksDropped(address, dropped);
     // The member may be logged in: a forum's "Log out" or "Mark all read" is listed, never followed;
     // nor is a link to a more private network than the forum's (a router, a local port).
     QList<bool> unfollowed;
     if (forum) {
-        const QUrl forumPage = QUrl::fromUserInput(Trimmed(address));
+        const QUrl forumPage = SiteRowUrl(address);
         for (const PageLink &link : links)
             unfollowed << (ActsOnAccount(link.href, link.innerHtml) || !MayReach(forumPage, QUrl(link.href)));
     }

@@ -84,7 +84,8 @@ private:
     QCoro::Task<RowEnd> SearchRow(const SearchQuery &query, const SiteTable &sites, int row);
     void WantRowsAfter(const SiteTable &sites, int row);
     void ShowProgress(const SiteTable &sites, int row, qsizetype part, qsizetype parts);
-    QList<PageLink> LinksToRecord(const QList<PageLink> &links) const;
+    QList<PageLink> LinksToRecord(const QList<PageLink> &links, const SearchQuery &query, bool followAll,
+                                  int &dropped) const;
     void WantSecondLevel(const QList<PageLink> &threads, const QList<bool> &unfollowed, qsizetype from);
     QCoro::Task<RowEnd> SearchSecondLevel(const SearchQuery &query, QString rowAddress, QString address);
 
@@ -104,7 +105,8 @@ private:
 };
 
 // The first-level address filter: no "/", ".html", ".htm" or ".xhtml" at the end and no "mailto:"
-// anywhere, in any letter case.
-bool PassesFirstLevelFilter(const QString &address);
+// anywhere, in any letter case. A row that follows all links lets the endings pass; "mailto:" never
+// does.
+bool PassesFirstLevelFilter(const QString &address, bool followAll = false);
 
 } // namespace quorlin

@@ -32,6 +32,14 @@ public:
         Q_UNUSED(address);
         Q_UNUSED(failure);
     }
+    // The quick search left out `count` links of a row's first page whose text matched, for their
+    // addresses ending in "/" or ".html": the row does not follow all links. Told once per row,
+    // after its first page, and only when there were any.
+    virtual void LinksDropped(const QString &site, int count)
+    {
+        Q_UNUSED(site);
+        Q_UNUSED(count);
+    }
     // A bound ended a page (see EndsPage): it was read as empty, and the search went on.
     virtual void PageEnded(const QString &address, PageBound bound)
     {

@@ -601,6 +601,30 @@ quorlin --help | --version
         <source>These values in &apos;%1&apos; could not be read as text: %2. Their rows show them as unreadable, and OK keeps them as they are unless you change them.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Also follow links whose addresses end in / or .html: without it, the quick search leaves them out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(all links)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type 2: a forum. Its links are read one level deeper too (the thread pages), so matches inside threads are found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Follow all links URL %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Same address as URL %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was saved. URL %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quorlin::LoginWindow</name>
@@ -800,6 +824,17 @@ quorlin --help | --version
     </message>
     <message>
         <source>: read by the browser until its documents are shown to read the same</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::SiteAddress</name>
+    <message>
+        <source>Not a web address: it must start with http:// or https://, or with the site&apos;s name (www.example.com/forum)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No site named: the address needs the site&apos;s name after http:// or https:// (https://www.example.com/forum)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

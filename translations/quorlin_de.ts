@@ -627,6 +627,30 @@ quorlin --help | --version
         <source>These values in '%1' could not be read as text: %2. Their rows show them as unreadable, and OK keeps them as they are unless you change them.</source>
         <translation>Diese Werte in „%1“ ließen sich nicht als Text lesen: %2. Ihre Zeilen zeigen sie als unlesbar, und OK behält sie, solange Sie sie nicht ändern.</translation>
     </message>
+    <message>
+        <source>Also follow links whose addresses end in / or .html: without it, the quick search leaves them out</source>
+        <translation>Auch Links folgen, deren Adresse auf / oder .html endet: ohne dies lässt die Schnellsuche sie aus</translation>
+    </message>
+    <message>
+        <source>(all links)</source>
+        <translation>(alle Links)</translation>
+    </message>
+    <message>
+        <source>Type 2: a forum. Its links are read one level deeper too (the thread pages), so matches inside threads are found.</source>
+        <translation>Typ 2: ein Forum. Seine Links werden auch eine Ebene tiefer gelesen (die Themenseiten), so werden auch Treffer in den Themen gefunden.</translation>
+    </message>
+    <message>
+        <source>Follow all links URL %1</source>
+        <translation>Adresse %1: allen Links folgen</translation>
+    </message>
+    <message>
+        <source>Same address as URL %1</source>
+        <translation>Dieselbe Adresse wie Adresse %1</translation>
+    </message>
+    <message>
+        <source>Nothing was saved. URL %1: %2</source>
+        <translation>Nichts wurde gespeichert. Adresse %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>quorlin::LoginWindow</name>
@@ -827,6 +851,17 @@ quorlin --help | --version
     <message>
         <source>: read by the browser until its documents are shown to read the same</source>
         <translation>: vom Browser gelesen, bis sich ihre Dokumente als gleich lesbar erweisen</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::SiteAddress</name>
+    <message>
+        <source>Not a web address: it must start with http:// or https://, or with the site's name (www.example.com/forum)</source>
+        <translation>Keine Webadresse: sie muss mit http:// oder https:// beginnen oder mit dem Namen der Website (www.example.com/forum)</translation>
+    </message>
+    <message>
+        <source>No site named: the address needs the site's name after http:// or https:// (https://www.example.com/forum)</source>
+        <translation>Keine Website genannt: nach http:// oder https:// gehört der Name der Website in die Adresse (https://www.example.com/forum)</translation>
     </message>
 </context>
 <context>

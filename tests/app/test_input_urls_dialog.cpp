@@ -48,12 +48,16 @@ QString Forum(int n)
 {
     return SettingName(SettingKey::SiteForum, n);
 }
+QString FollowAll(int n)
+{
+    return SettingName(SettingKey::SiteFollowAll, n);
+}
 
-// The 45 value names in the order the dialog writes them.
+// The 60 value names in the order the dialog writes them.
 QStringList WriteOrder()
 {
     QStringList names;
-    for (auto name : {&Url, &Forum, &Menu})
+    for (auto name : {&Url, &Forum, &Menu, &FollowAll})
         for (int n = 1; n <= SiteRowCount; ++n)
             names << name(n);
     return names;
@@ -71,6 +75,8 @@ QByteArray TableFile(const QMap<QString, QByteArray> &raw = {})
             value = "http://site" + QByteArray::number(n) + ".example/";
         else if (name.startsWith(QLatin1String("Forum")))
             value = n % 2 ? "*" : "\" \"";
+        else if (name.startsWith(QLatin1String("FollowAll")))
+            value = n % 5 == 0 ? "*" : "\" \"";
         else
             value = n % 3 == 0 ? "*" : "\" \"";
         bytes += name.toLatin1() + '=' + raw.value(name, value) + '\n';
@@ -220,9 +226,10 @@ QString BrokenLayout(QWidget &form)
     for (int n = 1; n <= SiteRowCount; ++n) {
         const QString row = QStringLiteral("row %1: ").arg(n);
         const QRect cells[] = {RowPlace(form, "rowLabel", n), RowPlace(form, "searchBox", n),
-                               RowPlace(form, "urlEdit", n), RowPlace(form, "forumBox", n)};
+                               RowPlace(form, "urlEdit", n), RowPlace(form, "forumBox", n),
+                               RowPlace(form, "followBox", n)};
         const QRect &edit = cells[2];
-        for (int column = 0; column < 4; ++column) {
+        for (int column = 0; column < 5; ++column) {
             if (column > 0 && cells[column - 1].right() >= cells[column].left())
                 return row + QStringLiteral("column %1 is not right of column %2").arg(column).arg(column - 1);
             if (std::abs(cells[column].center().y() - edit.center().y()) > 2)
@@ -237,23 +244,30 @@ QString BrokenLayout(QWidget &form)
     const QRect search = Place(form, QStringLiteral("searchHeading"));
     const QRect address = Place(form, QStringLiteral("urlHeading"));
     const QRect forum = Place(form, QStringLiteral("forumHeading"));
-    for (const QRect &heading : {search, address, forum})
+    const QRect follow = Place(form, QStringLiteral("followHeading"));
+    for (const QRect &heading : {search, address, forum, follow})
         if (heading.bottom() >= firstEdit.top())
             return QStringLiteral("a heading is not above the rows");
-    if (search.right() >= address.left() || address.right() >= forum.left())
+    if (search.right() >= address.left() || address.right() >= forum.left() || forum.right() >= follow.left())
         return QStringLiteral("the headings are out of order");
     if (address.left() < firstEdit.left() || address.right() > firstEdit.right())
         return QStringLiteral("the address heading is not over the addresses");
     const QRect forumBox = RowPlace(form, "forumBox", 1);
     if (forum.left() > forumBox.left() || forum.right() < forumBox.right())
         return QStringLiteral("the forum heading is not over the forum boxes");
+    const QRect followBox = RowPlace(form, "followBox", 1);
+    if (follow.left() > followBox.left() || follow.right() < followBox.right())
+        return QStringLiteral("the follow heading is not over the follow boxes");
+    const QRect note = Place(form, QStringLiteral("forumNote"));
+    if (note.top() <= lastEdit.bottom())
+        return QStringLiteral("the Type 2 note is not below the rows");
 
     const QRect login = Place(form, QStringLiteral("loginButton"));
     const QRect ok = Place(form, QStringLiteral("okButton"));
     const QRect cancel = Place(form, QStringLiteral("cancelButton"));
     for (const QRect &button : {login, ok, cancel})
-        if (button.top() <= lastEdit.bottom())
-            return QStringLiteral("a button is not below the rows");
+        if (button.top() <= note.bottom())
+            return QStringLiteral("a button is not below the Type 2 note");
     if (login.right() >= ok.left() || ok.right() >= cancel.left())
         return QStringLiteral("the buttons are out of order");
     return {};
@@ -282,6 +296,12 @@ private:
     {
         return Child<QCheckBox>(form, QStringLiteral("forumBox%1").arg(n));
     }
+    static QCheckBox *Follow(QWidget &form, int n)
+    {
+        return Child<QCheckBox>(form, QStringLiteral("followBox%1").arg(n));
+    }
+    // The mark an address shows when it is wrong or a repeat.
+    static QAction *Mark(QWidget &form, int n) { return Child<QAction>(form, QStringLiteral("addressMark%1").arg(n)); }
 
     static void Show(InputUrlsDialog &form)
     {
@@ -344,6 +364,14 @@ private Q_SLOTS:
         QCOMPARE(Child<QLabel>(form, "searchHeading")->text(), shown("(search)"));
         QCOMPARE(Child<QLabel>(form, "urlHeading")->text(), shown("(input URL)"));
         QCOMPARE(Child<QLabel>(form, "forumHeading")->text(), shown("(Check ONLY if Type 2 Forum)"));
+        const QString followSentence =
+            shown("Also follow links whose addresses end in / or .html: without it, the quick search leaves them out");
+        QCOMPARE(Child<QLabel>(form, "followHeading")->text(), shown("(all links)"));
+        QCOMPARE(Child<QLabel>(form, "followHeading")->toolTip(), followSentence);
+        QCOMPARE(Child<QLabel>(form, "forumNote")->text(),
+                 shown("Type 2: a forum. Its links are read one level deeper too (the thread pages), so matches "
+                       "inside threads are found."));
+        QVERIFY(Child<QLabel>(form, "forumNote")->isVisible());
         QCOMPARE(Child<QPushButton>(form, "okButton")->text(), shown("OK"));
         QCOMPARE(Child<QPushButton>(form, "cancelButton")->text(), shown("Cancel"));
         QCOMPARE(Child<QPushButton>(form, "loginButton")->text(), shown("Log in..."));
@@ -354,8 +382,11 @@ private Q_SLOTS:
             QCOMPARE(UrlEdit(form, n)->accessibleName(), shown("URL %1").arg(n));
             QCOMPARE(Search(form, n)->accessibleName(), shown("Search URL %1").arg(n));
             QCOMPARE(Type2(form, n)->accessibleName(), shown("Type 2 forum URL %1").arg(n));
+            QCOMPARE(Follow(form, n)->accessibleName(), shown("Follow all links URL %1").arg(n));
+            QCOMPARE(Follow(form, n)->accessibleDescription(), followSentence);
             QVERIFY(Search(form, n)->text().isEmpty());
             QVERIFY(Type2(form, n)->text().isEmpty());
+            QVERIFY(Follow(form, n)->text().isEmpty());
         }
         const QString addressNote = shown("(stored value unreadable: kept unless you type here)");
         QCOMPARE(UrlEdit(form, 2)->placeholderText(), addressNote);
@@ -391,10 +422,9 @@ private Q_SLOTS:
         ScaleFonts(form, factor);
         Show(form);
 
+        // The designed size is the least: the follow-all column and the Type 2 note are beyond it.
         QVERIFY(form.minimumWidth() >= DesignedSize().width());
         QVERIFY(form.minimumHeight() >= DesignedSize().height());
-        if (factor == 1 && !translated)
-            QCOMPARE(form.size(), DesignedSize());
         QString broken = BrokenLayout(form);
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
 
@@ -429,6 +459,7 @@ private Q_SLOTS:
             QCOMPARE(moved(QStringLiteral("rowLabel") + number), QPoint());
             QCOMPARE(moved(QStringLiteral("searchBox") + number), QPoint());
             QCOMPARE(moved(QStringLiteral("forumBox") + number), QPoint(extra.width(), 0));
+            QCOMPARE(moved(QStringLiteral("followBox") + number), QPoint(extra.width(), 0));
         }
         QCOMPARE(moved(QStringLiteral("loginButton")), QPoint(0, extra.height()));
         QCOMPARE(moved(QStringLiteral("okButton")), QPoint(extra.width(), extra.height()));
@@ -458,9 +489,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("search");
         QTest::addColumn<bool>("forum");
+        QTest::addColumn<bool>("follow");
         for (int n = 1; n <= SiteRowCount; ++n) {
-            QTest::addRow("row %d search", n) << n << true << false;
-            QTest::addRow("row %d forum", n) << n << false << true;
+            QTest::addRow("row %d search", n) << n << true << false << false;
+            QTest::addRow("row %d forum", n) << n << false << true << false;
+            QTest::addRow("row %d all links", n) << n << false << false << true;
         }
     }
 
@@ -469,6 +502,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(bool, search);
         QFETCH(bool, forum);
+        QFETCH(bool, follow);
         const QString path = NewPath();
         const SettingsStore store(path);
         const QString address = QStringLiteral("http://site%1.example/").arg(row);
@@ -479,6 +513,7 @@ private Q_SLOTS:
             UrlEdit(form, row)->setText(address);
             Search(form, row)->setChecked(search);
             Type2(form, row)->setChecked(forum);
+            Follow(form, row)->setChecked(follow);
             Click(form, "okButton");
             QVERIFY(!form.isVisible());
         }
@@ -488,6 +523,7 @@ private Q_SLOTS:
             expected[Url(n)] = n == row ? address : QString();
             expected[Menu(n)] = n == row && search ? QStringLiteral("*") : QStringLiteral(" ");
             expected[Forum(n)] = n == row && forum ? QStringLiteral("*") : QStringLiteral(" ");
+            expected[FollowAll(n)] = n == row && follow ? QStringLiteral("*") : QStringLiteral(" ");
         }
         QCOMPARE(FileValues(path), expected);
 
@@ -498,6 +534,7 @@ private Q_SLOTS:
             QCOMPARE(UrlEdit(reopened, n)->text(), expected[Url(n)]);
             QCOMPARE(Search(reopened, n)->isChecked(), n == row && search);
             QCOMPARE(Type2(reopened, n)->isChecked(), n == row && forum);
+            QCOMPARE(Follow(reopened, n)->isChecked(), n == row && follow);
         }
     }
 
@@ -512,17 +549,19 @@ private Q_SLOTS:
             QVERIFY(UrlEdit(form, n)->text().isEmpty());
             QVERIFY(!Search(form, n)->isChecked());
             QVERIFY(!Type2(form, n)->isChecked());
+            QVERIFY(!Follow(form, n)->isChecked());
         }
         QVERIFY(FileValues(path).isEmpty());
         Click(form, "okButton");
         QVERIFY(!form.isVisible());
 
         const Values stored = FileValues(path);
-        QCOMPARE(stored.size(), 45);
+        QCOMPARE(stored.size(), 60);
         for (int n = 1; n <= SiteRowCount; ++n) {
             QCOMPARE(stored.value(Url(n), QStringLiteral("missing")), QString());
             QCOMPARE(stored.value(Menu(n)), QStringLiteral(" "));
             QCOMPARE(stored.value(Forum(n)), QStringLiteral(" "));
+            QCOMPARE(stored.value(FollowAll(n)), QStringLiteral(" "));
         }
     }
 
@@ -532,7 +571,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("typed"); // through key presses, or pasted in
         QTest::newRow("surrounding blanks") << QStringLiteral("  http://a.example/forum  ") << true;
         QTest::newRow("only blanks") << QStringLiteral("   ") << true;
-        QTest::newRow("not an address") << QStringLiteral("just some words, and a comma") << true;
+        QTest::newRow("no scheme") << QStringLiteral("www.example.com/forum") << true;
         QTest::newRow("tabs") << QStringLiteral("\thttp://b.example/\t") << false;
         QTest::newRow("longer than a line edit's default limit")
             << QStringLiteral("http://c.example/") + QString(40000, QLatin1Char('x')) << false;
@@ -625,33 +664,243 @@ private Q_SLOTS:
         QVERIFY(FileValues(path).isEmpty());
     }
 
+    // Tab walks every control: row by row its search box, address, Type 2 box and all-links box,
+    // then the buttons, and round again; the first address has the focus at the start.
     void tabOrder()
     {
         const SettingsStore store(NewPath());
         Settings formSettings(store);
         InputUrlsDialog form(formSettings);
+        form.SetLoginOpener([](const QString &) {});
         Show(form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), UrlEdit(form, 1));
+        Search(form, 1)->setFocus();
 
-        QStringList walked;
-        for (int step = 0; step < SiteRowCount + 2; ++step) {
+        QStringList expected;
+        for (int n = 1; n <= SiteRowCount; ++n)
+            for (const char *control : {"searchBox", "urlEdit", "forumBox", "followBox"})
+                expected << QString::fromLatin1(control) + QString::number(n);
+        expected << QStringLiteral("okButton") << QStringLiteral("cancelButton") << QStringLiteral("loginButton");
+        QStringList walked{QApplication::focusWidget()->objectName()};
+        for (qsizetype step = 1; step <= expected.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walked << QApplication::focusWidget()->objectName();
         }
-        QStringList expected;
-        for (int n = 2; n <= SiteRowCount; ++n)
-            expected << QStringLiteral("urlEdit%1").arg(n);
-        expected << QStringLiteral("okButton") << QStringLiteral("cancelButton") << QStringLiteral("urlEdit1");
-        QCOMPARE(walked, expected);
+        QCOMPARE(walked, expected + QStringList{expected.first()});
 
-        // A check box takes the focus when clicked.
+        // Backwards the same way.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected.last());
+
+        // A focused box is set with the space bar, and a check box takes the focus when clicked.
+        Follow(form, 3)->setFocus();
+        QTest::keyClick(Follow(form, 3), Qt::Key_Space);
+        QVERIFY(Follow(form, 3)->isChecked());
         QTest::mouseClick(Type2(form, 4), Qt::LeftButton);
         QVERIFY(Type2(form, 4)->isChecked());
         QCOMPARE(QApplication::focusWidget(), Type2(form, 4));
-        QTest::mouseClick(Search(form, 11), Qt::LeftButton);
-        QVERIFY(Search(form, 11)->isChecked());
-        QCOMPARE(QApplication::focusWidget(), Search(form, 11));
+    }
+
+    // The first typing into a blank address ticks the row's search; nothing else does, and a
+    // tick the user took away stays away.
+    void typingIntoABlankRowTicksItsSearch_data()
+    {
+        QTest::addColumn<QString>("stored");     // the row's address before
+        QTest::addColumn<QString>("storedFlag"); // its search flag as stored
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("untickThenType"); // the user unticks, then types on
+        QTest::addColumn<Qt::CheckState>("ticked");
+        const QString blank = QStringLiteral("\" \"");
+        QTest::newRow("blank row") << QString() << blank << "a.example" << false << Qt::Checked;
+        QTest::newRow("row of blanks") << QStringLiteral("   ") << blank << "a.example" << false << Qt::Checked;
+        QTest::newRow("only blanks typed") << QString() << blank << "  " << false << Qt::Unchecked;
+        QTest::newRow("unticked by the user") << QString() << blank << "a.example" << true << Qt::Unchecked;
+        QTest::newRow("filled row typed on")
+            << QStringLiteral("http://a.example/") << blank << "x" << false << Qt::Unchecked;
+        QTest::newRow("unreadable flag kept")
+            << QString() << QStringLiteral("@Rect(1 2 3 4)") << "a.example" << false << Qt::PartiallyChecked;
+    }
+
+    void typingIntoABlankRowTicksItsSearch()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, storedFlag);
+        QFETCH(QString, typed);
+        QFETCH(bool, untickThenType);
+        QFETCH(Qt::CheckState, ticked);
+        const QString path = NewPath();
+        WriteFile(path, "[General]\nURL4=\"" + stored.toUtf8() + "\"\nMenu4=" + storedFlag.toUtf8() + "\n");
+        const SettingsStore store(path);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
+        Reports reports;
+        Show(form);
+        QCOMPARE(UrlEdit(form, 4)->text(), stored);
+        UrlEdit(form, 4)->setFocus();
+        UrlEdit(form, 4)->end(false);
+        QTest::keyClicks(UrlEdit(form, 4), typed.left(1));
+        if (untickThenType) {
+            QCOMPARE(Search(form, 4)->checkState(), Qt::Checked);
+            QTest::mouseClick(Search(form, 4), Qt::LeftButton);
+            UrlEdit(form, 4)->setFocus();
+        }
+        QTest::keyClicks(UrlEdit(form, 4), typed.mid(1));
+        QCOMPARE(UrlEdit(form, 4)->text(), stored + typed);
+        QCOMPARE(Search(form, 4)->checkState(), ticked);
+        for (int n = 1; n <= SiteRowCount; ++n)
+            QVERIFY(n == 4 || !Search(form, n)->isChecked());
+    }
+
+    // Filling rows as the program does, by loading them or setting them, ticks nothing.
+    void loadingOrSettingAnAddressTicksNothing()
+    {
+        const QString path = NewPath();
+        WriteFile(path, "[General]\nURL1=http://a.example/\nMenu1=\" \"\nURL2=b.example\n");
+        const SettingsStore store(path);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
+        Show(form);
+        UrlEdit(form, 3)->setText(QStringLiteral("http://c.example/"));
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY(!Search(form, n)->isChecked());
+    }
+
+    // An address the searches could not read as a site is marked, says why, and keeps OK from
+    // saving: the message names the row and the focus goes there. Put right, OK saves.
+    void wrongAddressIsMarkedAndNotSaved_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("why"); // empty: the address is fine
+        const QString notWeb = QStringLiteral("Not a web address: it must start with http:// or https://, or with "
+                                              "the site's name (www.example.com/forum)");
+        const QString noHost = QStringLiteral("No site named: the address needs the site's name after http:// or "
+                                              "https:// (https://www.example.com/forum)");
+        QTest::newRow("words") << "just some words, and a comma" << notWeb;
+        QTest::newRow("ftp") << "ftp://files.example/" << notWeb;
+        QTest::newRow("local file") << "/home/me/forum.html" << notWeb;
+        QTest::newRow("no host") << "http://" << noHost;
+        QTest::newRow("typed without a scheme") << "www.example.com/forum"
+                                                << "";
+        QTest::newRow("blanks around") << "  https://a.example/  "
+                                       << "";
+        QTest::newRow("blank row") << "   "
+                                   << "";
+    }
+
+    void wrongAddressIsMarkedAndNotSaved()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, why);
+        const QString path = NewPath();
+        const SettingsStore store(path);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
+        Reports reports;
+        Show(form);
+        UrlEdit(form, 2)->setText(QStringLiteral("http://fine.example/"));
+        UrlEdit(form, 6)->setFocus();
+        QTest::keyClicks(UrlEdit(form, 6), address);
+
+        QCOMPARE(Mark(form, 6)->isVisible(), !why.isEmpty());
+        QVERIFY(!Mark(form, 2)->isVisible());
+        if (why.isEmpty()) {
+            QVERIFY(UrlEdit(form, 6)->accessibleDescription().isEmpty());
+            Click(form, "okButton");
+            QVERIFY(!form.isVisible());
+            QVERIFY(reports.Messages().isEmpty());
+            QCOMPARE(FileValues(path).value(Url(6)), address);
+            return;
+        }
+        QCOMPARE(Mark(form, 6)->toolTip(), why);
+        QCOMPARE(UrlEdit(form, 6)->toolTip(), why);
+        QCOMPARE(UrlEdit(form, 6)->accessibleDescription(), why);
+        QVERIFY(!Mark(form, 6)->icon().isNull());
+
+        Child<QPushButton>(form, "okButton")->setFocus();
+        Click(form, "okButton");
+        QVERIFY(form.isVisible());
+        QCOMPARE(reports.Messages(), QStringList{QStringLiteral("Nothing was saved. URL 6: ") + why});
+        QVERIFY(FileValues(path).isEmpty());
+        QCOMPARE(QApplication::focusWidget(), UrlEdit(form, 6));
+
+        // Emptied, the row is unused and the mark goes.
+        UrlEdit(form, 6)->clear();
+        QVERIFY(!Mark(form, 6)->isVisible());
+        QVERIFY(UrlEdit(form, 6)->accessibleDescription().isEmpty());
+        Click(form, "okButton");
+        QVERIFY(!form.isVisible());
+        QCOMPARE(FileValues(path).value(Url(2)), QStringLiteral("http://fine.example/"));
+    }
+
+    // Of two wrong rows, OK names and focuses the first.
+    void okNamesTheFirstWrongRow()
+    {
+        const SettingsStore store(NewPath());
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
+        Reports reports;
+        Show(form);
+        UrlEdit(form, 9)->setText(QStringLiteral("mailto:me@a.example"));
+        UrlEdit(form, 4)->setText(QStringLiteral("ftp://a.example/"));
+        Click(form, "okButton");
+        QCOMPARE(reports.Messages().size(), 1);
+        QVERIFY2(reports.Messages().first().startsWith(QLatin1String("Nothing was saved. URL 4: ")),
+                 qPrintable(reports.Messages().first()));
+        QCOMPARE(QApplication::focusWidget(), UrlEdit(form, 4));
+    }
+
+    // A row that reads as an earlier row's address is marked with that row; it is only a warning:
+    // OK saves both.
+    void repeatedAddressIsMarked_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("identical") << "http://a.example/f"
+                                   << "http://a.example/f" << true;
+        QTest::newRow("trailing blanks") << "http://a.example/f"
+                                         << "http://a.example/f   " << true;
+        QTest::newRow("host case") << "http://a.example/f"
+                                   << "http://A.Example/f" << true;
+        QTest::newRow("without the scheme") << "http://a.example/f"
+                                            << "a.example/f" << true;
+        QTest::newRow("other path") << "http://a.example/f"
+                                    << "http://a.example/g" << false;
+        QTest::newRow("other scheme") << "http://a.example/f"
+                                      << "https://a.example/f" << false;
+    }
+
+    void repeatedAddressIsMarked()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, same);
+        const QString path = NewPath();
+        const SettingsStore store(path);
+        store.WriteString(Url(3), first);
+        store.WriteString(Url(8), second);
+        Settings formSettings(store);
+        InputUrlsDialog form(formSettings);
+        Reports reports;
+        Show(form);
+
+        QVERIFY(!Mark(form, 3)->isVisible());
+        QCOMPARE(Mark(form, 8)->isVisible(), same);
+        if (same) {
+            QCOMPARE(Mark(form, 8)->toolTip(), QStringLiteral("Same address as URL 3"));
+            QCOMPARE(UrlEdit(form, 8)->accessibleDescription(), QStringLiteral("Same address as URL 3"));
+        }
+        // The mark follows the edits: the earlier row changed, the later one is no repeat.
+        UrlEdit(form, 3)->setText(QStringLiteral("http://other.example/"));
+        QVERIFY(!Mark(form, 8)->isVisible());
+        UrlEdit(form, 3)->setText(first);
+        QCOMPARE(Mark(form, 8)->isVisible(), same);
+
+        Click(form, "okButton");
+        QVERIFY(!form.isVisible());
+        QVERIFY(reports.Messages().isEmpty());
+        QCOMPARE(FileValues(path).value(Url(8)), second);
     }
 
     // Values that do not read as text: each shown as unread (an empty address with a note, a flag
@@ -665,6 +914,7 @@ private Q_SLOTS:
         QTest::newRow("type 2 flag as a list") << Raw{{"Forum3", "a, b"}};
         QTest::newRow("search flag as a rectangle") << Raw{{"Menu2", "@Rect(1 2 3 4)"}};
         QTest::newRow("two of them") << Raw{{"URL15", "x,y"}, {"Menu15", "@ByteArray(*)"}};
+        QTest::newRow("follow-all flag as a list") << Raw{{"FollowAll4", "*, *"}};
     }
 
     void unreadableValuesAreShownAsSuchAndKept()
@@ -698,6 +948,9 @@ private Q_SLOTS:
             QCOMPARE(Search(form, n)->checkState(), raw.contains(Menu(n)) ? Qt::PartiallyChecked
                                                     : n % 3 == 0          ? Qt::Checked
                                                                           : Qt::Unchecked);
+            QCOMPARE(Follow(form, n)->checkState(), raw.contains(FollowAll(n)) ? Qt::PartiallyChecked
+                                                    : n % 5 == 0               ? Qt::Checked
+                                                                               : Qt::Unchecked);
         }
 
         Click(form, "okButton");
@@ -718,6 +971,8 @@ private Q_SLOTS:
         QTest::newRow("address typed") << two << "URL1" << QByteArray("http://typed.example/");
         QTest::newRow("type 2 flag clicked") << two << "Forum3" << QByteArray("*");
         QTest::newRow("search flag clicked twice") << two << "Menu2" << QByteArray("\" \"");
+        QTest::newRow("follow-all flag clicked")
+            << Raw{{"FollowAll6", "@Rect(1 2 3 4)"}} << "FollowAll6" << QByteArray("*");
         QTest::newRow("byte array typed over")
             << Raw{{"URL3", "@ByteArray(http://c.example/)"}} << "URL3" << QByteArray("http://typed.example/");
     }
@@ -739,7 +994,9 @@ private Q_SLOTS:
             UrlEdit(form, n)->setFocus();
             QTest::keyClicks(UrlEdit(form, n), QStringLiteral("http://typed.example/"));
         } else {
-            QCheckBox *box = changed.startsWith(QLatin1String("Forum")) ? Type2(form, n) : Search(form, n);
+            QCheckBox *box = changed.startsWith(QLatin1String("Forum"))       ? Type2(form, n)
+                             : changed.startsWith(QLatin1String("FollowAll")) ? Follow(form, n)
+                                                                              : Search(form, n);
             QTest::mouseClick(box, Qt::LeftButton);
             QCOMPARE(box->checkState(), Qt::Checked);
             if (stored != "*") {
@@ -847,8 +1104,12 @@ private Q_SLOTS:
             const int n = name.mid(name.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt();
             if (name.startsWith(QLatin1String("URL")))
                 UrlEdit(form, n)->setText(value);
+            else if (name.startsWith(QLatin1String("Forum")))
+                Type2(form, n)->setChecked(true);
+            else if (name.startsWith(QLatin1String("FollowAll")))
+                Follow(form, n)->setChecked(true);
             else
-                (name.startsWith(QLatin1String("Forum")) ? Type2(form, n) : Search(form, n))->setChecked(true);
+                Search(form, n)->setChecked(true);
         }
 
         Reports reports;
@@ -963,6 +1224,7 @@ private Q_SLOTS:
             Type2(form, 5)->setChecked(true); // no address in row 5
             UrlEdit(form, 12)->setText(QStringLiteral("http://l.example/"));
             Type2(form, 12)->setChecked(true);
+            Follow(form, 12)->setChecked(true);
             Search(form, 12)->setChecked(true);
             Click(form, "okButton");
         });
@@ -977,6 +1239,8 @@ private Q_SLOTS:
         QCOMPARE(session->Controller().Sites().Row(1).address, QString());
         QVERIFY(session->Controller().Sites().Row(5).forum);
         QVERIFY(session->Controller().Sites().Row(12).search);
+        QVERIFY(session->Controller().Sites().Row(12).followAllLinks);
+        QVERIFY(!session->Controller().Sites().Row(3).followAllLinks);
         QVERIFY(!session->Controller().Sites().Row(3).search);
     }
 

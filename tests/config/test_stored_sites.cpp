@@ -73,6 +73,10 @@ private Q_SLOTS:
             << QStringList{"a", "b", "c"} << QList<bool>{false, false, true};
         QTest::newRow("forum flag of an empty row")
             << Values{{"Forum5", "*"}, {"URL15", "last"}, {"Forum15", "*"}} << QStringList{"last"} << QList<bool>{true};
+        // A store from before the flag has none: every row drops those links.
+        QTest::newRow("follow-all flags")
+            << Values{{"URL2", "b"}, {"FollowAll2", "*"}, {"URL3", "c"}, {"FollowAll3", " "}, {"FollowAll4", "*"}}
+            << QStringList{"b", "c"} << QList<bool>{false, false};
     }
 
     void load()
@@ -98,6 +102,8 @@ private Q_SLOTS:
             QCOMPARE(table.Row(i).address, stored.value(SettingName(SettingKey::SiteAddress, i)));
             QCOMPARE(table.Row(i).search, stored.value(SettingName(SettingKey::SiteSearched, i)) == QLatin1String("*"));
             QCOMPARE(table.Row(i).forum, stored.value(SettingName(SettingKey::SiteForum, i)) == QLatin1String("*"));
+            QCOMPARE(table.Row(i).followAllLinks,
+                     stored.value(SettingName(SettingKey::SiteFollowAll, i)) == QLatin1String("*"));
         }
     }
 

@@ -1,4 +1,5 @@
 #include "config/stored_sites.h"
+#include "search/held_view.h"
 #include "search/quick_search.h"
 #include "search/run_control.h"
 #include "search/search_view.h"
@@ -113,6 +114,81 @@ private Q_SLOTS:
             QCOMPARE(search.RecordedLinks()[0], (ResultEntry{html.trimmed(), href, ResultEntry::Kind::Post}));
             QCOMPARE(m_view.results[0], (ResultEntry{html.trimmed(), href, {}, "http://a.example"}));
         }
+    }
+
+    // A row that follows all links takes those ending in "/" or ".html" as any other, a forum row
+    // reads them one level deeper; "mailto:" stays out. A row that does not tells, once, how many
+    // of the links its filter left out matched.
+    void followAllLinks_data()
+    {
+        QTest::addColumn<QList<PageLink>>("links");
+        QTest::addColumn<bool>("followAll");
+        QTest::addColumn<bool>("forum");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("dropped");
+        QTest::addColumn<QStringList>("threads"); // read one level deeper
+
+        const PageLink slash = Link(QStringLiteral("http://a.example/apple/"), QStringLiteral("apple dir"));
+        const PageLink html = Link(QStringLiteral("http://a.example/apple.html"), QStringLiteral("apple page"));
+        const PageLink htm = Link(QStringLiteral("http://a.example/APPLE.HTM"), QStringLiteral("apple old"));
+        const PageLink xhtml = Link(QStringLiteral("http://a.example/a.xhtml"), QStringLiteral("apple x"));
+        const PageLink plain = Link(QStringLiteral("http://a.example/t?1"), QStringLiteral("apple plain"));
+        const PageLink mail = Link(QStringLiteral("mailto:apple@a.example"), QStringLiteral("apple mail"));
+        const PageLink pear = Link(QStringLiteral("http://a.example/pear/"), QStringLiteral("pear"));
+        const PageLink image = Link(QStringLiteral("http://a.example/img/"), QStringLiteral("<img> apple"));
+        const QList<PageLink> all{slash, html, htm, xhtml, plain, mail, pear, image};
+
+        QTest::newRow("off: endings dropped and counted")
+            << all << false << false << QStringList{"apple plain"} << 4 << QStringList{};
+        QTest::newRow("on: endings listed, mailto still out")
+            << all << true << false << QStringList{"apple dir", "apple page", "apple old", "apple x", "apple plain"}
+            << 0 << QStringList{};
+        QTest::newRow("off: the same address counts once") << QList<PageLink>{slash, slash, plain} << false << false
+                                                           << QStringList{"apple plain"} << 1 << QStringList{};
+        QTest::newRow("off: nothing matching dropped") << QList<PageLink>{pear, image, mail, plain} << false << false
+                                                       << QStringList{"apple plain"} << 0 << QStringList{};
+        QTest::newRow("off forum: no thread ending in a slash")
+            << QList<PageLink>{slash, pear, plain} << false << true << QStringList{"apple plain"} << 1
+            << QStringList{"http://a.example/t?1"};
+        QTest::newRow("on forum: threads ending in a slash read")
+            << QList<PageLink>{slash, pear, plain} << true << true << QStringList{"apple dir", "apple plain"} << 0
+            << QStringList{"http://a.example/apple/", "http://a.example/pear/", "http://a.example/t?1"};
+    }
+
+    void followAllLinks()
+    {
+        QFETCH(QList<PageLink>, links);
+        QFETCH(bool, followAll);
+        QFETCH(bool, forum);
+        QFETCH(QStringList, listed);
+        QFETCH(int, dropped);
+        QFETCH(QStringList, threads);
+        const QString site = QStringLiteral("http://a.example/index.php");
+        SetRow(2, site, true, forum);
+        m_sites.Row(2).followAllLinks = followAll;
+        // A later row that follows all links changes nothing for this one.
+        SetRow(3, QStringLiteral("http://b.example"));
+        m_sites.Row(3).followAllLinks = !followAll;
+        m_first->AddPage(site, links);
+        QuickSearch search(*m_first, *m_second, *m_run, m_view);
+        QCOMPARE(Run(search, Query(QStringLiteral("apple"))), QuickSearch::Outcome::Finished);
+
+        QCOMPARE(m_view.Captions(), listed);
+        const QList<QPair<QString, int>> told =
+            dropped > 0 ? QList<QPair<QString, int>>{{site, dropped}} : QList<QPair<QString, int>>{};
+        QCOMPARE(m_view.dropped, told);
+        QCOMPARE(m_second->navigations, threads);
+    }
+
+    // A row held back for its checks tells of its dropped links when it is shown, not before: a row
+    // read again must not tell twice.
+    void heldRowTellsOfDroppedLinksWhenShown()
+    {
+        HeldView held(m_view);
+        held.LinksDropped(QStringLiteral("http://a.example"), 3);
+        QVERIFY(m_view.dropped.isEmpty());
+        held.Commit();
+        QCOMPARE(m_view.dropped, (QList<QPair<QString, int>>{{QStringLiteral("http://a.example"), 3}}));
     }
 
     void duplicatesAcrossRowsAndSkippedLinks()

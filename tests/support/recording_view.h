@@ -14,11 +14,13 @@ struct RecordingView : SearchView
     QList<ResultEntry> results;
     QList<SearchProgress> progress;
     QList<QPair<QString, PageBound>> ended;
+    QList<QPair<QString, int>> dropped;
 
     void SetStatusText(const QString &text) override { statuses << text; }
     void AppendResult(const ResultEntry &entry) override { results << entry; }
     void SetProgress(const SearchProgress &step) override { progress << step; }
     void PageEnded(const QString &address, PageBound bound) override { ended.append({address, bound}); }
+    void LinksDropped(const QString &site, int count) override { dropped.append({site, count}); }
 
     QStringList Captions() const
     {
