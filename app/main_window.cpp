@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -37,6 +38,35 @@
 namespace quorlin {
 
 namespace {
+
+// Whether the value holds every field of a saved geometry. Qt's restoreGeometry takes a value cut
+// short and places the window by the zeros it reads past its end.
+bool IsWholeGeometry(const QByteArray &geometry)
+{
+    QDataStream stream(geometry);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    stream >> magic >> major >> minor;
+    if (magic != 0x1D9D0CB || major < 1 || major > 3)
+        return false;
+    QRect frame;
+    QRect normal;
+    qint32 screen = 0;
+    quint8 maximized = 0;
+    quint8 fullScreen = 0;
+    stream >> frame >> normal >> screen >> maximized >> fullScreen;
+    if (major > 1 || minor >= 1) {
+        qint32 screenWidth = 0;
+        stream >> screenWidth;
+    }
+    if (major > 1) {
+        QRect restored;
+        stream >> restored;
+    }
+    return stream.status() == QDataStream::Ok && normal.isValid();
+}
 
 // A finished run that took longer than this asks for attention when nobody watched it.
 constexpr qint64 UnwatchedRunMs = 10 * 1000;
@@ -93,6 +123,7 @@ MainWindow::MainWindow(Session &session, QWidget *parent)
             ShowSites();
     });
     RestoreQuery();
+    RestorePlace();
     // A trouble with the site table, said by ShowSites, comes first.
     if (const QString notice = m_session.ProfileNotice(); !notice.isEmpty() && m_statusText->text().isEmpty())
         m_statusText->setText(notice);
@@ -269,6 +300,8 @@ void MainWindow::showEvent(QShowEvent *event)
     LayOut();
     if (!m_centred) {
         m_centred = true;
+        if (m_placeRestored)
+            return;
         if (const QScreen *screen = this->screen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
@@ -287,8 +320,10 @@ void MainWindow::LayOut()
     m_searchBar->SetLabelColumnWidth(column);
     m_resultPane->SetLabelColumnWidth(column);
     centralWidget()->layout()->activate();
-    // Wide enough for every item of the menu bar too, in whatever language.
-    resize(std::max({m_banner->NeededWidth(), minimumSizeHint().width(), menuBar()->sizeHint().width()}), height());
+    // Wide enough for every item of the menu bar too, in whatever language; a width the user chose
+    // is kept when it is enough.
+    const int needed = std::max({m_banner->NeededWidth(), minimumSizeHint().width(), menuBar()->sizeHint().width()});
+    resize(m_placeRestored ? std::max(needed, width()) : needed, height());
 }
 
 QString MainWindow::StatusText() const
@@ -353,6 +388,32 @@ void MainWindow::RestoreQuery()
 {
     const Settings::Query last = m_session.UserSettings().LastQuery();
     m_searchBar->SetQuery(last.keywords, last.choice);
+}
+
+// restoreGeometry moves a window whose screen has gone back onto one that is there.
+void MainWindow::RestorePlace()
+{
+    const QByteArray geometry = m_session.UserSettings().WindowGeometry();
+    m_placeRestored = IsWholeGeometry(geometry) && restoreGeometry(geometry);
+}
+
+void MainWindow::KeepPlace()
+{
+    m_session.UserSettings().SetWindowGeometry(saveGeometry());
+}
+
+void MainWindow::SetClosing()
+{
+    // Exit ends the program without closing the window.
+    if (isVisible())
+        KeepPlace();
+    m_closing = true;
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    KeepPlace();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

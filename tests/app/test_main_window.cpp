@@ -46,6 +46,15 @@ private:
 
     SettingsStore NewStore() { return m_stores.New(); }
 
+    // What a shown window of a fresh session saves.
+    static QByteArray SavedGeometry()
+    {
+        TestSession session;
+        MainWindow form(*session);
+        form.show();
+        return form.saveGeometry();
+    }
+
 private Q_SLOTS:
     void initialState()
     {
@@ -564,6 +573,65 @@ private Q_SLOTS:
             QCOMPARE(IsFlagSet(session->Store().ReadString(SettingName(key))), on);
             kept = on;
         }
+    }
+
+    // However the window went away, the next window on the same store opens where it was, as large.
+    void sizeAndPlaceComeBack_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("closed") << "close";
+        QTest::newRow("hidden to the tray") << "tray";
+        QTest::newRow("program ended") << "exit";
+    }
+
+    void sizeAndPlaceComeBack()
+    {
+        QFETCH(QString, end);
+        SettingsStore store = NewStore();
+        const QRect place(37, 51, 911, 533);
+        {
+            TestSession session(store.Location());
+            MainWindow form(*session);
+            form.SetKeepRunningOnClose([&end] { return end == QLatin1String("tray"); });
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.setGeometry(place);
+            QCoreApplication::processEvents();
+            if (end == QLatin1String("exit"))
+                form.SetClosing();
+            else
+                form.close();
+        }
+        TestSession session(store.Location());
+        MainWindow again(*session);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.geometry(), place);
+    }
+
+    // A kept value that is no saved geometry leaves the window as it opens with none kept.
+    void unusablePlaceIsIgnored_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text") << "not a geometry";
+        QTest::newRow("cut short") << QString::fromLatin1(SavedGeometry().toBase64().left(12));
+    }
+
+    void unusablePlaceIsIgnored()
+    {
+        QFETCH(QString, stored);
+        TestSession fresh;
+        MainWindow usual(*fresh);
+        usual.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&usual));
+
+        SettingsStore store = NewStore();
+        store.WriteString(SettingName(SettingKey::WindowGeometry), stored);
+        TestSession session(store.Location());
+        MainWindow form(*session);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.geometry(), usual.geometry());
     }
 
     void closingTheWindowIsAllowed()
