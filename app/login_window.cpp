@@ -2,6 +2,7 @@
 
 #include "common/web_address.h"
 #include "search/webengine_browser.h"
+#include "ui/theme_colours.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -97,7 +98,7 @@ LoginWindow::LoginWindow(QWebEngineProfile *profile, QWidget *parent)
     m_notice->setObjectName(QStringLiteral("loginNotice"));
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setWordWrap(true);
-    m_notice->setStyleSheet(QStringLiteral("color: #b00020"));
+    ShowAsProblem(m_notice);
     m_notice->hide();
 
     auto *form = new QFormLayout;

@@ -18,9 +18,6 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, con
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
     label->setText(text);
     label->adjustSize();
     label->move(Scaled(designed.x()), Scaled(designed.y()));
@@ -58,9 +55,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     QFont linkFont = SansSerifFont(13);
     linkFont.setUnderline(true);
     m_homeLink->setFont(linkFont);
-    QPalette blue = m_homeLink->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    m_homeLink->setPalette(blue);
+    m_homeLink->setForegroundRole(QPalette::Link);
     m_homeLink->setText(QStringLiteral("Link1"));
     m_homeLink->adjustSize();
     m_homeLink->move(Scaled(32), Scaled(52));

@@ -12,6 +12,7 @@
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 #include "tests/support/test_session.h"
+#include "tests/support/theme_palettes.h"
 #include "ui/error_report.h"
 #include "ui/system_opener.h"
 
@@ -632,6 +633,63 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.geometry(), usual.geometry());
+    }
+
+    // The window takes its colours from the desktop's theme, dark or light: the banner is the colour
+    // of a page with its lines in the link colour, the captions in the window's text colour, and
+    // a result's caption in the link colour, its host in the list's text colour, each readable
+    // on what is under it. The screenshot is written where QUORLIN_SCREENSHOTS says, if it does.
+    void coloursFollowTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void coloursFollowTheTheme()
+    {
+        QFETCH(bool, dark);
+        const QPalette theme = ThemePalette(dark);
+        ApplicationPalette applied(theme);
+        TestSession session;
+        MainWindow form(*session);
+        RunOutcome outcome;
+        outcome.results = {{QStringLiteral("apple pie"), QStringLiteral("http://forum.example/1"), true, {}},
+                           {QStringLiteral("apple tart"), QStringLiteral("http://forum.example/2"), false, {}}};
+        form.ShowWatchResults(QStringLiteral("fruit"), outcome);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        const QColor page = theme.color(QPalette::Base);
+        const QColor link = theme.color(QPalette::Link);
+        auto *banner = Child<QWidget>(form, "sponsorBanner");
+        const QImage bannerShown = banner->grab().toImage();
+        QCOMPARE(QColor(bannerShown.pixel(banner->width() - 3, banner->height() / 2)), page);
+        for (const char *name : {"sponsorLink1", "sponsorLink4"}) {
+            auto *line = Child<QLabel>(form, name);
+            QCOMPARE(line->palette().color(line->foregroundRole()), link);
+            QVERIFY2(PixelsOf(bannerShown, line->geometry().translated(line->parentWidget()->pos()), link) > 0, name);
+        }
+        QVERIFY(ContrastRatio(link, page) >= 3);
+        for (const char *name : {"keywordsLabel", "resultsLabel"}) {
+            auto *caption = Child<QLabel>(form, name);
+            const QColor text = caption->palette().color(caption->foregroundRole());
+            QCOMPARE(text, theme.color(QPalette::WindowText));
+            QVERIFY2(ContrastRatio(text, caption->palette().color(QPalette::Window)) >= 4.5, name);
+        }
+
+        auto *list = Child<QTreeView>(form, "resultList");
+        list->clearSelection();
+        const QImage rows = list->viewport()->grab().toImage();
+        const QModelIndex second = list->model()->index(1, ResultListModel::CaptionColumn);
+        QVERIFY(PixelsOf(rows, list->visualRect(second), link) > 0);
+        QVERIFY(PixelsOf(rows, list->visualRect(second.siblingAtColumn(ResultListModel::HostColumn)),
+                         theme.color(QPalette::Text))
+                > 0);
+
+        if (const QString folder = qEnvironmentVariable("QUORLIN_SCREENSHOTS"); !folder.isEmpty())
+            QVERIFY(form.grab().save(QDir(folder).filePath(
+                QStringLiteral("main_window_%1.png").arg(QLatin1String(QTest::currentDataTag())))));
     }
 
     void closingTheWindowIsAllowed()

@@ -2,6 +2,7 @@
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
 #include "tests/support/child.h"
+#include "tests/support/theme_palettes.h"
 #include "tests/support/widget_test_main.h"
 #include "ui/design_scale.h"
 
@@ -158,6 +159,34 @@ private Q_SLOTS:
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
+    }
+
+    // The texts are in the theme's colours, readable on the dialog, light or dark; the link in the
+    // link colour.
+    void coloursFollowTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void coloursFollowTheTheme()
+    {
+        QFETCH(bool, dark);
+        const QPalette theme = ThemePalette(dark);
+        ApplicationPalette applied(theme);
+        AboutDialog dialog;
+        Shown(dialog);
+        const QColor window = dialog.palette().color(QPalette::Window);
+        QCOMPARE(window, theme.color(QPalette::Window));
+        auto *link = Child<LinkLabel>(dialog, "homeLink");
+        QCOMPARE(link->palette().color(link->foregroundRole()), theme.color(QPalette::Link));
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            const QColor text = label->palette().color(label->foregroundRole());
+            if (label != link)
+                QCOMPARE(text, theme.color(QPalette::WindowText));
+            QVERIFY2(ContrastRatio(text, window) >= 3, qPrintable(label->objectName()));
+        }
     }
 };
 
