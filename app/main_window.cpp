@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDataStream>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -152,7 +153,8 @@ void MainWindow::BuildMenu()
     QAction *alerts = add(QStringLiteral("alertsAction"), tr("Join Quorlin Software Alerts!"));
 
     connect(inputUrls, &QAction::triggered, this, &MainWindow::ShowInputUrlsDialog);
-    connect(help, &QAction::triggered, this, [] { OpenHelpFile(QCoreApplication::applicationDirPath()); });
+    connect(help, &QAction::triggered, this,
+            [this] { OpenHelp(this, HelpTopic::Welcome, QCoreApplication::applicationDirPath()); });
     connect(about, &QAction::triggered, this, &MainWindow::ShowAboutDialog);
     connect(sponsor, &QAction::triggered, m_banner, &SponsorBanner::OpenSponsor);
     connect(alerts, &QAction::triggered, this, [] { OpenBrandAddress(AlertsSignupURL()); });
@@ -198,20 +200,23 @@ void MainWindow::BuildStatusBar()
     setStatusBar(bar);
 }
 
-// F1 opens help from the search rows' fields and buttons, the list and the window itself; not
-// from the AND/OR box, not on Exit.
+// F1 opens the help page of the search rows' field or button it is pressed in, of the list, or of
+// the window itself; nothing from the AND/OR box, nothing on Exit.
 void MainWindow::RouteF1ToHelp()
 {
+    QList<std::pair<QWidget *, HelpTopic>> targets{{this, HelpTopic::Welcome},
+                                                   {m_resultPane->List(), HelpTopic::Results}};
+    targets << m_searchBar->HelpTargets();
+    QHash<QObject *, HelpTopic> topics;
+    for (const auto &[target, topic] : std::as_const(targets))
+        topics.insert(target, topic);
     auto *routing = new F1Routing(
-        [](const QKeyEvent &key) {
+        [this, topics](const QKeyEvent &key, QObject *target) {
             if (key.key() == Qt::Key_F1)
-                OpenHelpFile(QCoreApplication::applicationDirPath());
+                OpenHelp(this, topics.value(target, HelpTopic::Welcome), QCoreApplication::applicationDirPath());
         },
         this);
-    QList<QObject *> targets{this, m_resultPane->List()};
-    for (QWidget *target : m_searchBar->HelpTargets())
-        targets << target;
-    for (QObject *target : std::as_const(targets))
+    for (const auto &[target, topic] : std::as_const(targets))
         routing->Route(target);
 }
 

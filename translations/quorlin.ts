@@ -544,6 +544,17 @@ quorlin --help | --version
     </message>
 </context>
 <context>
+    <name>quorlin::Help</name>
+    <message>
+        <source>The help is not installed: there is no %1 and no %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No program on this computer opened the help page %1. Open it in a web browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>quorlin::InputUrlsDialog</name>
     <message>
         <source>(stored value unreadable: kept unless you type here)</source>
