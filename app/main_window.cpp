@@ -17,6 +17,7 @@
 #include "engine/run_feed.h"
 #include "engine/session.h"
 #include "engine/settings.h"
+#include "engine/watcher.h"
 #include "sentences/run_sentences.h"
 #include "ui/design_scale.h"
 #include "ui/error_report.h"
@@ -385,6 +386,7 @@ void MainWindow::StartSearch(bool deep)
     const Settings::Query query{m_searchBar->Keywords(), m_searchBar->Choice()};
     m_session.UserSettings().RememberQuery(query);
     m_lastSearchDeep = deep;
+    m_resultPane->SetKeywords(query.keywords);
     m_session.Start(deep ? SearchRequest::Deep(query.keywords, query.choice, m_searchBar->DeepSite())
                          : SearchRequest::Quick(query.keywords, query.choice));
 }
@@ -439,6 +441,8 @@ void MainWindow::Exit()
 
 void MainWindow::ShowWatchResults(const QString &watchName, const RunOutcome &outcome)
 {
+    const Watch *watch = m_session.Watches().Find(watchName);
+    m_resultPane->SetKeywords(watch ? watch->keywords : watchName);
     ResultListModel &results = m_resultPane->Model();
     results.Clear();
     for (const ListedResult &result : outcome.results)

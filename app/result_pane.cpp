@@ -10,11 +10,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -61,6 +65,13 @@ protected:
 private:
     Column m_column;
 };
+
+// Where a save starts: the user's documents, or the home folder where there are none.
+QString SaveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 } // namespace
 
@@ -235,8 +246,9 @@ void ResultPane::Save()
         Q_EMIT said(tr("No results to save."));
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save results"), QStringLiteral("results.csv"),
-                                                      tr("CSV files (*.csv);;All files (*)"));
+    const QString offered = QDir(SaveFolder()).filePath(SuggestedResultFileName(m_keywords, QDate::currentDate()));
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Save results"), offered, tr("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())
         return;
     QString error;

@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -690,6 +693,60 @@ private Q_SLOTS:
         if (const QString folder = qEnvironmentVariable("QUORLIN_SCREENSHOTS"); !folder.isEmpty())
             QVERIFY(form.grab().save(QDir(folder).filePath(
                 QStringLiteral("main_window_%1.png").arg(QLatin1String(QTest::currentDataTag())))));
+    }
+
+    // Save offers the user's documents folder, or the home folder where there is none, and a name
+    // of the search's keywords and the day.
+    void saveOffersAFolderAndAName_data()
+    {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("documents folder") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+
+    void saveOffersAFolderAndAName()
+    {
+        QFETCH(bool, documents);
+        QTemporaryDir home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs of the machine's
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", homeBefore);
+            if (!configBefore.isNull())
+                qputenv("XDG_CONFIG_HOME", configBefore);
+        });
+        const QString folder = documents ? home.filePath(QStringLiteral("Documents")) : home.path();
+        QVERIFY(QDir().mkpath(folder));
+
+        SettingsStore store = NewStore();
+        const QString site = QStringLiteral("http://a.example/");
+        store.WriteString(SettingName(SettingKey::SiteAddress, 1), site);
+        store.WriteString(SettingName(SettingKey::SiteSearched, 1), QString(FlagChar(true)));
+        TestSession session(store.Location());
+        session.First().AddPage(site, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple pie")}});
+        MainWindow form(*session);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Child<QLineEdit>(form, "keywordsEdit")->setText(QStringLiteral(" apple , pie/tart "));
+        QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        QTRY_COMPARE(form.Results().rowCount(), 1);
+
+        QString offeredFolder;
+        QString offeredName;
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                offeredFolder = dialog->directory().absolutePath();
+                offeredName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                dialog->reject();
+            }
+        });
+        Child<QAction>(form, "saveAction")->trigger();
+        QCOMPARE(offeredFolder, QDir(folder).absolutePath());
+        QCOMPARE(offeredName,
+                 QStringLiteral("quorlin apple pie tart %1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
     }
 
     void closingTheWindowIsAllowed()
