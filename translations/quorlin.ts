@@ -496,6 +496,10 @@ quorlin --help | --version
         <source>Developed by Quorlin Labs</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quorlin::BackgroundWatching</name>

@@ -522,6 +522,10 @@ quorlin --help | --version
         <source>Developed by Quorlin Labs</source>
         <translation>Entwickelt von Quorlin Labs</translation>
     </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
 </context>
 <context>
     <name>quorlin::BackgroundWatching</name>

@@ -150,6 +150,25 @@ private Q_SLOTS:
         QCOMPARE(product->width(), product->sizeHint().width());
     }
 
+    // The version of the project as built stands on the product's line, after the mark, inside the
+    // dialog and clear of every other text.
+    void showsTheVersion()
+    {
+        AboutDialog dialog;
+        Shown(dialog);
+        QLabel *version = Child<QLabel>(dialog, "version");
+        QCOMPARE(version->text(), QStringLiteral("Version " QUORLIN_PROJECT_VERSION));
+        QCOMPARE(ProductVersion(), QStringLiteral(QUORLIN_PROJECT_VERSION));
+        QLabel *product = Child<QLabel>(dialog, "productName");
+        QLabel *mark = Child<QLabel>(dialog, "trademark");
+        QCOMPARE(version->y(), product->y());
+        QVERIFY(version->x() > mark->x() + mark->width());
+        QVERIFY(dialog.rect().contains(version->geometry()));
+        for (QLabel *other : dialog.findChildren<QLabel *>())
+            if (other != version)
+                QVERIFY2(!other->geometry().intersects(version->geometry()), qPrintable(other->objectName()));
+    }
+
     void okClosesTheModalShowing()
     {
         AboutDialog dialog;
