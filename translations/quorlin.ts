@@ -659,6 +659,30 @@ quorlin --help | --version
         <source>  (not encrypted)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back to the previous page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Reload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reload the page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done: close the window and stay logged in</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quorlin::MainWindow</name>

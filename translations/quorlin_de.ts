@@ -685,6 +685,30 @@ quorlin --help | --version
         <source>  (not encrypted)</source>
         <translation>  (nicht verschlüsselt)</translation>
     </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>Back to the previous page</source>
+        <translation>Zurück zur vorigen Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Reload</source>
+        <translation>&amp;Neu laden</translation>
+    </message>
+    <message>
+        <source>Reload the page</source>
+        <translation>Die Seite neu laden</translation>
+    </message>
+    <message>
+        <source>&amp;Done</source>
+        <translation>&amp;Fertig</translation>
+    </message>
+    <message>
+        <source>Done: close the window and stay logged in</source>
+        <translation>Fertig: das Fenster schließen und angemeldet bleiben</translation>
+    </message>
 </context>
 <context>
     <name>quorlin::MainWindow</name>
