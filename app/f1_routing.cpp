@@ -37,7 +37,7 @@ bool F1Routing::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && m_targets.contains(watched)) {
         const auto *widget = qobject_cast<const QWidget *>(watched);
         if (!widget || KeyAddressee(widget) == widget)
-            m_handler(*static_cast<const QKeyEvent *>(event));
+            m_handler(*static_cast<const QKeyEvent *>(event), watched);
     }
     // The handler only looks: the key goes on to the object as before.
     return QObject::eventFilter(watched, event);

@@ -18,7 +18,8 @@ class F1Routing final : public QObject
     Q_OBJECT
 
 public:
-    using KeyDownHandler = std::function<void(const QKeyEvent &key)>;
+    // Given the key and the object it was sent to.
+    using KeyDownHandler = std::function<void(const QKeyEvent &key, QObject *target)>;
 
     F1Routing(KeyDownHandler handler, QObject *parent);
 

@@ -2,12 +2,17 @@
 
 #include "common/web_address.h"
 #include "search/webengine_browser.h"
+#include "ui/theme_colours.h"
 
+#include <QAction>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -97,8 +102,25 @@ LoginWindow::LoginWindow(QWebEngineProfile *profile, QWidget *parent)
     m_notice->setObjectName(QStringLiteral("loginNotice"));
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setWordWrap(true);
-    m_notice->setStyleSheet(QStringLiteral("color: #b00020"));
+    ShowAsProblem(m_notice);
     m_notice->hide();
+
+    m_back = new QPushButton(tr("&Back"), this);
+    m_back->setObjectName(QStringLiteral("loginBackButton"));
+    m_back->setAccessibleName(tr("Back to the previous page"));
+    m_reload = new QPushButton(tr("&Reload"), this);
+    m_reload->setObjectName(QStringLiteral("loginReloadButton"));
+    m_reload->setAccessibleName(tr("Reload the page"));
+    auto *done = new QPushButton(tr("&Done"), this);
+    done->setObjectName(QStringLiteral("loginDoneButton"));
+    done->setAccessibleName(tr("Done: close the window and stay logged in"));
+    // The profile outlives the window: closing it keeps the cookies the login got.
+    connect(done, &QPushButton::clicked, this, &QWidget::close);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_back);
+    buttons->addWidget(m_reload);
+    buttons->addStretch(1);
+    buttons->addWidget(done);
 
     auto *form = new QFormLayout;
     form->addRow(tr("&Address:"), m_address);
@@ -110,12 +132,22 @@ LoginWindow::LoginWindow(QWebEngineProfile *profile, QWidget *parent)
     m_view->setObjectName(QStringLiteral("loginView"));
     m_view->setAccessibleName(tr("Login page"));
     m_view->setPage(new LoginPage(profile, this, [this](const QString &notice) { Refuse(notice); }));
-    connect(m_view->page(), &QWebEnginePage::urlChanged, this, &LoginWindow::ShowAddress);
+    QWebEnginePage *page = m_view->page();
+    connect(page, &QWebEnginePage::urlChanged, this, &LoginWindow::ShowAddress);
+    connect(m_back, &QPushButton::clicked, page, [page] { page->triggerAction(QWebEnginePage::Back); });
+    connect(m_reload, &QPushButton::clicked, page, [page] { page->triggerAction(QWebEnginePage::Reload); });
+    // The page's own Back action follows its history, also where no load signal comes (a change of
+    // the address's fragment, history.pushState).
+    connect(page->action(QWebEnginePage::Back), &QAction::changed, this, &LoginWindow::ShowNavigation);
+    connect(page, &QWebEnginePage::urlChanged, this, &LoginWindow::ShowNavigation);
+    connect(page, &QWebEnginePage::loadFinished, this, &LoginWindow::ShowNavigation);
+    ShowNavigation();
     connect(m_view->page(), &QWebEnginePage::titleChanged, this, [this](const QString &title) {
         setWindowTitle(title.isEmpty() ? tr("Log in") : tr("Log in: %1").arg(title));
     });
 
     auto *column = new QVBoxLayout(this);
+    column->addLayout(buttons);
     column->addLayout(form);
     column->addWidget(m_notice);
     column->addWidget(m_view, 1);
@@ -140,6 +172,12 @@ void LoginWindow::ShowAddress(const QUrl &address)
     const bool secure = address.scheme() == QLatin1String("https");
     m_host->setText(address.host().isEmpty() ? QString()
                                              : address.host() + (secure ? QString() : tr("  (not encrypted)")));
+}
+
+void LoginWindow::ShowNavigation()
+{
+    m_back->setEnabled(Page()->history()->canGoBack());
+    m_reload->setEnabled(!Page()->url().isEmpty());
 }
 
 void LoginWindow::Refuse(const QString &notice)

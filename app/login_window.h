@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -16,7 +17,8 @@ namespace quorlin {
 // and the host of what is loaded, so that the user sees where a password goes. It loads what a
 // browser loads (images, frames, fonts) but only http and https addresses, opens a sign-in popup
 // in a window of its own, and refuses downloads, permission requests and a page whose certificate
-// fails, saying so. It is the only place where Quorlin posts a form.
+// fails, saying so. It is the only place where Quorlin posts a form. Back and Reload act on the
+// page; Done closes the window, and the login stays in the profile.
 class LoginWindow final : public QWidget
 {
     Q_OBJECT
@@ -34,10 +36,13 @@ private:
     LoginWindow(QWebEngineProfile *profile, QWidget *parent);
     void ShowAddress(const QUrl &address);
     void Refuse(const QString &notice);
+    void ShowNavigation();
 
     QLineEdit *m_address = nullptr;
     QLabel *m_host = nullptr;
     QLabel *m_notice = nullptr;
+    QPushButton *m_back = nullptr;
+    QPushButton *m_reload = nullptr;
     QWebEngineView *m_view = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/search_request.h"
 #include "engine/session.h"
 #include "engine/settings.h"
+#include "engine/watcher.h"
 #include "history/history_thread.h"
 #include "sentences/run_sentences.h"
 #include "ui/design_scale.h"
@@ -25,6 +26,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDataStream>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -39,6 +42,35 @@
 namespace quorlin {
 
 namespace {
+
+// Whether the value holds every field of a saved geometry. Qt's restoreGeometry takes a value cut
+// short and places the window by the zeros it reads past its end.
+bool IsWholeGeometry(const QByteArray &geometry)
+{
+    QDataStream stream(geometry);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    stream >> magic >> major >> minor;
+    if (magic != 0x1D9D0CB || major < 1 || major > 3)
+        return false;
+    QRect frame;
+    QRect normal;
+    qint32 screen = 0;
+    quint8 maximized = 0;
+    quint8 fullScreen = 0;
+    stream >> frame >> normal >> screen >> maximized >> fullScreen;
+    if (major > 1 || minor >= 1) {
+        qint32 screenWidth = 0;
+        stream >> screenWidth;
+    }
+    if (major > 1) {
+        QRect restored;
+        stream >> restored;
+    }
+    return stream.status() == QDataStream::Ok && normal.isValid();
+}
 
 // A finished run that took longer than this asks for attention when nobody watched it.
 constexpr qint64 UnwatchedRunMs = 10 * 1000;
@@ -95,6 +127,7 @@ MainWindow::MainWindow(Session &session, QWidget *parent)
             ShowSites();
     });
     RestoreQuery();
+    RestorePlace();
     // A trouble with the site table, said by ShowSites, comes first.
     if (const QString notice = m_session.ProfileNotice(); !notice.isEmpty() && m_statusText->text().isEmpty())
         m_statusText->setText(notice);
@@ -123,7 +156,8 @@ void MainWindow::BuildMenu()
     QAction *alerts = add(QStringLiteral("alertsAction"), tr("Join Quorlin Software Alerts!"));
 
     connect(inputUrls, &QAction::triggered, this, &MainWindow::ShowInputUrlsDialog);
-    connect(help, &QAction::triggered, this, [] { OpenHelpFile(QCoreApplication::applicationDirPath()); });
+    connect(help, &QAction::triggered, this,
+            [this] { OpenHelp(this, HelpTopic::Welcome, QCoreApplication::applicationDirPath()); });
     connect(about, &QAction::triggered, this, &MainWindow::ShowAboutDialog);
     connect(sponsor, &QAction::triggered, m_banner, &SponsorBanner::OpenSponsor);
     connect(alerts, &QAction::triggered, this, [] { OpenBrandAddress(AlertsSignupURL()); });
@@ -173,20 +207,23 @@ void MainWindow::BuildStatusBar()
     setStatusBar(bar);
 }
 
-// F1 opens help from the search rows' fields and buttons, the list and the window itself; not
-// from the AND/OR box, not on Exit.
+// F1 opens the help page of the search rows' field or button it is pressed in, of the list, or of
+// the window itself; nothing from the AND/OR box, nothing on Exit.
 void MainWindow::RouteF1ToHelp()
 {
+    QList<std::pair<QWidget *, HelpTopic>> targets{{this, HelpTopic::Welcome},
+                                                   {m_resultPane->List(), HelpTopic::Results}};
+    targets << m_searchBar->HelpTargets();
+    QHash<QObject *, HelpTopic> topics;
+    for (const auto &[target, topic] : std::as_const(targets))
+        topics.insert(target, topic);
     auto *routing = new F1Routing(
-        [](const QKeyEvent &key) {
+        [this, topics](const QKeyEvent &key, QObject *target) {
             if (key.key() == Qt::Key_F1)
-                OpenHelpFile(QCoreApplication::applicationDirPath());
+                OpenHelp(this, topics.value(target, HelpTopic::Welcome), QCoreApplication::applicationDirPath());
         },
         this);
-    QList<QObject *> targets{this, m_resultPane->List()};
-    for (QWidget *target : m_searchBar->HelpTargets())
-        targets << target;
-    for (QObject *target : std::as_const(targets))
+    for (const auto &[target, topic] : std::as_const(targets))
         routing->Route(target);
 }
 
@@ -281,6 +318,8 @@ void MainWindow::showEvent(QShowEvent *event)
     LayOut();
     if (!m_centred) {
         m_centred = true;
+        if (m_placeRestored)
+            return;
         if (const QScreen *screen = this->screen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
@@ -299,8 +338,10 @@ void MainWindow::LayOut()
     m_searchBar->SetLabelColumnWidth(column);
     m_resultPane->SetLabelColumnWidth(column);
     centralWidget()->layout()->activate();
-    // Wide enough for every item of the menu bar too, in whatever language.
-    resize(std::max({m_banner->NeededWidth(), minimumSizeHint().width(), menuBar()->sizeHint().width()}), height());
+    // Wide enough for every item of the menu bar too, in whatever language; a width the user chose
+    // is kept when it is enough.
+    const int needed = std::max({m_banner->NeededWidth(), minimumSizeHint().width(), menuBar()->sizeHint().width()});
+    resize(m_placeRestored ? std::max(needed, width()) : needed, height());
 }
 
 QString MainWindow::StatusText() const
@@ -375,6 +416,7 @@ void MainWindow::StartSearch(bool deep)
     const Settings::Query query{m_searchBar->Keywords(), m_searchBar->Choice()};
     m_session.UserSettings().RememberQuery(query);
     m_lastSearchDeep = deep;
+    m_resultPane->SetKeywords(query.keywords);
     const SearchRequest request = deep ? SearchRequest::Deep(query.keywords, query.choice, m_searchBar->DeepSite())
                                        : SearchRequest::Quick(query.keywords, query.choice);
     if (m_session.Start(request) == SearchController::Start::Started)
@@ -385,6 +427,32 @@ void MainWindow::RestoreQuery()
 {
     const Settings::Query last = m_session.UserSettings().LastQuery();
     m_searchBar->SetQuery(last.keywords, last.choice);
+}
+
+// restoreGeometry moves a window whose screen has gone back onto one that is there.
+void MainWindow::RestorePlace()
+{
+    const QByteArray geometry = m_session.UserSettings().WindowGeometry();
+    m_placeRestored = IsWholeGeometry(geometry) && restoreGeometry(geometry);
+}
+
+void MainWindow::KeepPlace()
+{
+    m_session.UserSettings().SetWindowGeometry(saveGeometry());
+}
+
+void MainWindow::SetClosing()
+{
+    // Exit ends the program without closing the window.
+    if (isVisible())
+        KeepPlace();
+    m_closing = true;
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    KeepPlace();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -405,6 +473,8 @@ void MainWindow::Exit()
 
 void MainWindow::ShowWatchResults(const QString &watchName, const RunOutcome &outcome)
 {
+    const Watch *watch = m_session.Watches().Find(watchName);
+    m_resultPane->SetKeywords(watch ? watch->keywords : watchName);
     ResultListModel &results = m_resultPane->Model();
     results.Clear();
     for (const ListedResult &result : outcome.results)

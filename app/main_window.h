@@ -57,7 +57,7 @@ public:
     quorlin::Combinator Combinator() const { return m_controller.Combinator(); }
 
     // The program is ending: a close closes from now on, and never hides to the tray.
-    void SetClosing() { m_closing = true; }
+    void SetClosing();
 
 Q_SIGNALS:
     // Exit, or a close that does not keep the program in the tray: the program is to end.
@@ -65,6 +65,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -85,6 +86,8 @@ private:
     void CountUserRun();
     void StartSearch(bool deep);
     void RestoreQuery();
+    void RestorePlace();
+    void KeepPlace();
     void ShowAboutDialog();
     void ShowInputUrlsDialog();
     void ShowWatchesWindow();
@@ -109,6 +112,7 @@ private:
 
     QElapsedTimer m_runClock; // how long the current run has taken
     bool m_centred = false;
+    bool m_placeRestored = false;  // the user's last size and place: kept, not fitted or centred
     bool m_lastSearchDeep = false; // what "Watch this search" makes
     QString m_shownKey;            // the history's key of the results in the list
     // The count of the list shown: of the user's latest run, or of the watch whose results it shows.

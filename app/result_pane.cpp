@@ -10,11 +10,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -23,20 +27,22 @@ namespace quorlin {
 
 namespace {
 
-const QColor LinkBlue(0, 0, 255);
-
 // The host column's width at the design's scale, while the list is wide enough: room for a forum's
 // name such as "forum.veggies.example" in bold.
 constexpr int HostColumnWidth = 185;
 
-// A host is where a result leads, not a link to click: plain text in the window's colour. A long
-// name loses its start rather than its end, where the site's own domain is.
-class HostDelegate final : public QStyledItemDelegate
+// Colours from the palette as it is when a row is painted, so that they follow a change of theme.
+// A caption is a link, in the theme's link colour; a host is where a result leads, not a link to
+// click: plain text, and a long one loses its start rather than its end, where the site's own
+// domain is. The selection stays shown when the list loses the focus.
+class ResultDelegate final : public QStyledItemDelegate
 {
 public:
-    HostDelegate(const QColor &text, QObject *parent)
+    enum class Column { Caption, Host };
+
+    ResultDelegate(Column column, QObject *parent)
         : QStyledItemDelegate(parent)
-        , m_text(text)
+        , m_column(column)
     {
     }
 
@@ -44,14 +50,28 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        QPalette &colours = option->palette;
+        for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+            colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+        if (m_column == Column::Caption) {
+            for (auto group : {QPalette::Active, QPalette::Inactive})
+                colours.setColor(group, QPalette::Text, colours.color(group, QPalette::Link));
+            return;
+        }
         option->font.setUnderline(false);
-        option->palette.setColor(QPalette::Text, m_text);
         option->textElideMode = Qt::ElideLeft;
     }
 
 private:
-    QColor m_text;
+    Column m_column;
 };
+
+// Where a save starts: the user's documents, or the home folder where there are none.
+QString SaveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 } // namespace
 
@@ -86,20 +106,16 @@ ResultPane::ResultPane(QWidget *parent)
     font.setBold(true);
     m_results->SetNewRowFont(font);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->setItemDelegateForColumn(ResultListModel::CaptionColumn,
+                                     new ResultDelegate(ResultDelegate::Column::Caption, m_list));
     m_list->setItemDelegateForColumn(ResultListModel::HostColumn,
-                                     new HostDelegate(palette().color(QPalette::WindowText), m_list));
+                                     new ResultDelegate(ResultDelegate::Column::Host, m_list));
     // The rows stay in the order the search found them: no sorting by a click on a header.
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->header()->setSectionsClickable(false);
     m_list->header()->setSectionsMovable(false);
     m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QPalette colours = m_list->palette();
-    colours.setColor(QPalette::Text, LinkBlue);
-    // The selection stays shown when the list loses the focus.
-    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
-    m_list->setPalette(colours);
     m_list->installEventFilter(this);
     // A plain click opens, as a link would; Ctrl and Shift clicks only select.
     connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex &index) {
@@ -232,8 +248,9 @@ void ResultPane::Save()
         Q_EMIT said(tr("No results to save."));
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save results"), QStringLiteral("results.csv"),
-                                                      tr("CSV files (*.csv);;All files (*)"));
+    const QString offered = QDir(SaveFolder()).filePath(SuggestedResultFileName(m_keywords, QDate::currentDate()));
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Save results"), offered, tr("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())
         return;
     QString error;

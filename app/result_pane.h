@@ -27,6 +27,8 @@ public:
     ResultListModel &Model() { return *m_results; }
     const ResultListModel &Model() const { return *m_results; }
     QTreeView *List() const { return m_list; }
+    // The keywords of the search whose results are listed, for the name a save offers.
+    void SetKeywords(const QString &keywords) { m_keywords = keywords; }
 
 Q_SIGNALS:
     // "Watch this search..." from the list's menu.
@@ -55,6 +57,7 @@ private:
     QAction *m_copyAllAction = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_watchSearchAction = nullptr;
+    QString m_keywords;
     QElapsedTimer m_lastOpening;
     int m_lastOpenedRow = -1;
 };

@@ -165,9 +165,12 @@ void SearchBar::FocusKeywords()
     m_keywordsEdit->setFocus();
 }
 
-QList<QWidget *> SearchBar::HelpTargets() const
+QList<std::pair<QWidget *, HelpTopic>> SearchBar::HelpTargets() const
 {
-    return {m_keywordsEdit, m_searchButton, m_deepSearchButton, m_stopButton, m_nextButton, m_deepSiteBox};
+    // Next and Stop act on either search; the quick search's page tells of both.
+    return {{m_keywordsEdit, HelpTopic::Keywords},       {m_searchButton, HelpTopic::QuickSearch},
+            {m_deepSearchButton, HelpTopic::DeepSearch}, {m_stopButton, HelpTopic::QuickSearch},
+            {m_nextButton, HelpTopic::QuickSearch},      {m_deepSiteBox, HelpTopic::DeepSearch}};
 }
 
 QWidget *SearchBar::LastInTabChain() const

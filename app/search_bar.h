@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/captioned_part.h"
+#include "app/help.h"
 #include "common/query.h"
 #include "common/site_table.h"
 #include "engine/search_controller.h"
 
 #include <QList>
 #include <QWidget>
+
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -37,8 +40,8 @@ public:
     // Search and Deep search while idle, Stop while a run goes, Next in a quick search.
     void ShowState(SearchController::State state);
     void FocusKeywords();
-    // The controls F1 opens help from, and the last in the Tab chain.
-    QList<QWidget *> HelpTargets() const;
+    // The controls F1 opens help from, each with its topic, and the last in the Tab chain.
+    QList<std::pair<QWidget *, HelpTopic>> HelpTargets() const;
     QWidget *LastInTabChain() const;
 
 Q_SIGNALS:

@@ -1,6 +1,7 @@
 #include "app/watch_dialog.h"
 
 #include "sentences/run_sentences.h"
+#include "ui/theme_colours.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -80,7 +81,7 @@ WatchDialog::WatchDialog(Purpose purpose, const Watch &watch, const QList<SiteRo
     m_problem->setObjectName(QStringLiteral("watchProblem"));
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
-    m_problem->setStyleSheet(QStringLiteral("color: #b00020"));
+    ShowAsProblem(m_problem);
     m_problem->hide();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

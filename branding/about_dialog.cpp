@@ -18,9 +18,6 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, con
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
     label->setText(text);
     label->adjustSize();
     label->move(Scaled(designed.x()), Scaled(designed.y()));
@@ -58,9 +55,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     QFont linkFont = SansSerifFont(13);
     linkFont.setUnderline(true);
     m_homeLink->setFont(linkFont);
-    QPalette blue = m_homeLink->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    m_homeLink->setPalette(blue);
+    m_homeLink->setForegroundRole(QPalette::Link);
     m_homeLink->setText(QStringLiteral("Link1"));
     m_homeLink->adjustSize();
     m_homeLink->move(Scaled(32), Scaled(52));
@@ -72,6 +67,7 @@ AboutDialog::AboutDialog(QWidget *parent)
 
     m_productName = MakeLabel(this, QStringLiteral("productName"), QStringLiteral("Quorlin"), text13, {104, 152});
     m_trademark = MakeLabel(this, QStringLiteral("trademark"), QStringLiteral("TM"), SmallFont(8), {163, 157});
+    m_version = MakeLabel(this, QStringLiteral("version"), tr("Version %1").arg(ProductVersion()), text13, {175, 152});
     m_copyright = MakeLabel(this, QStringLiteral("copyright"),
                             tr("Copyright \u00A9 2026 Quorlin Software. All rights reserved."), text13, {32, 176});
     m_company = MakeLabel(this, QStringLiteral("company"), QStringLiteral("Quorlin Software"), text12, {88, 200});
@@ -108,11 +104,12 @@ void AboutDialog::showEvent(QShowEvent *event)
 void AboutDialog::FitToTexts()
 {
     // Labels size themselves to their texts, as they would on a change of caption.
-    for (QLabel *label :
-         {m_productName, m_copyright, m_company, m_trademark, m_downloadLine1, m_downloadLine2, m_developer, m_website})
+    for (QLabel *label : {m_productName, m_copyright, m_company, m_trademark, m_version, m_downloadLine1,
+                          m_downloadLine2, m_developer, m_website})
         label->adjustSize();
-    // The mark follows the product name's text, whatever its width.
+    // The mark follows the product name's text, whatever its width, and the version the mark.
     m_trademark->move(m_productName->x() + m_productName->width(), m_productName->y() + Scaled(5));
+    m_version->move(m_trademark->x() + m_trademark->width() + Scaled(6), m_productName->y());
 
     // The rule gives the outer size; the frame, where the window system reports one, is taken off.
     const QSize outer(2 * m_copyright->x() + m_copyright->width() + 10, m_company->y() + m_website->height() + 75);

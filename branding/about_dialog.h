@@ -37,6 +37,7 @@ private:
     QPushButton *m_okButton = nullptr;
     QLabel *m_productName = nullptr;
     QLabel *m_trademark = nullptr;
+    QLabel *m_version = nullptr;
     QLabel *m_copyright = nullptr;
     QLabel *m_company = nullptr;
     QLabel *m_developer = nullptr;

@@ -12,4 +12,9 @@ QString AlertsSignupURL()
     return QStringLiteral(QUORLIN_ALERTS_SIGNUP_URL);
 }
 
+QString ProductVersion()
+{
+    return QStringLiteral(QUORLIN_VERSION);
+}
+
 } // namespace quorlin

@@ -17,11 +17,10 @@ namespace {
 
 constexpr int BannerHeight = 92;
 
-void MakeWhite(QWidget *widget)
+// The banner stands out as a page would: white in a light theme, the theme's own in a dark one.
+void FillAsPage(QWidget *widget)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
+    widget->setBackgroundRole(QPalette::Base);
     widget->setAutoFillBackground(true);
 }
 
@@ -38,7 +37,7 @@ SponsorBanner::SponsorBanner(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("sponsorBanner"));
-    MakeWhite(this);
+    FillAsPage(this);
     setFixedHeight(BannerHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +52,7 @@ SponsorBanner::SponsorBanner(QWidget *parent)
 
     m_lineArea = new QWidget(this);
     m_lineArea->setObjectName(QStringLiteral("sponsorLinks"));
-    MakeWhite(m_lineArea);
+    FillAsPage(m_lineArea);
     row->addWidget(m_lineArea, 1);
 
     QFont font = TahomaFont(15);
@@ -65,9 +64,7 @@ SponsorBanner::SponsorBanner(QWidget *parent)
         auto *line = new LinkLabel(m_lineArea);
         line->setObjectName(QStringLiteral("sponsorLink%1").arg(i + 1));
         line->setFont(font);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        line->setPalette(palette);
+        line->setForegroundRole(QPalette::Link);
         line->setText(ReadBrandSlot(captions[i]));
         line->adjustSize();
         line->move(Scaled(9), Scaled(designedTops[i]));

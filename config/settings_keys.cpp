@@ -39,6 +39,7 @@ constexpr std::array Settings{
     SettingSpec{SettingKey::KeepLogins, "Browser", "KeepLogins", "*"},
     SettingSpec{SettingKey::BlockAds, "Browser", "BlockAds", "*"},
     SettingSpec{SettingKey::ReadDocuments, "Browser", "ReadDocuments", "*"},
+    SettingSpec{SettingKey::WindowGeometry, "MainWindow", "Geometry", ""},
 };
 
 const SettingSpec &Spec(SettingKey key)

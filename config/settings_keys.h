@@ -30,6 +30,7 @@ enum class SettingKey {
     KeepLogins,        // "*": the hidden pages keep cookies and cache across runs (the default)
     BlockAds,          // "*": the hidden pages' requests are held to the ad and tracker lists (the default)
     ReadDocuments,     // "*": pages are read without the browser where that gives the same reads (the default)
+    WindowGeometry,    // the main window's size and place, as QWidget::saveGeometry gives it, in base64
 };
 
 // The name the store keeps the value under: "URL7" for a site row's value (rows count from 1),

@@ -71,6 +71,35 @@ QString OneLine(const QString &value)
     return line;
 }
 
+QString SuggestedResultFileName(const QString &keywords, const QDate &date)
+{
+    static const QString refused = QStringLiteral("/\\:*?\"<>|,");
+    QString words = keywords;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QChar c = words.at(i);
+        // A surrogate without its other half is no character at all.
+        if (c.isHighSurrogate() && i + 1 < words.size() && words.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const QChar::Category kind = c.category();
+        if (refused.contains(c) || kind == QChar::Other_Control || kind == QChar::Other_Format || c.isSurrogate())
+            words[i] = QLatin1Char(' ');
+    }
+    words = words.simplified();
+    if (words.size() > SuggestedNameKeywordsMax) {
+        words.truncate(SuggestedNameKeywordsMax);
+        if (words.back().isHighSurrogate())
+            words.chop(1);
+        words = words.trimmed();
+    }
+    QStringList parts{QStringLiteral("quorlin")};
+    if (!words.isEmpty())
+        parts << words;
+    parts << date.toString(Qt::ISODate);
+    return parts.join(QLatin1Char(' ')) + QStringLiteral(".csv");
+}
+
 QString ResultsAsText(const QList<ListedResult> &rows)
 {
     QString text;

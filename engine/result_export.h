@@ -3,6 +3,7 @@
 #include "engine/listed_result.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -20,6 +21,15 @@ QString ResultsAsText(const QList<ListedResult> &rows);
 // needs it; one that begins with =, +, -, @, a tab or a carriage return gets a leading ' so that a
 // spreadsheet does not run it as a formula.
 QByteArray ResultsAsCsv(const QList<ListedResult> &rows);
+
+// The longest run of keywords a suggested file name takes, in UTF-16 units.
+inline constexpr qsizetype SuggestedNameKeywordsMax = 60;
+
+// The name a save of the results of a search for the keywords offers on the date, such as
+// "quorlin apple pie 2026-12-18.csv". The keywords are trimmed and joined by single blanks; commas,
+// whitespace, control and format characters and what some file system refuses (/ \ : * ? " < > |)
+// become blanks, and the keywords are cut to SuggestedNameKeywordsMax, never inside a character.
+QString SuggestedResultFileName(const QString &keywords, const QDate &date);
 
 // Writes ResultsAsCsv(rows) to `path`, replacing an existing file whole or leaving it untouched.
 // On failure returns false with a sentence naming the file and the cause in *error.

@@ -96,6 +96,24 @@ void Settings::SetTrayNoticeShown()
     }
 }
 
+QByteArray Settings::WindowGeometry() const
+{
+    try {
+        return QByteArray::fromBase64(m_store.ReadString(SettingName(SettingKey::WindowGeometry)).toLatin1());
+    } catch (const StoreError &) {
+        return {};
+    }
+}
+
+void Settings::SetWindowGeometry(const QByteArray &geometry)
+{
+    try {
+        m_store.WriteString(SettingName(SettingKey::WindowGeometry), QString::fromLatin1(geometry.toBase64()));
+        Q_EMIT changed(SettingKey::WindowGeometry);
+    } catch (const StoreError &) {
+    }
+}
+
 StoredStrings Settings::SiteValues() const
 {
     QStringList names;

@@ -4,6 +4,7 @@
 #include "config/settings_keys.h"
 #include "config/settings_store.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +45,11 @@ public:
     // unreadable, so it is said again.
     bool TrayNoticeShown() const;
     void SetTrayNoticeShown();
+
+    // The main window's size and place as saveGeometry gave them; empty when none is kept or it
+    // cannot be read. Losing them costs the user a move, so a refusing store is no error.
+    QByteArray WindowGeometry() const;
+    void SetWindowGeometry(const QByteArray &geometry);
 
     // The site table's values by name (SettingName of SiteAddress, SiteForum, SiteSearched and
     // SiteFollowAll with the row), each with whether it read as text. Throws StoreError for a store refused whole.

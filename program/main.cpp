@@ -1,4 +1,5 @@
 #include "app/quorlin_app.h"
+#include "branding/product_addresses.h"
 #include "cli/command_runner.h"
 #include "common/termination_signals.h"
 #include "search/webengine_setup.h"
@@ -29,7 +30,7 @@ QStringList Arguments(int argc, char *argv[])
 void NameTheApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quorlin"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUORLIN_VERSION));
+    QCoreApplication::setApplicationVersion(ProductVersion());
 }
 
 int Run(int argc, char *argv[])

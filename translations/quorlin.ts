@@ -496,6 +496,10 @@ quorlin --help | --version
         <source>Developed by Quorlin Labs</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quorlin::BackgroundWatching</name>
@@ -540,6 +544,17 @@ quorlin --help | --version
     <name>quorlin::DesktopNotifications</name>
     <message>
         <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::Help</name>
+    <message>
+        <source>The help is not installed: there is no %1 and no %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No program on this computer opened the help page %1. Open it in a web browser.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -666,6 +681,30 @@ quorlin --help | --version
     </message>
     <message>
         <source>  (not encrypted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back to the previous page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Reload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reload the page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done: close the window and stay logged in</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

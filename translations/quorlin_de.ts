@@ -522,6 +522,10 @@ quorlin --help | --version
         <source>Developed by Quorlin Labs</source>
         <translation>Entwickelt von Quorlin Labs</translation>
     </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
 </context>
 <context>
     <name>quorlin::BackgroundWatching</name>
@@ -567,6 +571,17 @@ quorlin --help | --version
     <message>
         <source>Open</source>
         <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::Help</name>
+    <message>
+        <source>The help is not installed: there is no %1 and no %2.</source>
+        <translation>Die Hilfe ist nicht installiert: es gibt weder %1 noch %2.</translation>
+    </message>
+    <message>
+        <source>No program on this computer opened the help page %1. Open it in a web browser.</source>
+        <translation>Kein Programm auf diesem Computer hat die Hilfeseite %1 geöffnet. Öffnen Sie sie in einem Webbrowser.</translation>
     </message>
 </context>
 <context>
@@ -693,6 +708,30 @@ quorlin --help | --version
     <message>
         <source>  (not encrypted)</source>
         <translation>  (nicht verschlüsselt)</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>Back to the previous page</source>
+        <translation>Zurück zur vorigen Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Reload</source>
+        <translation>&amp;Neu laden</translation>
+    </message>
+    <message>
+        <source>Reload the page</source>
+        <translation>Die Seite neu laden</translation>
+    </message>
+    <message>
+        <source>&amp;Done</source>
+        <translation>&amp;Fertig</translation>
+    </message>
+    <message>
+        <source>Done: close the window and stay logged in</source>
+        <translation>Fertig: das Fenster schließen und angemeldet bleiben</translation>
     </message>
 </context>
 <context>

@@ -5,23 +5,33 @@
 namespace quorlin {
 
 namespace {
-OpenerHook &Hook()
+CheckedOpenerHook &Hook()
 {
-    static OpenerHook hook;
+    static CheckedOpenerHook hook;
     return hook;
 }
 } // namespace
 
-void OpenWithSystem(const QUrl &target)
+bool OpenWithSystem(const QUrl &target)
 {
-    if (Hook()) {
-        Hook()(target);
-        return;
-    }
-    QDesktopServices::openUrl(target);
+    if (Hook())
+        return Hook()(target);
+    return QDesktopServices::openUrl(target);
 }
 
 void SetOpenerHook(OpenerHook hook)
+{
+    if (!hook) {
+        Hook() = {};
+        return;
+    }
+    Hook() = [hook = std::move(hook)](const QUrl &target) {
+        hook(target);
+        return true;
+    };
+}
+
+void SetCheckedOpenerHook(CheckedOpenerHook hook)
 {
     Hook() = std::move(hook);
 }

@@ -281,7 +281,8 @@ private Q_SLOTS:
         window->Page()->runJavaScript(QStringLiteral("localStorage.setItem('member', 'bob'); 'ok'"),
                                       [&stored](const QVariant &) { stored = true; });
         QTRY_VERIFY(stored);
-        window->close();
+        // Done closes the window; the searches that follow read as the member.
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("loginDoneButton")), Qt::LeftButton);
         QTRY_VERIFY(!m_window->findChild<LoginWindow *>());
     }
 
@@ -402,6 +403,76 @@ private Q_SLOTS:
         LoginWindow window(m_session->BrowserProfile(), QUrl(address));
         QVERIFY2(window.Notice().startsWith("Not a web address"), qPrintable(window.Notice()));
         QVERIFY(window.Page()->url().isEmpty());
+        // Nothing to go back to or to load again.
+        for (const char *name : {"loginBackButton", "loginReloadButton"})
+            QVERIFY2(!window.findChild<QPushButton *>(QString::fromLatin1(name))->isEnabled(), name);
+    }
+
+    // Above the page: Back and Reload at the left, Done at the right, each named for a screen reader.
+    void buttonsAboveThePage_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("back") << "loginBackButton"
+                              << "&Back";
+        QTest::newRow("reload") << "loginReloadButton"
+                                << "&Reload";
+        QTest::newRow("done") << "loginDoneButton"
+                              << "&Done";
+    }
+
+    void buttonsAboveThePage()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, label);
+        LoginWindow window(m_session->BrowserProfile(), QUrl(Forum()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *button = window.findChild<QPushButton *>(object);
+        QVERIFY(button);
+        QCOMPARE(button->text(), label);
+        QVERIFY(!button->accessibleName().isEmpty());
+        QVERIFY(button->isVisible());
+        auto *view = window.findChild<QWidget *>(QStringLiteral("loginView"));
+        QVERIFY(button->mapTo(&window, QPoint(0, button->height())).y() <= view->mapTo(&window, QPoint(0, 0)).y());
+    }
+
+    // Back goes where the page came from, also after a move within the page that sends no load
+    // signal; Reload asks the server again; each is off when it cannot act.
+    void backAndReloadActOnThePage()
+    {
+        const QString first = m_server.Address(QStringLiteral("/t/public"));
+        const QString second = m_server.Address(QStringLiteral("/frame.html"));
+        LoginWindow window(m_session->BrowserProfile(), QUrl(first));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *back = window.findChild<QPushButton *>(QStringLiteral("loginBackButton"));
+        auto *reload = window.findChild<QPushButton *>(QStringLiteral("loginReloadButton"));
+        QSignalSpy loaded(window.Page(), &QWebEnginePage::loadFinished);
+        QVERIFY(loaded.wait(30000));
+        QVERIFY(!back->isEnabled());
+        QVERIFY(reload->isEnabled());
+
+        const int asked = m_server.RequestCount(QStringLiteral("/t/public"));
+        QTest::mouseClick(reload, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.RequestCount(QStringLiteral("/t/public")) > asked, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 2, 30000);
+        QVERIFY(!back->isEnabled());
+
+        // Loaded as a click would: Chromium's Back skips a page that a script left without the user.
+        window.Page()->load(QUrl(second));
+        QTRY_COMPARE_WITH_TIMEOUT(window.Page()->url(), QUrl(second), 30000);
+        QTRY_VERIFY(back->isEnabled());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Page()->url(), QUrl(first), 30000);
+        QTRY_VERIFY(!back->isEnabled());
+
+        window.Page()->load(QUrl(first + QStringLiteral("#post1")));
+        QTRY_COMPARE_WITH_TIMEOUT(window.Page()->url(), QUrl(first + QStringLiteral("#post1")), 30000);
+        QTRY_VERIFY(back->isEnabled());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Page()->url(), QUrl(first), 30000);
+        QTRY_VERIFY(!back->isEnabled());
     }
 };
 

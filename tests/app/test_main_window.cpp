@@ -12,12 +12,15 @@
 #include "tests/support/temp_stores.h"
 #include "tests/support/test_main.h"
 #include "tests/support/test_session.h"
+#include "tests/support/theme_palettes.h"
 #include "ui/error_report.h"
 #include "ui/system_opener.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,6 +49,15 @@ private:
     TempStores m_stores;
 
     SettingsStore NewStore() { return m_stores.New(); }
+
+    // What a shown window of a fresh session saves.
+    static QByteArray SavedGeometry()
+    {
+        TestSession session;
+        MainWindow form(*session);
+        form.show();
+        return form.saveGeometry();
+    }
 
 private Q_SLOTS:
     void initialState()
@@ -564,6 +577,176 @@ private Q_SLOTS:
             QCOMPARE(IsFlagSet(session->Store().ReadString(SettingName(key))), on);
             kept = on;
         }
+    }
+
+    // However the window went away, the next window on the same store opens where it was, as large.
+    void sizeAndPlaceComeBack_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("closed") << "close";
+        QTest::newRow("hidden to the tray") << "tray";
+        QTest::newRow("program ended") << "exit";
+    }
+
+    void sizeAndPlaceComeBack()
+    {
+        QFETCH(QString, end);
+        SettingsStore store = NewStore();
+        const QRect place(37, 51, 911, 533);
+        {
+            TestSession session(store.Location());
+            MainWindow form(*session);
+            form.SetKeepRunningOnClose([&end] { return end == QLatin1String("tray"); });
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.setGeometry(place);
+            QCoreApplication::processEvents();
+            if (end == QLatin1String("exit"))
+                form.SetClosing();
+            else
+                form.close();
+        }
+        TestSession session(store.Location());
+        MainWindow again(*session);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.geometry(), place);
+    }
+
+    // A kept value that is no saved geometry leaves the window as it opens with none kept.
+    void unusablePlaceIsIgnored_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text") << "not a geometry";
+        QTest::newRow("cut short") << QString::fromLatin1(SavedGeometry().toBase64().left(12));
+    }
+
+    void unusablePlaceIsIgnored()
+    {
+        QFETCH(QString, stored);
+        TestSession fresh;
+        MainWindow usual(*fresh);
+        usual.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&usual));
+
+        SettingsStore store = NewStore();
+        store.WriteString(SettingName(SettingKey::WindowGeometry), stored);
+        TestSession session(store.Location());
+        MainWindow form(*session);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.geometry(), usual.geometry());
+    }
+
+    // The window takes its colours from the desktop's theme, dark or light: the banner is the colour
+    // of a page with its lines in the link colour, the captions in the window's text colour, and
+    // a result's caption in the link colour, its host in the list's text colour, each readable
+    // on what is under it. The screenshot is written where QUORLIN_SCREENSHOTS says, if it does.
+    void coloursFollowTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void coloursFollowTheTheme()
+    {
+        QFETCH(bool, dark);
+        const QPalette theme = ThemePalette(dark);
+        ApplicationPalette applied(theme);
+        TestSession session;
+        MainWindow form(*session);
+        RunOutcome outcome;
+        outcome.results = {{QStringLiteral("apple pie"), QStringLiteral("http://forum.example/1"), true, {}},
+                           {QStringLiteral("apple tart"), QStringLiteral("http://forum.example/2"), false, {}}};
+        form.ShowWatchResults(QStringLiteral("fruit"), outcome);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        const QColor page = theme.color(QPalette::Base);
+        const QColor link = theme.color(QPalette::Link);
+        auto *banner = Child<QWidget>(form, "sponsorBanner");
+        const QImage bannerShown = banner->grab().toImage();
+        QCOMPARE(QColor(bannerShown.pixel(banner->width() - 3, banner->height() / 2)), page);
+        for (const char *name : {"sponsorLink1", "sponsorLink4"}) {
+            auto *line = Child<QLabel>(form, name);
+            QCOMPARE(line->palette().color(line->foregroundRole()), link);
+            QVERIFY2(PixelsOf(bannerShown, line->geometry().translated(line->parentWidget()->pos()), link) > 0, name);
+        }
+        QVERIFY(ContrastRatio(link, page) >= 3);
+        for (const char *name : {"keywordsLabel", "resultsLabel"}) {
+            auto *caption = Child<QLabel>(form, name);
+            const QColor text = caption->palette().color(caption->foregroundRole());
+            QCOMPARE(text, theme.color(QPalette::WindowText));
+            QVERIFY2(ContrastRatio(text, caption->palette().color(QPalette::Window)) >= 4.5, name);
+        }
+
+        auto *list = Child<QTreeView>(form, "resultList");
+        list->clearSelection();
+        const QImage rows = list->viewport()->grab().toImage();
+        const QModelIndex second = list->model()->index(1, ResultListModel::CaptionColumn);
+        QVERIFY(PixelsOf(rows, list->visualRect(second), link) > 0);
+        QVERIFY(PixelsOf(rows, list->visualRect(second.siblingAtColumn(ResultListModel::HostColumn)),
+                         theme.color(QPalette::Text))
+                > 0);
+
+        if (const QString folder = qEnvironmentVariable("QUORLIN_SCREENSHOTS"); !folder.isEmpty())
+            QVERIFY(form.grab().save(QDir(folder).filePath(
+                QStringLiteral("main_window_%1.png").arg(QLatin1String(QTest::currentDataTag())))));
+    }
+
+    // Save offers the user's documents folder, or the home folder where there is none, and a name
+    // of the search's keywords and the day.
+    void saveOffersAFolderAndAName_data()
+    {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("documents folder") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+
+    void saveOffersAFolderAndAName()
+    {
+        QFETCH(bool, documents);
+        QTemporaryDir home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs of the machine's
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", homeBefore);
+            if (!configBefore.isNull())
+                qputenv("XDG_CONFIG_HOME", configBefore);
+        });
+        const QString folder = documents ? home.filePath(QStringLiteral("Documents")) : home.path();
+        QVERIFY(QDir().mkpath(folder));
+
+        SettingsStore store = NewStore();
+        const QString site = QStringLiteral("http://a.example/");
+        store.WriteString(SettingName(SettingKey::SiteAddress, 1), site);
+        store.WriteString(SettingName(SettingKey::SiteSearched, 1), QString(FlagChar(true)));
+        TestSession session(store.Location());
+        session.First().AddPage(site, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple pie")}});
+        MainWindow form(*session);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Child<QLineEdit>(form, "keywordsEdit")->setText(QStringLiteral(" apple , pie/tart "));
+        QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        QTRY_COMPARE(form.Results().rowCount(), 1);
+
+        QString offeredFolder;
+        QString offeredName;
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                offeredFolder = dialog->directory().absolutePath();
+                offeredName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                dialog->reject();
+            }
+        });
+        Child<QAction>(form, "saveAction")->trigger();
+        QCOMPARE(offeredFolder, QDir(folder).absolutePath());
+        QCOMPARE(offeredName,
+                 QStringLiteral("quorlin apple pie tart %1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
     }
 
     void closingTheWindowIsAllowed()

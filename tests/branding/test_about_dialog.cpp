@@ -2,6 +2,7 @@
 #include "branding/link_label.h"
 #include "branding/product_addresses.h"
 #include "tests/support/child.h"
+#include "tests/support/theme_palettes.h"
 #include "tests/support/widget_test_main.h"
 #include "ui/design_scale.h"
 
@@ -149,6 +150,25 @@ private Q_SLOTS:
         QCOMPARE(product->width(), product->sizeHint().width());
     }
 
+    // The version of the project as built stands on the product's line, after the mark, inside the
+    // dialog and clear of every other text.
+    void showsTheVersion()
+    {
+        AboutDialog dialog;
+        Shown(dialog);
+        QLabel *version = Child<QLabel>(dialog, "version");
+        QCOMPARE(version->text(), QStringLiteral("Version " QUORLIN_PROJECT_VERSION));
+        QCOMPARE(ProductVersion(), QStringLiteral(QUORLIN_PROJECT_VERSION));
+        QLabel *product = Child<QLabel>(dialog, "productName");
+        QLabel *mark = Child<QLabel>(dialog, "trademark");
+        QCOMPARE(version->y(), product->y());
+        QVERIFY(version->x() > mark->x() + mark->width());
+        QVERIFY(dialog.rect().contains(version->geometry()));
+        for (QLabel *other : dialog.findChildren<QLabel *>())
+            if (other != version)
+                QVERIFY2(!other->geometry().intersects(version->geometry()), qPrintable(other->objectName()));
+    }
+
     void okClosesTheModalShowing()
     {
         AboutDialog dialog;
@@ -158,6 +178,34 @@ private Q_SLOTS:
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
+    }
+
+    // The texts are in the theme's colours, readable on the dialog, light or dark; the link in the
+    // link colour.
+    void coloursFollowTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void coloursFollowTheTheme()
+    {
+        QFETCH(bool, dark);
+        const QPalette theme = ThemePalette(dark);
+        ApplicationPalette applied(theme);
+        AboutDialog dialog;
+        Shown(dialog);
+        const QColor window = dialog.palette().color(QPalette::Window);
+        QCOMPARE(window, theme.color(QPalette::Window));
+        auto *link = Child<LinkLabel>(dialog, "homeLink");
+        QCOMPARE(link->palette().color(link->foregroundRole()), theme.color(QPalette::Link));
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            const QColor text = label->palette().color(label->foregroundRole());
+            if (label != link)
+                QCOMPARE(text, theme.color(QPalette::WindowText));
+            QVERIFY2(ContrastRatio(text, window) >= 3, qPrintable(label->objectName()));
+        }
     }
 };
 

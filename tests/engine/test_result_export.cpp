@@ -115,6 +115,48 @@ private Q_SLOTS:
         QCOMPARE(ResultsAsText(rows), text);
     }
 
+    // The name offered for a save: the keywords as a reader would write them, and nothing a file
+    // system refuses or that would hide or disguise the file.
+    // clang-format off
+    void suggestedName_data()
+    {
+        QTest::addColumn<QString>("keywords");
+        QTest::addColumn<QString>("name");
+
+        const QString longWord = QString(SuggestedNameKeywordsMax - 1, QLatin1Char('a'));
+        QTest::newRow("two keywords") << "apple, pie" << "quorlin apple pie 2026-12-18.csv";
+        QTest::newRow("a phrase") << "apple pie" << "quorlin apple pie 2026-12-18.csv";
+        QTest::newRow("blanks trimmed and joined") << "  apple ,   pie  " << "quorlin apple pie 2026-12-18.csv";
+        QTest::newRow("no keywords") << "" << "quorlin 2026-12-18.csv";
+        QTest::newRow("only blanks and commas") << " , , " << "quorlin 2026-12-18.csv";
+        QTest::newRow("path separators") << "../../etc/passwd, a\\b" << "quorlin .. .. etc passwd a b 2026-12-18.csv";
+        QTest::newRow("what some file system refuses") << "a:b*c?d\"e<f>g|h" << "quorlin a b c d e f g h 2026-12-18.csv";
+        QTest::newRow("control characters") << QStringLiteral(u"a\tb\nc\rd\u0000e\u007ff") << "quorlin a b c d e f 2026-12-18.csv";
+        QTest::newRow("direction override")
+            << QStringLiteral(u"apple\u202Evsc.exe") << "quorlin apple vsc.exe 2026-12-18.csv";
+        QTest::newRow("letters of any language kept") << QStringLiteral(u"Äpfel, 日本")
+                                                      << QStringLiteral(u"quorlin Äpfel 日本 2026-12-18.csv");
+        QTest::newRow("a lone surrogate") << QStringLiteral(u"a") + QChar(0xD83D) + QStringLiteral(u"b")
+                                          << "quorlin a b 2026-12-18.csv";
+        QTest::newRow("long keywords cut")
+            << QString(200, QLatin1Char('x')) << "quorlin " + QString(SuggestedNameKeywordsMax, QLatin1Char('x')) + " 2026-12-18.csv";
+        QTest::newRow("cut before a blank")
+            << longWord + " tail" << "quorlin " + longWord + " 2026-12-18.csv";
+        QTest::newRow("cut never splits a character")
+            << longWord + QStringLiteral(u"\U0001F34E") << "quorlin " + longWord + " 2026-12-18.csv";
+        QTest::newRow("a whole character at the end kept")
+            << QString(SuggestedNameKeywordsMax - 2, QLatin1Char('a')) + QStringLiteral(u"\U0001F34E")
+            << "quorlin " + QString(SuggestedNameKeywordsMax - 2, QLatin1Char('a')) + QStringLiteral(u"\U0001F34E") + " 2026-12-18.csv";
+    }
+    // clang-format on
+
+    void suggestedName()
+    {
+        QFETCH(QString, keywords);
+        QFETCH(QString, name);
+        QCOMPARE(SuggestedResultFileName(keywords, QDate(2026, 12, 18)), name);
+    }
+
     // The bytes themselves, where a reader of the file cannot tell: line ends, no byte order mark,
     // and which fields are quoted.
     // clang-format off

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The installed program, started through its bin/quorlin link, opens its own help file on F1.
+# The installed program, started through its bin/quorlin link, opens its own help page on F1: the
+# keywords' page, where the focus is at start.
 # Needs an X server (run it under xvfb-run) and xdotool. The desktop opener is xdg-open; a stand-in
 # on PATH records what it is given.
 # Usage: check_installed_help.sh BUILD_DIR
@@ -26,7 +27,7 @@ printf '%s\n' "\$*" >>"$work/opened"
 OPENER
 chmod +x "$work/opener/xdg-open"
 
-# Started from elsewhere, so neither the working folder nor the build tree can supply the file.
+# Started from elsewhere, so neither the working folder nor the build tree can supply the page.
 cd "$work"
 PATH=$work/opener:$PATH XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$prefix/bin/quorlin" \
   >"$work/quorlin.log" 2>&1 &
@@ -50,5 +51,6 @@ done
 [ -s "$work/opened" ] || { cat "$work/quorlin.log"; fail "F1 opened nothing"; }
 opened=$(head -n1 "$work/opened")
 opened=${opened#file://}
-[ "$opened" = "$prefix/lib/quorlin/Quorlin.chm" ] || fail "F1 opened '$opened', not $prefix/lib/quorlin/Quorlin.chm"
+page=$prefix/lib/quorlin/help/keywords.htm
+[ "$opened" = "$page" ] || fail "F1 opened '$opened', not $page"
 echo "ok: F1 opened $opened"

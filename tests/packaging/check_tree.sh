@@ -19,11 +19,17 @@ expected=(
 for s in "${sizes[@]}"; do
   expected+=("share/icons/hicolor/${s}x${s}/apps/$app_id.png")
 done
+# The help pages as the build copied them beside the program.
+help_pages=$(cd "$build/help" && ls)
+[ -n "$help_pages" ] || fail "the build has no help pages in $build/help"
+for page in $help_pages; do
+  expected+=("lib/quorlin/help/$page")
+done
 # Anything beyond the list, a stray build file or a file under another name, is a fault too.
 diff -u <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort) \
   || fail "the installed files differ from the expected ones (- expected, + installed)"
 
-# The program sits beside its help file; bin/quorlin is a relative link, so the tree can move.
+# The program sits beside its help; bin/quorlin is a relative link, so the tree can move.
 [ -L "$prefix/bin/quorlin" ] || fail "bin/quorlin is not a link"
 [[ $(readlink "$prefix/bin/quorlin") != /* ]] || fail "bin/quorlin is an absolute link"
 [ "$(readlink -f "$prefix/bin/quorlin")" = "$(readlink -f "$prefix/lib/quorlin/quorlin")" ] \
@@ -32,6 +38,9 @@ for program in lib/quorlin/quorlin bin/quorlin-brand; do
   [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
 cmp -s "$prefix/lib/quorlin/Quorlin.chm" "$build/Quorlin.chm" || fail "lib/quorlin/Quorlin.chm is not the built help file"
+for page in $help_pages; do
+  cmp -s "$prefix/lib/quorlin/help/$page" "$build/help/$page" || fail "lib/quorlin/help/$page is not the built page"
+done
 
 for s in "${sizes[@]}"; do
   png=$prefix/share/icons/hicolor/${s}x${s}/apps/$app_id.png
