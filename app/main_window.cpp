@@ -282,6 +282,7 @@ void MainWindow::ConnectParts()
     connect(m_searchBar, &SearchBar::exitRequested, this, &MainWindow::Exit);
     connect(m_resultPane, &ResultPane::watchSearchRequested, this, &MainWindow::WatchThisSearch);
     connect(m_resultPane, &ResultPane::said, m_statusText, &QLabel::setText);
+    connect(m_resultPane, &ResultPane::siteHintClicked, this, &MainWindow::ShowInputUrlsDialog);
     connect(m_resultPane, &ResultPane::opened, this, [this](const QString &address) {
         if (!m_shownKey.isEmpty())
             m_session.History().MarkRead(m_shownKey, {address});
@@ -308,6 +309,7 @@ void MainWindow::ShowSites()
     const Session::SiteLoad &sites = m_session.Sites();
     // A load cut short by an unreadable value lists the sites before it with none selected.
     m_searchBar->SetDeepSites(sites.deepSites, sites.complete);
+    m_resultPane->ShowSiteHint(sites.deepSites.isEmpty() && sites.error.isEmpty());
     if (!sites.error.isEmpty())
         ReportError(this, sites.error);
 }
@@ -392,20 +394,31 @@ void MainWindow::ShowNewCount()
                                                                  : RunSentences::NewOf(m_count.fresh, m_count.listed));
 }
 
-// Beside the count: a site that could not be read is not a site with nothing to find.
+// Beside the count: a site that could not be read is not a site with nothing to find, nor is one
+// whose matching links the address rule left out.
 void MainWindow::ShowUnreadSites(const RunOutcome &outcome)
 {
     const QList<SiteFailure> &failed = outcome.unloadedSites;
-    if (failed.isEmpty()) {
+    if (failed.isEmpty() && outcome.droppedLinks.isEmpty()) {
         m_unreadSites->clear();
         m_unreadSites->setToolTip({});
         m_unreadSites->setAccessibleDescription({});
         return;
     }
     QStringList reasons;
+    int dropped = 0;
+    for (const DroppedLinks &links : outcome.droppedLinks) {
+        dropped += links.count;
+        reasons << RunSentences::LinksLeftOutAt(links.site, links.count);
+    }
     for (const SiteFailure &site : failed)
         reasons << RunSentences::SiteFailed(site.site, site.why);
-    m_unreadSites->setText(RunSentences::SomeSitesUnloaded(failed.size(), outcome.sitesRead));
+    QStringList said;
+    if (!failed.isEmpty())
+        said << RunSentences::SomeSitesUnloaded(failed.size(), outcome.sitesRead);
+    if (dropped > 0)
+        said << RunSentences::LinksLeftOut(dropped);
+    m_unreadSites->setText(said.join(QStringLiteral("  ")));
     m_unreadSites->setToolTip(reasons.join(QLatin1Char('\n')));
     m_unreadSites->setAccessibleDescription(reasons.join(QStringLiteral("; ")));
 }

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -124,6 +125,12 @@ ResultPane::ResultPane(QWidget *parent)
     });
     connect(m_list, &QTreeView::activated, this, &ResultPane::Open);
     BuildActions();
+    m_siteHint = new QPushButton(tr("No sites to search yet: add them in Input URLs..."), area);
+    m_siteHint->setObjectName(QStringLiteral("siteHint"));
+    m_siteHint->setAutoDefault(false);
+    m_siteHint->hide();
+    connect(m_siteHint, &QPushButton::clicked, this, &ResultPane::siteHintClicked);
+    fill->addWidget(m_siteHint);
     fill->addWidget(m_list);
 }
 
@@ -163,6 +170,11 @@ void ResultPane::BuildActions()
 
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, &ResultPane::ShowMenu);
+}
+
+void ResultPane::ShowSiteHint(bool shown)
+{
+    m_siteHint->setVisible(shown);
 }
 
 void ResultPane::FitColumns()

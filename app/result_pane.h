@@ -9,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class QPushButton;
 class QTreeView;
 
 namespace quorlin {
@@ -29,6 +30,9 @@ public:
     QTreeView *List() const { return m_list; }
     // The keywords of the search whose results are listed, for the name a save offers.
     void SetKeywords(const QString &keywords) { m_keywords = keywords; }
+    // Over the list while the site table is empty: a search would find nothing, and the hint
+    // leads to where sites are added.
+    void ShowSiteHint(bool shown);
 
 Q_SIGNALS:
     // "Watch this search..." from the list's menu.
@@ -37,6 +41,8 @@ Q_SIGNALS:
     void said(const QString &text);
     // A result was handed to the desktop's browser: the user has read it.
     void opened(const QString &address);
+    // The empty site table's hint was clicked.
+    void siteHintClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,6 +57,7 @@ private:
     void Save();
 
     ResultListModel *m_results = nullptr;
+    QPushButton *m_siteHint = nullptr;
     QTreeView *m_list = nullptr;
     QAction *m_openAction = nullptr;
     QAction *m_copyAddressAction = nullptr;

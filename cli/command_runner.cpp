@@ -82,6 +82,8 @@ int Problems(const RunOutcome &outcome, QTextStream &err)
         err << "quorlin: " << RunSentences::SiteFailed(failed.site, failed.why) << '\n';
     if (NoSiteLoaded(outcome))
         ++problems;
+    for (const DroppedLinks &links : outcome.droppedLinks)
+        err << "quorlin: " << RunSentences::LinksLeftOutAt(links.site, links.count) << '\n';
     if (!outcome.written) {
         err << "quorlin: " << outcome.historyError << '\n';
         ++problems;

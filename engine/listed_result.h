@@ -37,6 +37,15 @@ struct SiteFailure
     friend bool operator==(const SiteFailure &, const SiteFailure &) = default;
 };
 
+// Links of a site row whose text matched but whose address the quick search's rule left out.
+struct DroppedLinks
+{
+    QString site;
+    int count = 0;
+
+    friend bool operator==(const DroppedLinks &, const DroppedLinks &) = default;
+};
+
 // How a run ended, for whoever started it, with a window or without.
 struct RunOutcome
 {
@@ -51,6 +60,7 @@ struct RunOutcome
     QString historyKey;               // under which the history keeps what the run listed
     int sitesRead = 0;                // sites whose first page the run tried
     QList<SiteFailure> unloadedSites; // of those, the ones that could not be loaded at all
+    QList<DroppedLinks> droppedLinks;
     // Once the history has answered for the run: whether it holds what the run listed, and why not.
     bool written = false;
     QString historyError;

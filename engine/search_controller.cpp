@@ -438,6 +438,11 @@ void SearchController::SiteRead(const QString &address, LoadFailure failure)
         m_outcome.unloadedSites.append({address, failure});
 }
 
+void SearchController::LinksDropped(const QString &site, int count)
+{
+    m_outcome.droppedLinks.append({site, count});
+}
+
 // Said in the status line, where the page's address was shown a moment before.
 void SearchController::PageEnded(const QString &address, PageBound bound)
 {

@@ -113,6 +113,7 @@ private:
     void AppendResult(const ResultEntry &entry) override;
     void SetProgress(const SearchProgress &progress) override;
     void SiteRead(const QString &address, LoadFailure failure) override;
+    void LinksDropped(const QString &site, int count) override;
     void PageEnded(const QString &address, PageBound bound) override;
     void SetState(State state);
     std::optional<Start> Refusal(const SearchQuery &query) const;

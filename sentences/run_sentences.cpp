@@ -121,6 +121,19 @@ QString RunSentences::SiteFailed(const QString &site, LoadFailure failure)
     return tr("Could not read %1: %2").arg(site.trimmed(), FailureReason(failure));
 }
 
+QString RunSentences::LinksLeftOut(int count)
+{
+    return tr("%n matching link(s) left out", nullptr, count);
+}
+
+QString RunSentences::LinksLeftOutAt(const QString &site, int count)
+{
+    return tr("%1: %n matching link(s) to addresses ending in / or .html left out; tick \u201c(all links)\u201d for "
+              "this row in Input URLs to list them.",
+              nullptr, count)
+        .arg(site.trimmed());
+}
+
 QString RunSentences::SitesKeepFailing(const QString &watch)
 {
     return tr("A site of %1 keeps failing").arg(watch);

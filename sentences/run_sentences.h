@@ -51,6 +51,9 @@ public:
     static QString SiteFailed(const QString &site, LoadFailure failure);
     // A watch's site that failed this many runs in a row.
     static QString SiteKeepsFailing(const QString &site, int runs, LoadFailure failure);
+    // Matching links the address rule left out: in all, and of one site row.
+    static QString LinksLeftOut(int count);
+    static QString LinksLeftOutAt(const QString &site, int count);
     // The summary of a notice that tells only of such sites.
     static QString SitesKeepFailing(const QString &watch);
     static QString SiteUnloaded(const QString &address);

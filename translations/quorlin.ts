@@ -312,10 +312,6 @@ quorlin --help | --version
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 of %2 sites could not be loaded.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 could not be loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -369,6 +365,58 @@ quorlin --help | --version
     </message>
     <message>
         <source>Added the watch “%1”: it runs every %2 while Quorlin watches, or with &apos;quorlin watch run&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 sites could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the connection was refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not an http or https address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ended by a bound of the page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it could not be loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n matching link(s) left out</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n matching link(s) to addresses ending in / or .html left out; tick “(all links)” for this row in Input URLs to list them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A site of %1 keeps failing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be read in the last %2 runs (%3).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -642,6 +690,85 @@ quorlin --help | --version
     </message>
 </context>
 <context>
+    <name>quorlin::KeptResultsModel</name>
+    <message>
+        <source>%1
+unread</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unread, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First seen</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::KeptResultsWindow</name>
+    <message>
+        <source>Results of “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caption, site or address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Unread only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Mark all read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing found yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n result(s), %1 unread</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%n shown)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>quorlin::LoginWindow</name>
     <message>
         <source>%1 asked for a permission; it was refused.</source>
@@ -794,6 +921,10 @@ quorlin --help | --version
     </message>
     <message>
         <source>CSV files (*.csv);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No sites to search yet: add them in Input URLs...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1074,6 +1205,10 @@ quorlin --help | --version
     </message>
     <message>
         <source>soon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>R&amp;esults...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

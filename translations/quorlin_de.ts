@@ -338,10 +338,6 @@ quorlin --help | --version
         <translation>UND braucht zwei Suchbegriffe; gesucht wird nur nach „%1“.</translation>
     </message>
     <message>
-        <source>%1 of %2 sites could not be loaded.</source>
-        <translation>%1 von %2 Websites ließen sich nicht laden.</translation>
-    </message>
-    <message>
         <source>%1 could not be loaded.</source>
         <translation>%1 ließ sich nicht laden.</translation>
     </message>
@@ -396,6 +392,60 @@ quorlin --help | --version
     <message>
         <source>Added the watch “%1”: it runs every %2 while Quorlin watches, or with 'quorlin watch run'.</source>
         <translation>Beobachtung „%1“ hinzugefügt: sie läuft alle %2, solange Quorlin beobachtet, oder mit „quorlin watch run“.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sites could not be read.</source>
+        <translation>%1 von %2 Websites ließen sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>the connection was refused</source>
+        <translation>die Verbindung wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <source>not an http or https address</source>
+        <translation>keine http- oder https-Adresse</translation>
+    </message>
+    <message>
+        <source>ended by a bound of the page</source>
+        <translation>von einer Grenze der Seite beendet</translation>
+    </message>
+    <message>
+        <source>it could not be loaded</source>
+        <translation>sie ließ sich nicht laden</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation>%1 ließ sich nicht lesen: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n matching link(s) left out</source>
+        <translation>
+            <numerusform>%n passender Link ausgelassen</numerusform>
+            <numerusform>%n passende Links ausgelassen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n matching link(s) to addresses ending in / or .html left out; tick “(all links)” for this row in Input URLs to list them.</source>
+        <translation>
+            <numerusform>%1: %n passender Link auf eine Adresse mit / oder .html am Ende ausgelassen; für diese Zeile unter „Adressen eingeben“ „(alle Links)“ ankreuzen, um ihn zu listen.</numerusform>
+            <numerusform>%1: %n passende Links auf Adressen mit / oder .html am Ende ausgelassen; für diese Zeile unter „Adressen eingeben“ „(alle Links)“ ankreuzen, um sie zu listen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A site of %1 keeps failing</source>
+        <translation>Eine Website von %1 fällt immer wieder aus</translation>
+    </message>
+    <message>
+        <source>%1 could not be read in the last %2 runs (%3).</source>
+        <translation>%1 ließ sich in den letzten %2 Durchläufen nicht lesen (%3).</translation>
     </message>
 </context>
 <context>
@@ -668,6 +718,88 @@ quorlin --help | --version
     </message>
 </context>
 <context>
+    <name>quorlin::KeptResultsModel</name>
+    <message>
+        <source>%1
+unread</source>
+        <translation>%1
+ungelesen</translation>
+    </message>
+    <message>
+        <source>unread, %1</source>
+        <translation>ungelesen, %1</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>Website</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>First seen</source>
+        <translation>Zuerst gesehen</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::KeptResultsWindow</name>
+    <message>
+        <source>Results of “%1”</source>
+        <translation>Ergebnisse von „%1“</translation>
+    </message>
+    <message>
+        <source>Caption, site or address</source>
+        <translation>Titel, Website oder Adresse</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>&amp;Unread only</source>
+        <translation>Nur &amp;ungelesene</translation>
+    </message>
+    <message>
+        <source>&amp;Mark all read</source>
+        <translation>Alle als gelesen &amp;markieren</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>Not opened: %1</source>
+        <translation>Nicht geöffnet: %1</translation>
+    </message>
+    <message>
+        <source>Nothing found yet.</source>
+        <translation>Noch nichts gefunden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n result(s), %1 unread</source>
+        <translation>
+            <numerusform>%n Ergebnis, %1 ungelesen</numerusform>
+            <numerusform>%n Ergebnisse, %1 ungelesen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%n shown)</source>
+        <translation>
+            <numerusform>(%n angezeigt)</numerusform>
+            <numerusform>(%n angezeigt)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>quorlin::LoginWindow</name>
     <message>
         <source>%1 asked for a permission; it was refused.</source>
@@ -821,6 +953,10 @@ quorlin --help | --version
     <message>
         <source>CSV files (*.csv);;All files (*)</source>
         <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>No sites to search yet: add them in Input URLs...</source>
+        <translation>Noch keine Websites zum Durchsuchen: unter „Adressen eingeben“ hinzufügen...</translation>
     </message>
 </context>
 <context>
@@ -1101,6 +1237,10 @@ quorlin --help | --version
     <message>
         <source>soon</source>
         <translation>bald</translation>
+    </message>
+    <message>
+        <source>R&amp;esults...</source>
+        <translation>&amp;Ergebnisse...</translation>
     </message>
 </context>
 </TS>

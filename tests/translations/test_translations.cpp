@@ -46,7 +46,8 @@ QList<QRegularExpression> EnglishSentences(const QString &tsPath)
         if (xml.name() == u"source") {
             source = xml.readElementText();
         } else if (xml.name() == u"translation") {
-            const QString german = xml.readElementText();
+            // A plural's forms are elements of their own.
+            const QString german = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (german.isEmpty() || german == source)
                 continue;
             QString pattern = QRegularExpression::escape(QString(source).remove(QLatin1Char('&')).trimmed());
