@@ -136,9 +136,9 @@ void KeptResultsWindow::ShowSummary(const QString &error)
         m_summary->setText(error);
         return;
     }
-    QString text = total == 0 ? tr("Nothing found yet.") : tr("%n result(s), %1 unread", nullptr, total).arg(unread);
+    QString text = total == 0 ? tr("Nothing found yet.") : tr("Results: %1, unread: %2").arg(total).arg(unread);
     if (m_filter->rowCount() != total)
-        text += QLatin1Char(' ') + tr("(%n shown)", nullptr, m_filter->rowCount());
+        text += QLatin1Char(' ') + tr("(shown: %1)").arg(m_filter->rowCount());
     m_summary->setText(text);
 }
 

@@ -123,15 +123,15 @@ QString RunSentences::SiteFailed(const QString &site, LoadFailure failure)
 
 QString RunSentences::LinksLeftOut(int count)
 {
-    return tr("%n matching link(s) left out", nullptr, count);
+    return tr("Matching links left out: %1").arg(count);
 }
 
 QString RunSentences::LinksLeftOutAt(const QString &site, int count)
 {
-    return tr("%1: %n matching link(s) to addresses ending in / or .html left out; tick \u201c(all links)\u201d for "
-              "this row in Input URLs to list them.",
-              nullptr, count)
-        .arg(site.trimmed());
+    return tr("%1: matching links left out as their addresses end in / or .html: %2; tick \u201c(all links)\u201d "
+              "for this row in Input URLs to list them.")
+        .arg(site.trimmed())
+        .arg(count);
 }
 
 QString RunSentences::SitesKeepFailing(const QString &watch)

@@ -399,24 +399,20 @@ quorlin --help | --version
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
-    <message numerus="yes">
-        <source>%n matching link(s) left out</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1: %n matching link(s) to addresses ending in / or .html left out; tick “(all links)” for this row in Input URLs to list them.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
     <message>
         <source>A site of %1 keeps failing</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 could not be read in the last %2 runs (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Matching links left out: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: matching links left out as their addresses end in / or .html: %2; tick “(all links)” for this row in Input URLs to list them.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -755,17 +751,13 @@ unread</source>
         <source>Nothing found yet.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message numerus="yes">
-        <source>%n result(s), %1 unread</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
+    <message>
+        <source>Results: %1, unread: %2</source>
+        <translation type="unfinished"></translation>
     </message>
-    <message numerus="yes">
-        <source>(%n shown)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
+    <message>
+        <source>(shown: %1)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -425,20 +425,6 @@ quorlin --help | --version
         <source>Could not read %1: %2</source>
         <translation>%1 ließ sich nicht lesen: %2</translation>
     </message>
-    <message numerus="yes">
-        <source>%n matching link(s) left out</source>
-        <translation>
-            <numerusform>%n passender Link ausgelassen</numerusform>
-            <numerusform>%n passende Links ausgelassen</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1: %n matching link(s) to addresses ending in / or .html left out; tick “(all links)” for this row in Input URLs to list them.</source>
-        <translation>
-            <numerusform>%1: %n passender Link auf eine Adresse mit / oder .html am Ende ausgelassen; für diese Zeile unter „Adressen eingeben“ „(alle Links)“ ankreuzen, um ihn zu listen.</numerusform>
-            <numerusform>%1: %n passende Links auf Adressen mit / oder .html am Ende ausgelassen; für diese Zeile unter „Adressen eingeben“ „(alle Links)“ ankreuzen, um sie zu listen.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>A site of %1 keeps failing</source>
         <translation>Eine Website von %1 fällt immer wieder aus</translation>
@@ -446,6 +432,14 @@ quorlin --help | --version
     <message>
         <source>%1 could not be read in the last %2 runs (%3).</source>
         <translation>%1 ließ sich in den letzten %2 Durchläufen nicht lesen (%3).</translation>
+    </message>
+    <message>
+        <source>Matching links left out: %1</source>
+        <translation>Ausgelassene passende Links: %1</translation>
+    </message>
+    <message>
+        <source>%1: matching links left out as their addresses end in / or .html: %2; tick “(all links)” for this row in Input URLs to list them.</source>
+        <translation>%1: passende Links ausgelassen, weil ihre Adresse auf / oder .html endet: %2; für diese Zeile unter „Adressen eingeben“ „(alle Links)“ ankreuzen, um sie zu listen.</translation>
     </message>
 </context>
 <context>
@@ -784,19 +778,13 @@ ungelesen</translation>
         <source>Nothing found yet.</source>
         <translation>Noch nichts gefunden.</translation>
     </message>
-    <message numerus="yes">
-        <source>%n result(s), %1 unread</source>
-        <translation>
-            <numerusform>%n Ergebnis, %1 ungelesen</numerusform>
-            <numerusform>%n Ergebnisse, %1 ungelesen</numerusform>
-        </translation>
+    <message>
+        <source>Results: %1, unread: %2</source>
+        <translation>Ergebnisse: %1, ungelesen: %2</translation>
     </message>
-    <message numerus="yes">
-        <source>(%n shown)</source>
-        <translation>
-            <numerusform>(%n angezeigt)</numerusform>
-            <numerusform>(%n angezeigt)</numerusform>
-        </translation>
+    <message>
+        <source>(shown: %1)</source>
+        <translation>(angezeigt: %1)</translation>
     </message>
 </context>
 <context>

@@ -118,6 +118,21 @@ private Q_SLOTS:
                  (QStringList{Site("/fast/x"), Site("/built/early"), Site("/built/late")}));
         QVERIFY(!addresses.contains(Site("/busy/x")));
         QVERIFY(!addresses.contains(Site("/safe")));
+
+        // "Done." all the same; beside the count, the site that could not be read, and why.
+        const auto *unread = form->findChild<QLabel *>(QStringLiteral("unreadSites"));
+        QVERIFY(unread);
+        QVERIFY2(unread->text().startsWith(QLatin1String("1 of ")), qPrintable(unread->text()));
+        QVERIFY2(unread->text().contains(QLatin1String("sites could not be read.")), qPrintable(unread->text()));
+        QVERIFY2(unread->toolTip()
+                     .split(QLatin1Char('\n'))
+                     .contains(QStringLiteral("Could not read %1: the connection was refused").arg(unreachable)),
+                 qPrintable(unread->toolTip()));
+        // The plain site's two matching links to addresses ending in / and .html, which the
+        // address rule leaves out.
+        QVERIFY2(unread->text().endsWith(QLatin1String("Matching links left out: 2")), qPrintable(unread->text()));
+        QVERIFY2(unread->toolTip().startsWith(Site("/plain") + QStringLiteral(": matching links left out")),
+                 qPrintable(unread->toolTip()));
     }
 
     void stopEndsTheRunAndKeepsTheRows()
