@@ -54,7 +54,8 @@ KeptResultsWindow::KeptResultsWindow(HistoryThread &history, const QString &watc
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSortingEnabled(true);
     m_list->sortByColumn(KeptResultsModel::FirstSeenColumn, Qt::DescendingOrder);
-    m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // The caption takes the room the site, host and date leave it.
+    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(KeptResultsModel::CaptionColumn, QHeaderView::Stretch);
     m_list->header()->setStretchLastSection(false);
     QFont unread = m_list->font();

@@ -45,6 +45,7 @@ bool ParseOptions(QCommandLineParser &parser, const QStringList &rest, const QSt
 
 bool ReadFormat(const QCommandLineParser &parser, CommandLine &line, bool csvAllowed)
 {
+    line.formatGiven = parser.isSet(FormatOption);
     const QString format = parser.value(FormatOption).toLower();
     if (format == QLatin1String("text"))
         line.format = CommandLine::Format::Text;
@@ -183,7 +184,9 @@ CommandLine ParseWatch(const QStringList &rest)
     }
     if (verb == QLatin1String("remove") || verb == QLatin1String("run")) {
         line.command = verb == QLatin1String("run") ? Command::WatchRun : Command::WatchRemove;
-        if (line.command == Command::WatchRun ? !only({&ReaderOption}) || !ReadReader(parser, line) : !only({}))
+        if (line.command == Command::WatchRun
+                ? !only({&ReaderOption, &FormatOption}) || !ReadReader(parser, line) || !ReadFormat(parser, line, false)
+                : !only({}))
             return line;
         if (words.size() > 1)
             return Failed(CommandLine::tr("watch %1 takes one name; quote a name with spaces.").arg(verb));
@@ -249,9 +252,11 @@ QString UsageText(const QString &topic)
         CommandLine::tr("quorlin watch list [--format text|json]\n"
                         "quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]\n"
                         "quorlin watch remove NAME\n"
-                        "quorlin watch run [--reader browser|auto] [NAME]\n"
+                        "quorlin watch run [--reader browser|auto] [--format text|json] [NAME]\n"
                         "  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the\n"
                         "  named one) now, one after another, notifies the desktop of new results and exits.\n"
+                        "  With --format, it lists the new results (caption, address, site, watch) and says how\n"
+                        "  each watch ended on standard error.\n"
                         "  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)\n");
     const QString exits =
         CommandLine::tr("Exit status: 0 when something was listed (something new for --new-only and watch run),\n"

@@ -42,6 +42,7 @@ public:
     QString deepSite;
     bool newOnly = false;
     Format format = Format::Text;
+    bool formatGiven = false; // watch run lists the new results only when asked to
     Reading reading = Reading::Setting;
     QString watchName;
     std::chrono::minutes every{60};

@@ -28,7 +28,8 @@ using Format = CommandLine::Format;
 // The time a command waits for the desktop to take its notifications.
 constexpr std::chrono::seconds NotificationWait{10};
 
-void PrintResults(const QList<ListedResult> &results, Format format, QTextStream &out)
+// A watch's results name the watch too.
+void PrintResults(const QList<ListedResult> &results, Format format, QTextStream &out, const QString &watch = {})
 {
     switch (format) {
     case Format::Csv:
@@ -36,17 +37,19 @@ void PrintResults(const QList<ListedResult> &results, Format format, QTextStream
         break;
     case Format::Json:
         for (const ListedResult &result : results) {
-            const QJsonObject object{{QStringLiteral("caption"), result.caption},
-                                     {QStringLiteral("address"), result.address},
-                                     {QStringLiteral("site"), result.site},
-                                     {QStringLiteral("new"), result.isNew}};
+            QJsonObject object{{QStringLiteral("caption"), result.caption},
+                               {QStringLiteral("address"), result.address},
+                               {QStringLiteral("site"), result.site},
+                               {QStringLiteral("new"), result.isNew}};
+            if (!watch.isEmpty())
+                object.insert(QStringLiteral("watch"), watch);
             out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
         }
         break;
     case Format::Text:
         for (const ListedResult &result : results)
             out << OneLine(result.caption) << '\t' << OneLine(result.address) << '\t' << OneLine(result.site) << '\t'
-                << (result.isNew ? "new" : "-") << '\n';
+                << (watch.isEmpty() ? QString::fromLatin1(result.isNew ? "new" : "-") : OneLine(watch)) << '\n';
         break;
     }
 }
@@ -197,7 +200,14 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
         QObject::connect(&watcher, &Watcher::runEnded, [&](const Watch &watch, const RunOutcome &outcome) {
             anyNew = anyNew || outcome.newResults > 0;
             anyFailed = anyFailed || watch.lastEnd != Watch::End::Done || !outcome.written;
-            out << OneLine(watch.name) << ": " << OneLine(RunSentences::WatchEndLine(watch)) << '\n';
+            // Asked for the results, the output holds only them, in the format asked for.
+            QTextStream &said = line.formatGiven ? err : out;
+            said << OneLine(watch.name) << ": " << OneLine(RunSentences::WatchEndLine(watch)) << '\n';
+            if (line.formatGiven) {
+                QList<ListedResult> fresh = outcome.results;
+                fresh.removeIf([](const ListedResult &result) { return !result.isNew; });
+                PrintResults(fresh, line.format, out, watch.name);
+            }
             out.flush();
             if (!outcome.written && !outcome.historyError.isEmpty() && watch.lastEnd != Watch::End::Failed)
                 err << "quorlin: " << outcome.historyError << '\n';

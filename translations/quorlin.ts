@@ -91,17 +91,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>quorlin watch list [--format text|json]
-quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]
-quorlin watch remove NAME
-quorlin watch run [--reader browser|auto] [NAME]
-  Watches are searches that run on their own while Quorlin runs. &apos;run&apos; runs them (or the
-  named one) now, one after another, notifies the desktop of new results and exits.
-  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Exit status: 0 when something was listed (something new for --new-only and watch run),
 1 when nothing was, 2 on an error.
 </source>
@@ -129,6 +118,19 @@ quorlin --help | --version
     </message>
     <message>
         <source>--every %1 is too seldom: a watch runs at least once in 24 hours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>quorlin watch list [--format text|json]
+quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]
+quorlin watch remove NAME
+quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
+  Watches are searches that run on their own while Quorlin runs. &apos;run&apos; runs them (or the
+  named one) now, one after another, notifies the desktop of new results and exits.
+  With --format, it lists the new results (caption, address, site, watch) and says how
+  each watch ended on standard error.
+  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
+</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

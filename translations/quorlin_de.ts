@@ -103,25 +103,6 @@
 </translation>
     </message>
     <message>
-        <source>quorlin watch list [--format text|json]
-quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]
-quorlin watch remove NAME
-quorlin watch run [--reader browser|auto] [NAME]
-  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the
-  named one) now, one after another, notifies the desktop of new results and exits.
-  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
-</source>
-        <translation>quorlin watch list [--format text|json]
-quorlin watch add [--and] [--deep WEBSITE] [--every ABSTAND] NAME SUCHBEGRIFF [SUCHBEGRIFF]
-quorlin watch remove NAME
-quorlin watch run [--reader browser|auto] [NAME]
-  Beobachtungen sind Suchen, die von selbst laufen, solange Quorlin läuft. „run“ führt sie
-  (oder die genannte) jetzt aus, eine nach der anderen, meldet neue Ergebnisse dem Desktop und
-  endet.
-  --every ABSTAND  15m bis 24h, etwa 30m, 2h oder 1h30m (ohne Angabe: 1h)
-</translation>
-    </message>
-    <message>
         <source>Exit status: 0 when something was listed (something new for --new-only and watch run),
 1 when nothing was, 2 on an error.
 </source>
@@ -156,6 +137,28 @@ quorlin --help | --version
     <message>
         <source>--every %1 is too seldom: a watch runs at least once in 24 hours.</source>
         <translation>--every %1 ist zu selten: eine Beobachtung läuft mindestens einmal in 24 Stunden.</translation>
+    </message>
+    <message>
+        <source>quorlin watch list [--format text|json]
+quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]
+quorlin watch remove NAME
+quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
+  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the
+  named one) now, one after another, notifies the desktop of new results and exits.
+  With --format, it lists the new results (caption, address, site, watch) and says how
+  each watch ended on standard error.
+  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
+</source>
+        <translation>quorlin watch list [--format text|json]
+quorlin watch add [--and] [--deep WEBSITE] [--every ABSTAND] NAME SUCHBEGRIFF [SUCHBEGRIFF]
+quorlin watch remove NAME
+quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
+  Beobachtungen sind Suchen, die von selbst laufen, solange Quorlin läuft. „run“ führt sie
+  (oder die genannte) jetzt aus, eine nach der anderen, meldet neue Ergebnisse dem Desktop und
+  endet. Mit --format listet es die neuen Ergebnisse (Titel, Adresse, Website, Beobachtung)
+  und nennt auf der Standardfehlerausgabe, wie jede Beobachtung endete.
+  --every ABSTAND  15m bis 24h, etwa 30m, 2h oder 1h30m (ohne Angabe: 1h)
+</translation>
     </message>
 </context>
 <context>

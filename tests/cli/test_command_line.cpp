@@ -245,6 +245,14 @@ private Q_SLOTS:
             << QStringList{} << QStringList{"watch", "remove", "nosuch"} << 2 << 0 << "no watch named";
         QTest::newRow("a watch finds new results")
             << QStringList{"watch add fruit apple"} << QStringList{"watch", "run"} << 0 << 1 << QString();
+        QTest::newRow("a watch lists its new results")
+            << QStringList{"watch add fruit apple"} << QStringList{"watch", "run", "--format", "json"} << 0 << 3
+            << "fruit: 3 new of 3";
+        QTest::newRow("a watch lists no result that is not new")
+            << QStringList{"watch add fruit apple", "watch run"} << QStringList{"watch", "run", "--format", "text"} << 1
+            << 0 << "fruit: 0 new of 3";
+        QTest::newRow("watch run has no csv")
+            << QStringList{} << QStringList{"watch", "run", "--format", "csv"} << 2 << 0 << "use text or json";
         QTest::newRow("a watch finds nothing new") << QStringList{"watch add fruit apple", "watch run"}
                                                    << QStringList{"watch", "run", "fruit"} << 1 << 1 << QString();
         QTest::newRow("a watch on a site that does not answer")
