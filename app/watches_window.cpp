@@ -156,6 +156,9 @@ void WatchesWindow::ShowWatches()
         if (watch.name == current)
             m_list->setCurrentItem(item);
     }
+    // A watch is always chosen while there is one: its buttons act at once, from the keyboard too.
+    if (!m_list->currentItem() && m_list->topLevelItemCount() > 0)
+        m_list->setCurrentItem(m_list->topLevelItem(0));
     {
         const QSignalBlocker quiet(m_pauseBox);
         m_pauseBox->setChecked(m_watcher.Paused());

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -284,6 +285,59 @@ private Q_SLOTS:
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().value<RunOutcome>().end, RunOutcome::End::Stopped);
         QVERIFY(Child<QPushButton>(form, "searchButton")->isEnabled());
+    }
+
+    // A first start has no sites: the result area says so and leads to Input URLs; once a row
+    // has an address the hint goes.
+    void emptySiteTableShowsAHint()
+    {
+        TestSession session;
+        MainWindow form(*session);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *hint = Child<QPushButton>(form, "siteHint");
+        QVERIFY(hint->isVisible());
+        QVERIFY(hint->text().contains(QLatin1String("Input URLs")));
+        QSignalSpy clicked(Child<QWidget>(form, "resultPane"), SIGNAL(siteHintClicked()));
+        hint->click();
+        QCOMPARE(clicked.size(), 1);
+
+        session->UserSettings().SetSiteValues({{SettingName(SettingKey::SiteAddress, 1), "http://a.example/"}});
+        QTRY_VERIFY(!hint->isVisible());
+    }
+
+    // A result opened from the list is read in the history, under the search's keywords.
+    void openingAResultReadsIt()
+    {
+        SettingsStore store = NewStore();
+        const QString site = QStringLiteral("http://a.example/");
+        store.WriteString(SettingName(SettingKey::SiteAddress, 1), site);
+        store.WriteString(SettingName(SettingKey::SiteSearched, 1), QString(FlagChar(true)));
+        TestSession session(store.Location());
+        session.First().AddPage(site, {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")},
+                                       {QStringLiteral("http://a.example/2"), QStringLiteral("apple two")}});
+        MainWindow form(*session);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Child<QLineEdit>(form, "keywordsEdit")->setText(QStringLiteral("Apple"));
+        QTest::mouseClick(Child<QPushButton>(form, "searchButton"), Qt::LeftButton);
+        QVERIFY(WaitForRunEnd(session->Controller()));
+        QVERIFY(session->History().Finish(QDeadlineTimer(HistoryThread::ClosingWaitMs)));
+
+        QList<QUrl> opened;
+        SetOpenerHook([&opened](const QUrl &target) { opened << target; });
+        const auto restore = qScopeGuard([] { SetOpenerHook({}); });
+        auto *list = Child<QTreeView>(form, "resultList");
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+        Q_EMIT list->activated(list->model()->index(1, 0));
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("http://a.example/2"))});
+
+        QList<KeptResult> kept;
+        session->History().LoadKept(ResultHistory::QueryKey(ParseQuery(QStringLiteral("apple"), Combinator::Or)), &form,
+                                    [&kept](QList<KeptResult> results, const QString &) { kept = results; });
+        QTRY_COMPARE(kept.size(), 2);
+        for (const KeptResult &result : kept)
+            QCOMPARE(result.read, result.address == QLatin1String("http://a.example/2"));
     }
 
     // The keywords and the AND/OR choice of the last search come back at the next start, kept

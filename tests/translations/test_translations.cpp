@@ -1,7 +1,9 @@
 #include "app/input_urls_dialog.h"
+#include "app/kept_results_window.h"
 #include "app/main_window.h"
 #include "app/watches_window.h"
 #include "branding/about_dialog.h"
+#include "engine/search_request.h"
 #include "engine/watch_notices.h"
 #include "search/webengine_setup.h"
 #include "tests/support/child.h"
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
@@ -160,11 +163,13 @@ private Q_SLOTS:
         const QString store = home.filePath(QStringLiteral("Quorlin.conf"));
         QFile file(store);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[General]\nURL1=http://a.example/\nMenu1=*\n");
+        // A second site that cannot be read: the window says so beside the count.
+        file.write("[General]\nURL1=http://a.example/\nMenu1=*\nURL2=http://b.example/\nMenu2=*\n");
         file.close();
         TestSession session(store);
         session.First().AddPage(QStringLiteral("http://a.example/"),
                                 {{QStringLiteral("http://a.example/1"), QStringLiteral("apple one")}});
+        session.First().Unreachable(QStringLiteral("http://b.example/"));
         MainWindow main(*session);
         InputUrlsDialog inputUrls(session->UserSettings(), &main);
         WatchesWindow watches(*session, &main);
@@ -179,9 +184,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!main.StatusText().isEmpty());
         Check(QStringLiteral("status line"), main.StatusText());
         Check(QStringLiteral("new count"), Child<QLabel>(main, "newResultCount")->text());
+        QTRY_VERIFY(!Child<QLabel>(main, "unreadSites")->text().isEmpty());
+
+        // What the history keeps of the search, as a watch of it shows it.
+        KeptResultsWindow kept(session->History(), QStringLiteral("apple"),
+                               SearchRequest::Quick(QStringLiteral("apple"), Combinator::Or).HistoryKey(), &main);
+        QSignalSpy loaded(&kept, &KeptResultsWindow::loaded);
+        kept.show();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(kept.List()->model()->rowCount(), 1);
 
         inputUrls.ReadStore();
-        for (QWidget *window : std::initializer_list<QWidget *>{&main, &inputUrls, &watches, &about})
+        for (QWidget *window : std::initializer_list<QWidget *>{&main, &inputUrls, &watches, &about, &kept})
             Walk(*window);
         Report();
     }
