@@ -219,6 +219,18 @@ bool AddResultColumns(const QSqlDatabase &db, QSqlError &error)
     return true;
 }
 
+// The id of a query already kept, 0 when there is none, -1 on failure.
+qint64 QueryId(const QSqlDatabase &db, const QString &key, QSqlError &error)
+{
+    QSqlQuery id(db);
+    if (!Prepare(id, QStringLiteral("SELECT id FROM queries WHERE key = ?"), error))
+        return -1;
+    id.bindValue(0, key);
+    if (!Run(id, error))
+        return -1;
+    return id.next() ? id.value(0).toLongLong() : 0;
+}
+
 // Records a use of the query now, inside a write transaction; the query's id, or -1. The time, in
 // milliseconds since 1970, is later than every use recorded before, a clock set back included, so
 // uses and sightings keep their order even within one millisecond.
@@ -247,17 +259,8 @@ qint64 TouchQuery(const QSqlDatabase &db, const QString &key, qint64 &time, QSql
     if (!Run(touch, error))
         return -1;
 
-    QSqlQuery id(db);
-    if (!Prepare(id, QStringLiteral("SELECT id FROM queries WHERE key = ?"), error))
-        return -1;
-    id.bindValue(0, key);
-    if (!Run(id, error))
-        return -1;
-    if (!id.next()) {
-        error = id.lastError();
-        return -1;
-    }
-    return id.value(0).toLongLong();
+    const qint64 id = QueryId(db, key, error);
+    return id == 0 ? -1 : id; // just written: none is a failure
 }
 
 bool LoadListed(const QSqlDatabase &db, qint64 queryId, int limit, QSet<QString> &addresses, QSqlError &error)
@@ -307,18 +310,6 @@ bool WriteListed(const QSqlDatabase &db, qint64 queryId, qint64 time, const QLis
             return false;
     }
     return true;
-}
-
-// The id of a query already kept, 0 when there is none, -1 on failure.
-qint64 QueryId(const QSqlDatabase &db, const QString &key, QSqlError &error)
-{
-    QSqlQuery id(db);
-    if (!Prepare(id, QStringLiteral("SELECT id FROM queries WHERE key = ?"), error))
-        return -1;
-    id.bindValue(0, key);
-    if (!Run(id, error))
-        return -1;
-    return id.next() ? id.value(0).toLongLong() : 0;
 }
 
 // Forgets the queries beyond the most recently used; their addresses are left to PruneStep. The

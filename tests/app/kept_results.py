@@ -66,14 +66,14 @@ def shown(window):
     return [node for node in flatten(read_tree(window)) if node.shown]
 
 
-def find(window, role, label):
-    """The shown accessible with that role and label, as the live object."""
+def find(window, role, label, shown_only=True):
+    """The accessible with that role and label, as the live object; with shown_only, only one that
+    is shown (a menu's items are there before the menu opens, not shown)."""
     def walk(accessible):
         if accessible is None:
             return None
-        node_role = accessible.getRoleName()
-        if node_role == role and (accessible.name or '') == label \
-                and accessible.getState().contains(pyatspi.STATE_SHOWING):
+        if accessible.getRoleName() == role and (accessible.name or '') == label \
+                and (not shown_only or accessible.getState().contains(pyatspi.STATE_SHOWING)):
             return accessible
         for child in accessible:
             found = walk(child)
@@ -118,7 +118,7 @@ class Program:
 def open_kept_results(pid):
     main = wait_for_window('Quorlin', 'Quorlin', pid, 60)
     assert main is not None, 'the main window was not shown'
-    watches_item = wait_until('the Watches... menu item', lambda: find_any(main, 'menu item', 'Watches...'))
+    watches_item = wait_until('the Watches... menu item', lambda: find(main, 'menu item', 'Watches...', shown_only=False))
     act(watches_item)
     watches = wait_for_window('Quorlin', 'Watches', pid, 30)
     assert watches is not None, 'the Watches window was not shown'
@@ -128,21 +128,6 @@ def open_kept_results(pid):
     kept = wait_for_window('Quorlin', '\u201cpies\u201d'.join(['Results of ', '']), pid, 30)
     assert kept is not None, 'the kept results window was not shown'
     return kept
-
-
-def find_any(window, role, label):
-    """As find, shown or not: a menu's items are there before the menu opens."""
-    def walk(accessible):
-        if accessible is None:
-            return None
-        if accessible.getRoleName() == role and (accessible.name or '') == label:
-            return accessible
-        for child in accessible:
-            found = walk(child)
-            if found is not None:
-                return found
-        return None
-    return walk(window)
 
 
 def enabled(accessible):

@@ -696,12 +696,7 @@ private Q_SLOTS:
     // of a page with its lines in the link colour, the captions in the window's text colour, and
     // a result's caption in the link colour, its host in the list's text colour, each readable
     // on what is under it. The screenshot is written where QUORLIN_SCREENSHOTS says, if it does.
-    void coloursFollowTheTheme_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void coloursFollowTheTheme_data() { ThemeRows(); }
 
     void coloursFollowTheTheme()
     {

@@ -182,12 +182,7 @@ private Q_SLOTS:
 
     // The texts are in the theme's colours, readable on the dialog, light or dark; the link in the
     // link colour.
-    void coloursFollowTheTheme_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void coloursFollowTheTheme_data() { ThemeRows(); }
 
     void coloursFollowTheTheme()
     {

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QRect>
 #include <QStyle>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,14 @@ inline QPalette DarkPalette()
     dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
     dark.setColor(QPalette::HighlightedText, Qt::white);
     return dark;
+}
+
+// The rows of a test that runs on a light and on a dark theme: a column "dark".
+inline void ThemeRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
 }
 
 inline QPalette ThemePalette(bool dark)
