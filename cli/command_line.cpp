@@ -1,8 +1,11 @@
 #include "cli/command_line.h"
 
+#include "common/site_table.h"
 #include "watch/watch.h"
 
 #include <QCommandLineParser>
+
+#include <algorithm>
 
 namespace quorlin {
 
@@ -43,24 +46,30 @@ bool ParseOptions(QCommandLineParser &parser, const QStringList &rest, const QSt
     return true;
 }
 
-bool ReadFormat(const QCommandLineParser &parser, CommandLine &line, bool csvAllowed)
+// The formats a command writes, by the names given on the line.
+const QList<std::pair<QString, CommandLine::Format>> FormatNames{{QStringLiteral("text"), CommandLine::Format::Text},
+                                                                 {QStringLiteral("csv"), CommandLine::Format::Csv},
+                                                                 {QStringLiteral("json"), CommandLine::Format::Json},
+                                                                 {QStringLiteral("opml"), CommandLine::Format::Opml}};
+
+bool ReadFormat(const QCommandLineParser &parser, CommandLine &line, const QStringList &allowed)
 {
     line.formatGiven = parser.isSet(FormatOption);
     const QString format = parser.value(FormatOption).toLower();
-    if (format == QLatin1String("text"))
-        line.format = CommandLine::Format::Text;
-    else if (format == QLatin1String("json"))
-        line.format = CommandLine::Format::Json;
-    else if (format == QLatin1String("csv") && csvAllowed)
-        line.format = CommandLine::Format::Csv;
-    else {
-        line =
-            Failed(CommandLine::tr("Unknown format '%1': use %2.")
-                       .arg(format, csvAllowed ? QStringLiteral("text, csv or json") : QStringLiteral("text or json")));
-        return false;
+    for (const auto &[name, value] : FormatNames) {
+        if (name == format && allowed.contains(name)) {
+            line.format = value;
+            return true;
+        }
     }
-    return true;
+    const QString choices = allowed.size() == 3
+                                ? CommandLine::tr("%1, %2 or %3").arg(allowed[0], allowed[1], allowed[2])
+                                : CommandLine::tr("%1 or %2").arg(allowed[0], allowed[1]);
+    line = Failed(CommandLine::tr("Unknown format '%1': use %2.").arg(format, choices));
+    return false;
 }
+
+const QStringList TextOrJson{QStringLiteral("text"), QStringLiteral("json")};
 
 bool ReadReader(const QCommandLineParser &parser, CommandLine &line)
 {
@@ -114,7 +123,8 @@ CommandLine ParseSearch(const QStringList &rest)
     line.deepSite = parser.value(DeepOption).trimmed();
     if (parser.isSet(DeepOption) && line.deepSite.isEmpty())
         return Failed(CommandLine::tr("--deep needs a site."));
-    if (ReadFormat(parser, line, true) && ReadReader(parser, line))
+    if (ReadFormat(parser, line, {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")})
+        && ReadReader(parser, line))
         ReadKeywords(parser.positionalArguments(), line);
     return line;
 }
@@ -147,7 +157,7 @@ CommandLine ParseWatch(const QStringList &rest)
     };
     if (verb == QLatin1String("list")) {
         line.command = Command::WatchList;
-        if (!only({&FormatOption}) || !ReadFormat(parser, line, false))
+        if (!only({&FormatOption}) || !ReadFormat(parser, line, TextOrJson))
             return line;
         if (!words.isEmpty())
             return Failed(CommandLine::tr("watch list takes no name."));
@@ -184,9 +194,9 @@ CommandLine ParseWatch(const QStringList &rest)
     }
     if (verb == QLatin1String("remove") || verb == QLatin1String("run")) {
         line.command = verb == QLatin1String("run") ? Command::WatchRun : Command::WatchRemove;
-        if (line.command == Command::WatchRun
-                ? !only({&ReaderOption, &FormatOption}) || !ReadReader(parser, line) || !ReadFormat(parser, line, false)
-                : !only({}))
+        if (line.command == Command::WatchRun ? !only({&ReaderOption, &FormatOption}) || !ReadReader(parser, line)
+                                                    || !ReadFormat(parser, line, TextOrJson)
+                                              : !only({}))
             return line;
         if (words.size() > 1)
             return Failed(CommandLine::tr("watch %1 takes one name; quote a name with spaces.").arg(verb));
@@ -196,6 +206,102 @@ CommandLine ParseWatch(const QStringList &rest)
         return line;
     }
     return Failed(CommandLine::tr("Unknown watch command '%1': use list, add, remove or run.").arg(verb));
+}
+
+// A flag given on or off ("--forum", "--no-forum"); none when neither is given, an error for both.
+bool ReadSwitch(const QCommandLineParser &parser, const QString &name, std::optional<bool> &value, CommandLine &line)
+{
+    const bool on = parser.isSet(name);
+    const bool off = parser.isSet(QStringLiteral("no-") + name);
+    if (on && off) {
+        line = Failed(CommandLine::tr("--%1 and --no-%1 say opposite things.").arg(name));
+        return false;
+    }
+    if (on || off)
+        value = on;
+    return true;
+}
+
+// A site row's number as given: 1 to 15.
+bool ReadRowNumber(const QString &given, CommandLine &line)
+{
+    bool ok = false;
+    const int number = given.toInt(&ok);
+    if (!ok || number < 1 || number > SiteRowCount) {
+        line = Failed(CommandLine::tr("'%1' is not a row: give a number from 1 to %2.").arg(given).arg(SiteRowCount));
+        return false;
+    }
+    line.siteNumber = number;
+    return true;
+}
+
+CommandLine ParseSite(const QStringList &rest)
+{
+    CommandLine line;
+    QCommandLineParser parser;
+    QList<QCommandLineOption> switches;
+    for (const QString &name : {QStringLiteral("search"), QStringLiteral("forum"), QStringLiteral("all-links")}) {
+        switches << QCommandLineOption(name, QStringLiteral("Sets the row's flag."))
+                 << QCommandLineOption(QStringLiteral("no-") + name, QStringLiteral("Clears the row's flag."));
+    }
+    parser.addOptions(switches);
+    parser.addOption(FormatOption);
+    if (!ParseOptions(parser, rest, QStringLiteral("site"), line))
+        return line;
+    QStringList words = parser.positionalArguments();
+    if (parser.isSet(HelpOption) || words.isEmpty()) {
+        line.command = words.isEmpty() && !parser.isSet(HelpOption) ? Command::Error : Command::Help;
+        line.helpTopic = QStringLiteral("site");
+        if (line.command == Command::Error)
+            line.error = CommandLine::tr("Which site command: list, set, clear, export or import?");
+        return line;
+    }
+    const QString verb = words.takeFirst();
+    const bool switched = std::any_of(switches.cbegin(), switches.cend(),
+                                      [&](const QCommandLineOption &option) { return parser.isSet(option); });
+    const auto takes = [&](bool format, bool flags, qsizetype count) {
+        if ((!format && parser.isSet(FormatOption)) || (!flags && switched) || words.size() != count) {
+            line =
+                Failed(CommandLine::tr("site %1 does not take these arguments; see 'quorlin site --help'.").arg(verb));
+            return false;
+        }
+        return true;
+    };
+    if (verb == QLatin1String("list")) {
+        line.command = Command::SiteList;
+        if (takes(true, false, 0))
+            ReadFormat(parser, line, TextOrJson);
+        return line;
+    }
+    if (verb == QLatin1String("set")) {
+        line.command = Command::SiteSet;
+        if (!takes(false, true, 2) || !ReadRowNumber(words[0], line))
+            return line;
+        line.siteAddress = words[1];
+        if (ReadSwitch(parser, QStringLiteral("search"), line.siteSearch, line)
+            && ReadSwitch(parser, QStringLiteral("forum"), line.siteForum, line))
+            ReadSwitch(parser, QStringLiteral("all-links"), line.siteAllLinks, line);
+        return line;
+    }
+    if (verb == QLatin1String("clear")) {
+        line.command = Command::SiteClear;
+        if (takes(false, false, 1))
+            ReadRowNumber(words[0], line);
+        return line;
+    }
+    if (verb == QLatin1String("export")) {
+        line.command = Command::SiteExport;
+        if (takes(true, false, 0))
+            ReadFormat(parser, line, {QStringLiteral("text"), QStringLiteral("opml")});
+        return line;
+    }
+    if (verb == QLatin1String("import")) {
+        line.command = Command::SiteImport;
+        if (takes(false, false, 1))
+            line.siteFile = words[0];
+        return line;
+    }
+    return Failed(CommandLine::tr("Unknown site command '%1': use list, set, clear, export or import.").arg(verb));
 }
 
 } // namespace
@@ -210,6 +316,8 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         return ParseSearch(rest.mid(1));
     if (first == QLatin1String("watch"))
         return ParseWatch(rest.mid(1));
+    if (first == QLatin1String("site"))
+        return ParseSite(rest.mid(1));
 
     CommandLine line;
     QCommandLineParser parser;
@@ -228,7 +336,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     }
     if (!parser.positionalArguments().isEmpty())
         return Failed(
-            CommandLine::tr("Unknown command '%1': use search or watch.").arg(parser.positionalArguments()[0]));
+            CommandLine::tr("Unknown command '%1': use search, watch or site.").arg(parser.positionalArguments()[0]));
     line.tray = parser.isSet(tray);
     return line;
 }
@@ -258,6 +366,17 @@ QString UsageText(const QString &topic)
                         "  With --format, it lists the new results (caption, address, site, watch) and says how\n"
                         "  each watch ended on standard error.\n"
                         "  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)\n");
+    const QString site = CommandLine::tr(
+        "quorlin site list [--format text|json]\n"
+        "quorlin site set N URL [--search|--no-search] [--forum|--no-forum] [--all-links|--no-all-links]\n"
+        "quorlin site clear N\n"
+        "quorlin site export [--format text|opml]\n"
+        "quorlin site import FILE\n"
+        "  The site table's fifteen rows, as the Input URLs dialog edits them. 'set' checks the\n"
+        "  address as the dialog does; a flag not given keeps its value (a row that was empty is\n"
+        "  searched). 'import' adds the sites of a file of lines (an address, then 'forum',\n"
+        "  'no-search' or 'all-links') or of an OPML outline, as 'export' writes them, to the\n"
+        "  empty rows; FILE '-' is standard input.\n");
     const QString exits =
         CommandLine::tr("Exit status: 0 when something was listed (something new for --new-only and watch run),\n"
                         "1 when nothing was, 2 on an error.\n");
@@ -265,10 +384,12 @@ QString UsageText(const QString &topic)
         return CommandLine::tr("Usage: ") + search + QLatin1Char('\n') + exits;
     if (topic == QLatin1String("watch"))
         return CommandLine::tr("Usage: ") + watch + QLatin1Char('\n') + exits;
+    if (topic == QLatin1String("site"))
+        return CommandLine::tr("Usage: ") + site + QLatin1Char('\n') + exits;
     return CommandLine::tr("Usage: quorlin [--tray]\n"
                            "  Opens the window; with --tray, only the tray icon while watches are kept.\n"
                            "quorlin --help | --version\n\n")
-           + search + QLatin1Char('\n') + watch + QLatin1Char('\n') + exits;
+           + search + QLatin1Char('\n') + watch + QLatin1Char('\n') + site + QLatin1Char('\n') + exits;
 }
 
 } // namespace quorlin

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
 
 namespace quorlin {
 
@@ -25,10 +26,15 @@ public:
         WatchList,   // watch list [--format text|json]
         WatchAdd,    // watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORDS
         WatchRemove, // watch remove NAME
-        WatchRun,    // watch run [--reader R] [NAME]
+        WatchRun,    // watch run [--reader R] [--format text|json] [NAME]
+        SiteList,    // site list [--format text|json]
+        SiteSet,     // site set N URL [--forum|--no-forum] [--search|--no-search] [--all-links|--no-all-links]
+        SiteClear,   // site clear N
+        SiteExport,  // site export [--format text|opml]
+        SiteImport,  // site import FILE
         Error,       // what is wrong is in `error`
     };
-    enum class Format { Text, Csv, Json };
+    enum class Format { Text, Csv, Json, Opml };
     // Which reader reads the pages: as the setting says, or as --reader says for this command.
     enum class Reading { Setting, Browser, Auto };
 
@@ -46,6 +52,14 @@ public:
     Reading reading = Reading::Setting;
     QString watchName;
     std::chrono::minutes every{60};
+
+    // The site commands': a row by its number (1 to 15), an address or a file, and the flags given.
+    int siteNumber = 0;
+    QString siteAddress;
+    QString siteFile; // "-": standard input
+    std::optional<bool> siteSearch;
+    std::optional<bool> siteForum;
+    std::optional<bool> siteAllLinks;
 
     bool IsForTerminal() const { return command != Command::Window; }
 };

@@ -1,6 +1,10 @@
 #include "cli/command_runner.h"
 
 #include "common/termination_signals.h"
+#include "common/text_rules.h"
+#include "common/web_address.h"
+#include "config/site_exchange.h"
+#include "config/stored_sites.h"
 #include "engine/result_export.h"
 #include "engine/run_feed.h"
 #include "engine/search_controller.h"
@@ -13,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -46,6 +51,7 @@ void PrintResults(const QList<ListedResult> &results, Format format, QTextStream
             out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
         }
         break;
+    case Format::Opml: // not a format of results: the line refuses it
     case Format::Text:
         for (const ListedResult &result : results)
             out << OneLine(result.caption) << '\t' << OneLine(result.address) << '\t' << OneLine(result.site) << '\t'
@@ -227,6 +233,135 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
     co_return anyFailed ? ExitError : anyNew ? ExitFound : ExitNothing;
 }
 
+QString Flag(bool on)
+{
+    return on ? QStringLiteral("yes") : QStringLiteral("-");
+}
+
+int ListSites(const CommandLine &line, const SiteTable &table, QTextStream &out)
+{
+    const QList<NumberedSite> sites = ListedSites(table);
+    for (const NumberedSite &site : sites) {
+        if (line.format == Format::Json) {
+            const QJsonObject object{{QStringLiteral("row"), site.number},
+                                     {QStringLiteral("address"), site.row.address},
+                                     {QStringLiteral("search"), site.row.search},
+                                     {QStringLiteral("forum"), site.row.forum},
+                                     {QStringLiteral("allLinks"), site.row.followAllLinks}};
+            out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+        } else {
+            out << site.number << '\t' << OneLine(site.row.address) << '\t' << Flag(site.row.search) << '\t'
+                << Flag(site.row.forum) << '\t' << Flag(site.row.followAllLinks) << '\n';
+        }
+    }
+    return sites.isEmpty() ? ExitNothing : ExitFound;
+}
+
+// The row as the line sets it: its address checked as the Input URLs dialog checks it, the flags
+// given, the others kept; a row that was empty is searched, as typing into it in the dialog does.
+int SetSite(const CommandLine &line, SiteTable &table, StringValues &changes, QTextStream &err)
+{
+    if (const SiteAddressFault fault = CheckSiteAddress(line.siteAddress); fault != SiteAddressFault::None) {
+        err << "quorlin: " << SiteAddressFaultText(fault) << '\n';
+        return ExitError;
+    }
+    if (IsBlank(line.siteAddress)) {
+        err << "quorlin: " << CommandLine::tr("No address given: 'site clear %1' empties the row.").arg(line.siteNumber)
+            << '\n';
+        return ExitError;
+    }
+    SiteRow &row = table.Row(line.siteNumber);
+    const bool wasEmpty = IsBlank(row.address);
+    row.address = line.siteAddress.trimmed();
+    row.search = line.siteSearch.value_or(wasEmpty || row.search);
+    row.forum = line.siteForum.value_or(!wasEmpty && row.forum);
+    row.followAllLinks = line.siteAllLinks.value_or(!wasEmpty && row.followAllLinks);
+    for (int other = 1; other <= SiteRowCount; ++other) {
+        if (other != line.siteNumber && SameSiteAddress(table.Row(other).address, row.address))
+            err << "quorlin: " << CommandLine::tr("Same address as row %1.").arg(other) << '\n';
+    }
+    changes = SiteRowValues(line.siteNumber, row);
+    return ExitFound;
+}
+
+int ImportSites(const CommandLine &line, SiteTable &table, StringValues &changes, QTextStream &out, QTextStream &err)
+{
+    QFile file;
+    const bool opened = line.siteFile == QLatin1String("-")
+                            ? file.open(stdin, QIODevice::ReadOnly)
+                            : (file.setFileName(line.siteFile), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        err << "quorlin: " << CommandLine::tr("Cannot read '%1': %2.").arg(line.siteFile, file.errorString()) << '\n';
+        return ExitError;
+    }
+    // A list is a few kilobytes: far more is not one.
+    constexpr qint64 MaxImportBytes = 1 << 20;
+    const QByteArray data = file.read(MaxImportBytes + 1);
+    if (data.size() > MaxImportBytes) {
+        err << "quorlin: " << CommandLine::tr("'%1' is too large for a list of sites.").arg(line.siteFile) << '\n';
+        return ExitError;
+    }
+    const SiteImport import = ReadSiteList(data);
+    for (const QString &problem : import.problems)
+        err << "quorlin: " << line.siteFile << ": " << problem << '\n';
+    if (!import.problems.isEmpty())
+        return ExitError; // nothing of a list with a wrong line is taken
+    const SitesAdded added = AddSites(table, import.rows);
+    if (!added.fits) {
+        err << "quorlin: "
+            << CommandLine::tr("The sites do not fit in the %1 rows of the table; nothing was imported.")
+                   .arg(SiteRowCount)
+            << '\n';
+        return ExitError;
+    }
+    for (int number = 1; number <= SiteRowCount; ++number)
+        changes << SiteRowValues(number, table.Row(number));
+    out << CommandLine::tr("Sites imported: %1; already in the table: %2.").arg(added.added).arg(added.alreadyThere)
+        << '\n';
+    return added.added > 0 ? ExitFound : ExitNothing;
+}
+
+// Every site command reads the table and saves its change under the store's change lock: two
+// commands at once, or a command and the window, lose nothing of each other's.
+int RunSiteCommand(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
+{
+    const SettingsStore &store = session.Store();
+    try {
+        const auto lock = store.LockChanges();
+        SiteTable table;
+        QList<SiteRow> deepSites;
+        LoadSiteTable(store, table, deepSites);
+        StringValues changes;
+        int status = ExitFound;
+        switch (line.command) {
+        case CommandLine::Command::SiteList:
+            return ListSites(line, table, out);
+        case CommandLine::Command::SiteExport: {
+            const QList<NumberedSite> sites = ListedSites(table);
+            out << (line.format == Format::Opml ? QString::fromUtf8(SitesAsOpml(sites)) : SitesAsLines(sites));
+            return sites.isEmpty() ? ExitNothing : ExitFound;
+        }
+        case CommandLine::Command::SiteSet:
+            status = SetSite(line, table, changes, err);
+            break;
+        case CommandLine::Command::SiteClear:
+            changes = SiteRowValues(line.siteNumber, SiteRow{});
+            break;
+        case CommandLine::Command::SiteImport:
+            status = ImportSites(line, table, changes, out, err);
+            break;
+        default:
+            return ExitError;
+        }
+        if (!changes.isEmpty())
+            store.WriteStrings(changes);
+        return status;
+    } catch (const StoreError &error) {
+        err << "quorlin: " << QString::fromUtf8(error.what()) << '\n';
+        return ExitError;
+    }
+}
+
 } // namespace
 
 QCoro::Task<int> RunCommand(CommandLine line, Session &session, QTextStream &out, QTextStream &err)
@@ -252,6 +387,12 @@ QCoro::Task<int> RunCommand(CommandLine line, Session &session, QTextStream &out
         co_return RemoveWatch(line, session, err);
     case CommandLine::Command::WatchRun:
         co_return co_await RunWatches(line, session, out, err);
+    case CommandLine::Command::SiteList:
+    case CommandLine::Command::SiteSet:
+    case CommandLine::Command::SiteClear:
+    case CommandLine::Command::SiteExport:
+    case CommandLine::Command::SiteImport:
+        co_return RunSiteCommand(line, session, out, err);
     default:
         break;
     }

@@ -71,10 +71,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Unknown command &apos;%1&apos;: use search or watch.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] [--reader browser|auto]
                KEYWORD [KEYWORD]
   Searches the sites of the site table (those marked for search), or deep-searches SITE,
@@ -131,6 +127,76 @@ quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
   each watch ended on standard error.
   --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2 or %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 and --no-%1 say opposite things.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a row: give a number from 1 to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which site command: list, set, clear, export or import?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>site %1 does not take these arguments; see &apos;quorlin site --help&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown site command &apos;%1&apos;: use list, set, clear, export or import.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;: use search, watch or site.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>quorlin site list [--format text|json]
+quorlin site set N URL [--search|--no-search] [--forum|--no-forum] [--all-links|--no-all-links]
+quorlin site clear N
+quorlin site export [--format text|opml]
+quorlin site import FILE
+  The site table&apos;s fifteen rows, as the Input URLs dialog edits them. &apos;set&apos; checks the
+  address as the dialog does; a flag not given keeps its value (a row that was empty is
+  searched). &apos;import&apos; adds the sites of a file of lines (an address, then &apos;forum&apos;,
+  &apos;no-search&apos; or &apos;all-links&apos;) or of an OPML outline, as &apos;export&apos; writes them, to the
+  empty rows; FILE &apos;-&apos; is standard input.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No address given: &apos;site clear %1&apos; empties the row.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Same address as row %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read &apos;%1&apos;: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is too large for a list of sites.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sites do not fit in the %1 rows of the table; nothing was imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sites imported: %1; already in the table: %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -490,6 +556,25 @@ quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
     </message>
     <message>
         <source>Failed to set data for &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SiteExchange</name>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown word “%1” after the address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>outline %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

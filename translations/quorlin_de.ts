@@ -71,10 +71,6 @@
         <translation>Unbekannter watch-Befehl „%1“: möglich sind list, add, remove oder run.</translation>
     </message>
     <message>
-        <source>Unknown command '%1': use search or watch.</source>
-        <translation>Unbekannter Befehl „%1“: möglich sind search oder watch.</translation>
-    </message>
-    <message>
         <source>quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] [--reader browser|auto]
                KEYWORD [KEYWORD]
   Searches the sites of the site table (those marked for search), or deep-searches SITE,
@@ -159,6 +155,86 @@ quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
   und nennt auf der Standardfehlerausgabe, wie jede Beobachtung endete.
   --every ABSTAND  15m bis 24h, etwa 30m, 2h oder 1h30m (ohne Angabe: 1h)
 </translation>
+    </message>
+    <message>
+        <source>%1, %2 or %3</source>
+        <translation>%1, %2 oder %3</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 oder %2</translation>
+    </message>
+    <message>
+        <source>--%1 and --no-%1 say opposite things.</source>
+        <translation>--%1 und --no-%1 sagen das Gegenteil.</translation>
+    </message>
+    <message>
+        <source>'%1' is not a row: give a number from 1 to %2.</source>
+        <translation>„%1“ ist keine Zeile: eine Zahl von 1 bis %2 angeben.</translation>
+    </message>
+    <message>
+        <source>Which site command: list, set, clear, export or import?</source>
+        <translation>Welcher site-Befehl: list, set, clear, export oder import?</translation>
+    </message>
+    <message>
+        <source>site %1 does not take these arguments; see 'quorlin site --help'.</source>
+        <translation>site %1 nimmt diese Argumente nicht; siehe „quorlin site --help“.</translation>
+    </message>
+    <message>
+        <source>Unknown site command '%1': use list, set, clear, export or import.</source>
+        <translation>Unbekannter site-Befehl „%1“: möglich sind list, set, clear, export oder import.</translation>
+    </message>
+    <message>
+        <source>Unknown command '%1': use search, watch or site.</source>
+        <translation>Unbekannter Befehl „%1“: möglich sind search, watch oder site.</translation>
+    </message>
+    <message>
+        <source>quorlin site list [--format text|json]
+quorlin site set N URL [--search|--no-search] [--forum|--no-forum] [--all-links|--no-all-links]
+quorlin site clear N
+quorlin site export [--format text|opml]
+quorlin site import FILE
+  The site table's fifteen rows, as the Input URLs dialog edits them. 'set' checks the
+  address as the dialog does; a flag not given keeps its value (a row that was empty is
+  searched). 'import' adds the sites of a file of lines (an address, then 'forum',
+  'no-search' or 'all-links') or of an OPML outline, as 'export' writes them, to the
+  empty rows; FILE '-' is standard input.
+</source>
+        <translation>quorlin site list [--format text|json]
+quorlin site set N URL [--search|--no-search] [--forum|--no-forum] [--all-links|--no-all-links]
+quorlin site clear N
+quorlin site export [--format text|opml]
+quorlin site import DATEI
+  Die fünfzehn Zeilen der Website-Liste, wie der Dialog „Adressen eingeben“ sie bearbeitet.
+  „set“ prüft die Adresse wie der Dialog; eine nicht angegebene Markierung behält ihren Wert
+  (eine leere Zeile wird durchsucht). „import“ trägt die Websites einer Datei aus Zeilen (eine
+  Adresse, dann „forum“, „no-search“ oder „all-links“) oder einer OPML-Gliederung, wie
+  „export“ sie schreibt, in die leeren Zeilen ein; DATEI „-“ ist die Standardeingabe.
+</translation>
+    </message>
+    <message>
+        <source>No address given: 'site clear %1' empties the row.</source>
+        <translation>Keine Adresse angegeben: „site clear %1“ leert die Zeile.</translation>
+    </message>
+    <message>
+        <source>Same address as row %1.</source>
+        <translation>Dieselbe Adresse wie Zeile %1.</translation>
+    </message>
+    <message>
+        <source>Cannot read '%1': %2.</source>
+        <translation>„%1“ lässt sich nicht lesen: %2.</translation>
+    </message>
+    <message>
+        <source>'%1' is too large for a list of sites.</source>
+        <translation>„%1“ ist zu groß für eine Liste von Websites.</translation>
+    </message>
+    <message>
+        <source>The sites do not fit in the %1 rows of the table; nothing was imported.</source>
+        <translation>Die Websites passen nicht in die %1 Zeilen der Liste; nichts wurde eingetragen.</translation>
+    </message>
+    <message>
+        <source>Sites imported: %1; already in the table: %2.</source>
+        <translation>Eingetragene Websites: %1; schon in der Liste: %2.</translation>
     </message>
 </context>
 <context>
@@ -518,6 +594,25 @@ quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
     <message>
         <source>Failed to set data for '%1'</source>
         <translation>Der Wert „%1“ ließ sich nicht setzen</translation>
+    </message>
+</context>
+<context>
+    <name>SiteExchange</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>Zeile %1</translation>
+    </message>
+    <message>
+        <source>unknown word “%1” after the address</source>
+        <translation>unbekanntes Wort „%1“ nach der Adresse</translation>
+    </message>
+    <message>
+        <source>outline %1</source>
+        <translation>Gliederungspunkt %1</translation>
     </message>
 </context>
 <context>

@@ -278,6 +278,18 @@ private Q_SLOTS:
         QTest::newRow("watches listed") << QStringList{"watch add fruit apple", "watch add --every 15m nuts walnut"}
                                         << QStringList{"watch", "list"} << 0 << 2 << QString();
         QTest::newRow("no watches") << QStringList{} << QStringList{"watch", "list"} << 1 << 0 << QString();
+        QTest::newRow("sites listed") << QStringList{} << QStringList{"site", "list"} << 0 << 1 << QString();
+        QTest::newRow("no sites listed") << QStringList{"site clear 1"} << QStringList{"site", "list"} << 1 << 0
+                                         << QString();
+        QTest::newRow("a site that is not a web address")
+            << QStringList{} << QStringList{"site", "set", "2", "htp://a.example/"} << 2 << 0 << "Not a web address";
+        QTest::newRow("a row out of the table")
+            << QStringList{} << QStringList{"site", "set", "16", "http://a.example/"} << 2 << 0 << "from 1 to 15";
+        QTest::newRow("a file that is not there")
+            << QStringList{} << QStringList{"site", "import", "/nonexistent/sites.txt"} << 2 << 0 << "Cannot read";
+        QTest::newRow("opposite flags") << QStringList{}
+                                        << QStringList{"site", "set", "2", "a.example", "--forum", "--no-forum"} << 2
+                                        << 0 << "opposite";
         QTest::newRow("watch of the same name")
             << QStringList{"watch add fruit apple"} << QStringList{"watch", "add", "fruit", "pear"} << 2 << 0
             << "already a watch";
@@ -332,6 +344,69 @@ private Q_SLOTS:
             QVERIFY2(QString::fromUtf8(run.err).contains(error), run.err.constData());
     }
 
+    // The site commands change the rows as the Input URLs dialog does; what export writes, import
+    // takes back.
+    void siteCommandsChangeTheTable_data()
+    {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("exported");
+
+        QTest::newRow("set an empty row: searched")
+            << QStringList{"site set 2 forum.example/board"} << "SITE\nforum.example/board\n";
+        QTest::newRow("flags given") << QStringList{"site set 2 http://b.example/ --forum --no-search --all-links"}
+                                     << "SITE\nhttp://b.example/ forum no-search all-links\n";
+        QTest::newRow("flags not given are kept")
+            << QStringList{"site set 1 SITE --forum", "site set 1 http://c.example/"} << "http://c.example/ forum\n";
+        QTest::newRow("a wrong address changes nothing") << QStringList{"site set 1 ftp://c.example/"} << "SITE\n";
+        QTest::newRow("cleared") << QStringList{"site set 3 http://d.example/", "site clear 1"}
+                                 << "http://d.example/\n";
+        QTest::newRow("import fills the empty rows, not twice")
+            << QStringList{"site clear 1", "site set 2 http://e.example/", "site import LINES", "site import LINES"}
+            << "http://a.example/ forum\nhttp://e.example/\nhttp://b.example/ no-search\n";
+        QTest::newRow("a list with a wrong line is not taken") << QStringList{"site import WRONG-LINES"} << "SITE\n";
+        QTest::newRow("export and import, as OPML")
+            << QStringList{"site set 2 http://f.example/ --forum --all-links", "site export --format opml > OUT",
+                           "site clear 1", "site clear 2", "site import OUT"}
+            << "SITE\nhttp://f.example/ forum all-links\n";
+    }
+
+    void siteCommandsChangeTheTable()
+    {
+        QFETCH(QStringList, commands);
+        QFETCH(QString, exported);
+        const QString lines = m_home->filePath(QStringLiteral("sites.txt"));
+        const QString wrongLines = m_home->filePath(QStringLiteral("wrong.txt"));
+        const QString out = m_home->filePath(QStringLiteral("out.opml"));
+        {
+            QFile file(lines);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("# sites\nhttp://a.example/ forum\n\nHTTP://E.example/\nhttp://b.example/ no-search\n");
+            QFile wrong(wrongLines);
+            QVERIFY(wrong.open(QIODevice::WriteOnly));
+            wrong.write("http://a.example/\nmailto:someone@example.com\n");
+        }
+        for (const QString &command : commands) {
+            QStringList words = command.split(QLatin1Char(' '));
+            words.replaceInStrings(QStringLiteral("SITE"), Site());
+            words.replaceInStrings(QStringLiteral("WRONG-LINES"), wrongLines);
+            words.replaceInStrings(QStringLiteral("LINES"), lines);
+            QString saveTo;
+            if (words.size() > 2 && words[words.size() - 2] == QLatin1String(">")) {
+                saveTo = out;
+                words = words.mid(0, words.size() - 2);
+            }
+            words.replaceInStrings(QStringLiteral("OUT"), out);
+            const Run run = RunProgram(words);
+            if (!saveTo.isEmpty()) {
+                QFile file(saveTo);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(run.out);
+            }
+        }
+        const Run run = RunProgram({"site", "export"});
+        QCOMPARE(QString::fromUtf8(run.out), QString(exported).replace(QStringLiteral("SITE"), Site()));
+    }
+
     // Several processes at once on one store and one history: every watch added is kept, every
     // search is recorded, none fails on the other's lock.
     void processesAtOnce()
@@ -348,6 +423,11 @@ private Q_SLOTS:
             names << QStringLiteral("watch%1").arg(i);
         for (const QString &name : names)
             start({"watch", "add", name, "apple"});
+        QStringList sites{Site()};
+        for (int row = 2; row <= 15; ++row) {
+            sites << QStringLiteral("http://row%1.example/").arg(row);
+            start({"site", "set", QString::number(row), sites.last()});
+        }
         start({"search", "apple"});
         start({"search", "--format", "json", "apple"});
         for (const auto &process : processes) {
@@ -363,6 +443,7 @@ private Q_SLOTS:
         QStringList expected = names;
         expected.sort();
         QCOMPARE(listed, expected);
+        QCOMPARE(QString::fromUtf8(RunProgram({"site", "export"}).out), sites.join(QLatin1Char('\n')) + '\n');
         // Both searches recorded the results: nothing is new to a third.
         QCOMPARE(RunProgram({"search", "--new-only", "apple"}).status, 1);
     }
