@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <vector>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -188,18 +191,23 @@ int OpenDescriptors()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
 }
 
-// The least-squares slope of the values over their index, per step.
+// The slope of the values over their index, per step: the median of the slopes between every two
+// of them (Theil and Sen), which a steady growth moves and a single day's outlier does not; a
+// least-squares line took one day whose memory the system had trimmed for a climb.
 double Slope(const QList<double> &values)
 {
-    const double n = double(values.size());
-    double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        sumX += double(i);
-        sumY += values[i];
-        sumXY += double(i) * values[i];
-        sumXX += double(i) * double(i);
-    }
-    return (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+    std::vector<double> slopes;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        for (qsizetype j = i + 1; j < values.size(); ++j)
+            slopes.push_back((values[j] - values[i]) / double(j - i));
+    if (slopes.empty())
+        return 0;
+    const auto middle = slopes.begin() + qsizetype(slopes.size() / 2);
+    std::nth_element(slopes.begin(), middle, slopes.end());
+    if (slopes.size() % 2 == 1)
+        return *middle;
+    const double upper = *middle;
+    return (upper + *std::max_element(slopes.begin(), middle)) / 2;
 }
 
 } // namespace
