@@ -13,7 +13,7 @@ packages=(
   libxcb1-dev fp-utils libchm-dev
   librsvg2-bin desktop-file-utils appstream xdotool file dpkg-dev
   clang-format
-  dunst trayer libx11-6 python3 openssl stress-ng qt6-gtk-platformtheme
+  dunst trayer libx11-6 python3 openssl stress-ng qt6-gtk-platformtheme systemd
   libgumbo-dev libjs-jquery
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   webext-ublock-origin-chromium

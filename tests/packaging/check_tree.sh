@@ -15,6 +15,7 @@ metainfo=share/metainfo/$app_id.metainfo.xml
 expected=(
   bin/quorlin bin/quorlin-brand lib/quorlin/quorlin lib/quorlin/Quorlin.chm
   "$desktop" "$metainfo" "share/icons/hicolor/scalable/apps/$app_id.svg"
+  lib/systemd/user/quorlin-watch.service lib/systemd/user/quorlin-watch.timer
 )
 for s in "${sizes[@]}"; do
   expected+=("share/icons/hicolor/${s}x${s}/apps/$app_id.png")
@@ -61,4 +62,21 @@ exec_line=$(sed -n 's/^Exec=//p' "$prefix/$desktop")
 [ "$(sed -n 's/^Icon=//p' "$prefix/$desktop")" = "$app_id" ] || fail "the menu entry's icon is not $app_id"
 grep -q "<binary>quorlin</binary>" "$prefix/$metainfo" || fail "the metadata does not name the quorlin binary"
 grep -q "<image>https://[^<]*\.png</image>" "$prefix/$metainfo" || fail "the metadata has no screenshot"
+# The user units: the service runs the installed program, and systemd finds nothing to say of
+# either; a tree unpacked elsewhere than its prefix runs the program there.
+service=$prefix/lib/systemd/user/quorlin-watch.service
+exec_start=$(sed -n 's/^ExecStart=//p' "$service")
+[ "${exec_start% watch run}" != "$exec_start" ] || fail "the service runs '$exec_start', not 'quorlin watch run'"
+program_path=${exec_start% watch run}
+[ "$(basename "$program_path")" = quorlin ] && [ "${program_path#/}" != "$program_path" ] \
+  || fail "the service runs '$program_path', not an installed bin/quorlin"
+units=$(mktemp -d)
+runtime=$(mktemp -d)
+trap 'rm -rf "$units" "$runtime"' EXIT
+sed "s|^ExecStart=.*|ExecStart=$prefix/bin/quorlin watch run|" "$service" >"$units/quorlin-watch.service"
+cp "$prefix/lib/systemd/user/quorlin-watch.timer" "$units/"
+chmod 700 "$runtime"
+report=$(cd "$units" && XDG_RUNTIME_DIR=$runtime systemd-analyze verify --user quorlin-watch.service quorlin-watch.timer 2>&1) \
+  || fail "systemd-analyze verify: $report"
+[ -z "$report" ] || fail "systemd-analyze verify: $report"
 echo "ok: $prefix"
