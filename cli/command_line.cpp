@@ -4,6 +4,7 @@
 #include "watch/watch.h"
 
 #include <QCommandLineParser>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -30,6 +31,17 @@ const QCommandLineOption FormatOption(QStringLiteral("format"), QStringLiteral("
                                       QStringLiteral("FORMAT"), QStringLiteral("text"));
 const QCommandLineOption ReaderOption(QStringLiteral("reader"), QStringLiteral("browser or auto."),
                                       QStringLiteral("READER"));
+const QCommandLineOption NotifyOption(QStringLiteral("notify"), QStringLiteral("Where the news goes."),
+                                      QStringLiteral("CHANNELS"));
+const QCommandLineOption FeedOption(QStringLiteral("feed"), QStringLiteral("The watch's Atom file."),
+                                    QStringLiteral("PATH"));
+const QCommandLineOption WebhookOption(QStringLiteral("webhook"), QStringLiteral("Where the webhook posts."),
+                                       QStringLiteral("URL"));
+const QCommandLineOption SecretEnvOption(QStringLiteral("secret-env"),
+                                         QStringLiteral("The environment variable that holds the secret."),
+                                         QStringLiteral("VARIABLE"));
+const QCommandLineOption SecretStdinOption(QStringLiteral("secret-stdin"),
+                                           QStringLiteral("The secret is the first line of standard input."));
 const QCommandLineOption EveryOption(QStringLiteral("every"), QStringLiteral("How often the watch runs."),
                                      QStringLiteral("INTERVAL"), QStringLiteral("1h"));
 
@@ -133,7 +145,8 @@ CommandLine ParseWatch(const QStringList &rest)
 {
     CommandLine line;
     QCommandLineParser parser;
-    parser.addOptions({AndOption, DeepOption, FormatOption, EveryOption, ReaderOption});
+    parser.addOptions({AndOption, DeepOption, FormatOption, EveryOption, ReaderOption, NotifyOption, FeedOption,
+                       WebhookOption, SecretEnvOption, SecretStdinOption});
     if (!ParseOptions(parser, rest, QStringLiteral("watch"), line))
         return line;
     QStringList words = parser.positionalArguments();
@@ -141,13 +154,15 @@ CommandLine ParseWatch(const QStringList &rest)
         line.command = words.isEmpty() && !parser.isSet(HelpOption) ? Command::Error : Command::Help;
         line.helpTopic = QStringLiteral("watch");
         if (line.command == Command::Error)
-            line.error = CommandLine::tr("Which watch command: list, add, remove or run?");
+            line.error = CommandLine::tr("Which watch command: list, add, remove, run or test?");
         return line;
     }
     const QString verb = words.takeFirst();
     // Options that belong to another verb are refused, not ignored.
     const auto only = [&](std::initializer_list<const QCommandLineOption *> allowed) {
-        for (const QCommandLineOption *option : {&AndOption, &DeepOption, &FormatOption, &EveryOption, &ReaderOption}) {
+        for (const QCommandLineOption *option :
+             {&AndOption, &DeepOption, &FormatOption, &EveryOption, &ReaderOption, &NotifyOption, &FeedOption,
+              &WebhookOption, &SecretEnvOption, &SecretStdinOption}) {
             if (parser.isSet(*option) && std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
                 line = Failed(CommandLine::tr("watch %1 takes no --%2.").arg(verb, option->names().constFirst()));
                 return false;
@@ -165,8 +180,21 @@ CommandLine ParseWatch(const QStringList &rest)
     }
     if (verb == QLatin1String("add")) {
         line.command = Command::WatchAdd;
-        if (!only({&AndOption, &DeepOption, &EveryOption}))
+        if (!only({&AndOption, &DeepOption, &EveryOption, &NotifyOption, &FeedOption, &WebhookOption, &SecretEnvOption,
+                   &SecretStdinOption}))
             return line;
+        if (parser.isSet(NotifyOption)) {
+            line.channels = ReadChannels(parser.value(NotifyOption));
+            if (!line.channels)
+                return Failed(CommandLine::tr("Unknown channel in '%1': use desktop, email, webhook or feed.")
+                                  .arg(parser.value(NotifyOption)));
+        }
+        line.feedPath = parser.value(FeedOption).trimmed();
+        line.webhook = parser.value(WebhookOption).trimmed();
+        line.secretEnv = parser.value(SecretEnvOption).trimmed();
+        line.secretStdin = parser.isSet(SecretStdinOption);
+        if (!line.secretEnv.isEmpty() && line.secretStdin)
+            return Failed(CommandLine::tr("Give the secret one way: --secret-env or --secret-stdin."));
         if (words.isEmpty())
             return Failed(CommandLine::tr("watch add needs a name and keywords."));
         line.watchName = words.takeFirst().trimmed();
@@ -192,6 +220,15 @@ CommandLine ParseWatch(const QStringList &rest)
         ReadKeywords(words, line);
         return line;
     }
+    if (verb == QLatin1String("test")) {
+        line.command = Command::WatchTest;
+        if (!only({}))
+            return line;
+        if (words.size() != 1)
+            return Failed(CommandLine::tr("watch test needs the name of a watch."));
+        line.watchName = words[0].trimmed();
+        return line;
+    }
     if (verb == QLatin1String("remove") || verb == QLatin1String("run")) {
         line.command = verb == QLatin1String("run") ? Command::WatchRun : Command::WatchRemove;
         if (line.command == Command::WatchRun ? !only({&ReaderOption, &FormatOption}) || !ReadReader(parser, line)
@@ -205,7 +242,7 @@ CommandLine ParseWatch(const QStringList &rest)
         line.watchName = words.value(0).trimmed();
         return line;
     }
-    return Failed(CommandLine::tr("Unknown watch command '%1': use list, add, remove or run.").arg(verb));
+    return Failed(CommandLine::tr("Unknown watch command '%1': use list, add, remove, run or test.").arg(verb));
 }
 
 // A flag given on or off ("--forum", "--no-forum"); none when neither is given, an error for both.
@@ -304,6 +341,57 @@ CommandLine ParseSite(const QStringList &rest)
     return Failed(CommandLine::tr("Unknown site command '%1': use list, set, clear, export or import.").arg(verb));
 }
 
+// The mail account a server sends its news through; its password never an argument.
+CommandLine ParseMail(const QStringList &rest)
+{
+    CommandLine line;
+    QCommandLineParser parser;
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("smtps://host:465 or smtp://host:587."),
+                                    QStringLiteral("URL"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The login."), QStringLiteral("USER"));
+    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("The sender."), QStringLiteral("ADDRESS"));
+    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("The recipients."), QStringLiteral("ADDRESSES"));
+    const QCommandLineOption caFile(QStringLiteral("ca-file"), QStringLiteral("A CA certificate of your own."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption passwordEnv(QStringLiteral("password-env"),
+                                         QStringLiteral("The environment variable that holds the password."),
+                                         QStringLiteral("VARIABLE"));
+    const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"),
+                                           QStringLiteral("The password is the first line of standard input."));
+    parser.addOptions({server, user, from, to, caFile, passwordEnv, passwordStdin});
+    if (!ParseOptions(parser, rest, QStringLiteral("mail"), line))
+        return line;
+    const QStringList words = parser.positionalArguments();
+    if (parser.isSet(HelpOption) || words.isEmpty()) {
+        line.command = parser.isSet(HelpOption) ? Command::Help : Command::Error;
+        line.helpTopic = QStringLiteral("mail");
+        line.error = CommandLine::tr("Which mail command: set or show?");
+        return line;
+    }
+    if (words.size() == 1 && words[0] == QLatin1String("show")) {
+        line.command = Command::MailShow;
+        return line;
+    }
+    if (words.size() != 1 || words[0] != QLatin1String("set"))
+        return Failed(CommandLine::tr("Unknown mail command '%1': use set or show.").arg(words.join(QLatin1Char(' '))));
+    line.command = Command::MailSet;
+    line.mailServer = parser.value(server).trimmed();
+    line.mailUser = parser.value(user).trimmed();
+    line.mailFrom = parser.value(from).trimmed();
+    line.mailTo = parser.value(to).trimmed();
+    line.mailCaFile = parser.value(caFile).trimmed();
+    line.secretEnv = parser.value(passwordEnv).trimmed();
+    line.secretStdin = parser.isSet(passwordStdin);
+    const QUrl address(line.mailServer);
+    if (address.scheme() != QLatin1String("smtps") && address.scheme() != QLatin1String("smtp"))
+        return Failed(CommandLine::tr("--server needs smtps://host:465 or smtp://host:587 (STARTTLS)."));
+    if (address.host().isEmpty() || line.mailFrom.isEmpty() || line.mailTo.isEmpty())
+        return Failed(CommandLine::tr("mail set needs --server with a host, --from and --to."));
+    if (!line.secretEnv.isEmpty() && line.secretStdin)
+        return Failed(CommandLine::tr("Give the password one way: --password-env or --password-stdin."));
+    return line;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList &arguments)
@@ -318,6 +406,8 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         return ParseWatch(rest.mid(1));
     if (first == QLatin1String("site"))
         return ParseSite(rest.mid(1));
+    if (first == QLatin1String("mail"))
+        return ParseMail(rest.mid(1));
 
     CommandLine line;
     QCommandLineParser parser;
@@ -335,8 +425,8 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         return line;
     }
     if (!parser.positionalArguments().isEmpty())
-        return Failed(
-            CommandLine::tr("Unknown command '%1': use search, watch or site.").arg(parser.positionalArguments()[0]));
+        return Failed(CommandLine::tr("Unknown command '%1': use search, watch, site or mail.")
+                          .arg(parser.positionalArguments()[0]));
     line.tray = parser.isSet(tray);
     return line;
 }
@@ -358,14 +448,29 @@ QString UsageText(const QString &topic)
         "                  where that gives the same read); the default is the setting's\n");
     const QString watch =
         CommandLine::tr("quorlin watch list [--format text|json]\n"
-                        "quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]\n"
+                        "quorlin watch add [--and] [--deep SITE] [--every INTERVAL] [--notify CHANNELS]\n"
+                        "                  [--feed PATH] [--webhook URL [--secret-env VAR|--secret-stdin]]\n"
+                        "                  NAME KEYWORD [KEYWORD]\n"
                         "quorlin watch remove NAME\n"
+                        "quorlin watch test NAME\n"
                         "quorlin watch run [--reader browser|auto] [--format text|json] [NAME]\n"
                         "  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the\n"
                         "  named one) now, one after another, notifies the desktop of new results and exits.\n"
                         "  With --format, it lists the new results (caption, address, site, watch) and says how\n"
                         "  each watch ended on standard error.\n"
-                        "  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)\n");
+                        "  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)\n"
+                        "  --notify CHANNELS where the news goes: desktop, email, webhook, feed, comma-separated\n"
+                        "                    (the default: desktop); 'test' sends a test to each of them\n"
+                        "  --feed PATH       the Atom file the feed channel replaces\n"
+                        "  --webhook URL     where the webhook channel posts; its secret from the variable\n"
+                        "                    named, or standard input, kept in the secret service\n");
+    const QString mail =
+        CommandLine::tr("quorlin mail set --server URL --from ADDRESS --to ADDRESSES [--user USER] [--ca-file FILE]\n"
+                        "                 [--password-env VAR|--password-stdin]\n"
+                        "quorlin mail show\n"
+                        "  The mail account the email channel sends through: smtps://host:465 (TLS) or\n"
+                        "  smtp://host:587 (STARTTLS, never in the clear). The password is kept in the secret\n"
+                        "  service, never in the settings file.\n");
     const QString site = CommandLine::tr(
         "quorlin site list [--format text|json]\n"
         "quorlin site set N URL [--search|--no-search] [--forum|--no-forum] [--all-links|--no-all-links]\n"
@@ -385,7 +490,9 @@ QString UsageText(const QString &topic)
     if (topic == QLatin1String("watch"))
         return CommandLine::tr("Usage: ") + watch + QLatin1Char('\n') + exits;
     if (topic == QLatin1String("site"))
-        return CommandLine::tr("Usage: ") + site + QLatin1Char('\n') + exits;
+        return CommandLine::tr("Usage: ") + site + QLatin1Char('\n') + mail + QLatin1Char('\n') + exits;
+    if (topic == QLatin1String("mail"))
+        return CommandLine::tr("Usage: ") + mail + QLatin1Char('\n') + exits;
     return CommandLine::tr("Usage: quorlin [--tray]\n"
                            "  Opens the window; with --tray, only the tray icon while watches are kept.\n"
                            "quorlin --help | --version\n\n")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/query.h"
+#include "watch/watch.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -27,12 +28,15 @@ public:
         WatchAdd,    // watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORDS
         WatchRemove, // watch remove NAME
         WatchRun,    // watch run [--reader R] [--format text|json] [NAME]
+        WatchTest,   // watch test NAME: a test message on each of its channels
         SiteList,    // site list [--format text|json]
         SiteSet,     // site set N URL [--forum|--no-forum] [--search|--no-search] [--all-links|--no-all-links]
         SiteClear,   // site clear N
         SiteExport,  // site export [--format text|opml]
         SiteImport,  // site import FILE
-        Error,       // what is wrong is in `error`
+        MailSet, // mail set --server URL --user U --from F --to LIST [--ca-file F] [--password-env VAR|--password-stdin]
+        MailShow, // mail show
+        Error,    // what is wrong is in `error`
     };
     enum class Format { Text, Csv, Json, Opml };
     // Which reader reads the pages: as the setting says, or as --reader says for this command.
@@ -60,6 +64,18 @@ public:
     std::optional<bool> siteSearch;
     std::optional<bool> siteForum;
     std::optional<bool> siteAllLinks;
+
+    // Where a watch's news goes (watch add), and the secrets and mail account a server is given.
+    std::optional<Channels> channels;
+    QString feedPath;
+    QString webhook;
+    QString secretEnv;        // the environment variable that holds a secret: never an argument itself
+    bool secretStdin = false; // the secret is the first line of standard input
+    QString mailServer;
+    QString mailUser;
+    QString mailFrom;
+    QString mailTo;
+    QString mailCaFile;
 
     bool IsForTerminal() const { return command != Command::Window; }
 };

@@ -152,6 +152,10 @@ int ListWatches(const CommandLine &line, Session &session, QTextStream &out, QTe
                                      {QStringLiteral("lastError"), watch.lastError},
                                      {QStringLiteral("lastNew"), watch.lastNew},
                                      {QStringLiteral("lastFound"), watch.lastFound},
+                                     {QStringLiteral("notify"), ChannelNames(watch.channels)},
+                                     {QStringLiteral("feed"), watch.feedPath},
+                                     {QStringLiteral("webhook"), watch.webhook},
+                                     {QStringLiteral("lastDelivery"), watch.lastDelivery},
                                      {QStringLiteral("nextRun"), TimeText(next)}};
             out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
         } else {
@@ -172,6 +176,9 @@ int AddWatch(const CommandLine &line, Session &session, QTextStream &out, QTextS
     watch.choice = line.choice;
     watch.deepSite = line.deepSite;
     watch.interval = line.every;
+    watch.channels = line.channels.value_or(Channel::Desktop);
+    watch.feedPath = line.feedPath;
+    watch.webhook = line.webhook;
     SayKeywordRule(ReadKeywords(watch.keywords, watch.choice), err);
     if (const QString problem = session.Watches().Add(watch); !problem.isEmpty()) {
         err << problem << '\n';

@@ -25,12 +25,21 @@ enum class SettingKey {
     WatchLastNew,
     WatchLastFound,
     WatchFailingSites, // the sites its runs could not read, with how many runs in a row
-    WatchingPaused,    // "*" while the user holds every watch
-    TrayNoticeShown,   // "*" once the user was told that closing the window keeps watching
-    KeepLogins,        // "*": the hidden pages keep cookies and cache across runs (the default)
-    BlockAds,          // "*": the hidden pages' requests are held to the ad and tracker lists (the default)
-    ReadDocuments,     // "*": pages are read without the browser where that gives the same reads (the default)
-    WindowGeometry,    // the main window's size and place, as QWidget::saveGeometry gives it, in base64
+    WatchChannels,     // where its news goes: "desktop,email,webhook,feed"
+    WatchFeedPath,     // the Atom file of the feed channel
+    WatchWebhook,      // the address the webhook channel posts to
+    WatchLastDelivery, // the channels the last run's news did not reach, and why
+    MailServer,        // the user's mail account: smtps://host:465 or smtp://host:587 (STARTTLS)
+    MailUser,
+    MailFrom,
+    MailTo,          // the recipients, comma-separated
+    MailCaFile,      // a CA certificate file of the user's, for a server with a private CA
+    WatchingPaused,  // "*" while the user holds every watch
+    TrayNoticeShown, // "*" once the user was told that closing the window keeps watching
+    KeepLogins,      // "*": the hidden pages keep cookies and cache across runs (the default)
+    BlockAds,        // "*": the hidden pages' requests are held to the ad and tracker lists (the default)
+    ReadDocuments,   // "*": pages are read without the browser where that gives the same reads (the default)
+    WindowGeometry,  // the main window's size and place, as QWidget::saveGeometry gives it, in base64
 };
 
 // The name the store keeps the value under: "URL7" for a site row's value (rows count from 1),

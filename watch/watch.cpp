@@ -1,7 +1,11 @@
 #include "watch/watch.h"
 
+#include "common/web_address.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -47,6 +51,44 @@ QString IntervalText(minutes interval)
     return QCoreApplication::translate("Watch", "%1 h %2 min").arg(hours.count()).arg(rest.count());
 }
 
+QString ChannelName(Channel channel)
+{
+    switch (channel) {
+    case Channel::Desktop:
+        return QStringLiteral("desktop");
+    case Channel::Email:
+        return QStringLiteral("email");
+    case Channel::Webhook:
+        return QStringLiteral("webhook");
+    case Channel::Feed:
+        return QStringLiteral("feed");
+    }
+    return {};
+}
+
+QString ChannelNames(Channels channels)
+{
+    QStringList names;
+    for (const Channel channel : AllChannels)
+        if (channels.testFlag(channel))
+            names << ChannelName(channel);
+    return names.join(QLatin1Char(','));
+}
+
+std::optional<Channels> ReadChannels(QStringView names)
+{
+    Channels channels;
+    for (const QStringView name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto named = std::find_if(AllChannels.cbegin(), AllChannels.cend(), [&](Channel channel) {
+            return name.trimmed().compare(ChannelName(channel), Qt::CaseInsensitive) == 0;
+        });
+        if (named == AllChannels.cend())
+            return std::nullopt;
+        channels |= *named;
+    }
+    return channels;
+}
+
 QString WatchProblem(const Watch &watch)
 {
     if (watch.name.trimmed().isEmpty())
@@ -55,6 +97,10 @@ QString WatchProblem(const Watch &watch)
         return QCoreApplication::translate("Watch", "A watch needs a keyword.");
     if (watch.interval < Watch::MinInterval || watch.interval > Watch::MaxInterval)
         return QCoreApplication::translate("Watch", "A watch runs every 15 minutes to 24 hours.");
+    if (watch.channels.testFlag(Channel::Feed) && !QDir::isAbsolutePath(watch.feedPath))
+        return QCoreApplication::translate("Watch", "A feed needs the full path of its file.");
+    if (watch.channels.testFlag(Channel::Webhook) && !IsWebAddress(QUrl(watch.webhook.trimmed())))
+        return QCoreApplication::translate("Watch", "A webhook needs an http or https address.");
     return {};
 }
 

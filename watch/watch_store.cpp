@@ -12,10 +12,12 @@ namespace quorlin {
 
 namespace {
 
-constexpr std::array DefinitionKeys{SettingKey::WatchName, SettingKey::WatchKeywords, SettingKey::WatchCombinator,
-                                    SettingKey::WatchDeepSite, SettingKey::WatchInterval};
-constexpr std::array RunKeys{SettingKey::WatchLastEnded, SettingKey::WatchLastEnd,   SettingKey::WatchLastError,
-                             SettingKey::WatchLastNew,   SettingKey::WatchLastFound, SettingKey::WatchFailingSites};
+constexpr std::array DefinitionKeys{SettingKey::WatchName,     SettingKey::WatchKeywords, SettingKey::WatchCombinator,
+                                    SettingKey::WatchDeepSite, SettingKey::WatchInterval, SettingKey::WatchChannels,
+                                    SettingKey::WatchFeedPath, SettingKey::WatchWebhook};
+constexpr std::array RunKeys{SettingKey::WatchLastEnded,   SettingKey::WatchLastEnd,   SettingKey::WatchLastError,
+                             SettingKey::WatchLastNew,     SettingKey::WatchLastFound, SettingKey::WatchFailingSites,
+                             SettingKey::WatchLastDelivery};
 
 QStringList RowNames(int row)
 {
@@ -78,6 +80,11 @@ Watch WatchOf(const StoredStrings &values, int row)
     watch.lastNew = std::max(0, ValueOf(values, SettingKey::WatchLastNew, row).toInt());
     watch.lastFound = std::max(0, ValueOf(values, SettingKey::WatchLastFound, row).toInt());
     watch.failingSites = FailingSitesOf(ValueOf(values, SettingKey::WatchFailingSites, row));
+    // Channels that do not read as such leave the desktop's, as a watch had before there were others.
+    watch.channels = ReadChannels(ValueOf(values, SettingKey::WatchChannels, row)).value_or(Channel::Desktop);
+    watch.feedPath = ValueOf(values, SettingKey::WatchFeedPath, row).trimmed();
+    watch.webhook = ValueOf(values, SettingKey::WatchWebhook, row).trimmed();
+    watch.lastDelivery = ValueOf(values, SettingKey::WatchLastDelivery, row);
     return watch;
 }
 
@@ -92,6 +99,7 @@ void AddRun(StringValues &values, const Watch &watch, int row)
     values.append({SettingName(SettingKey::WatchLastFound, row), QString::number(ran ? watch.lastFound : 0)});
     values.append(
         {SettingName(SettingKey::WatchFailingSites, row), ran ? FailingSitesText(watch.failingSites) : QString()});
+    values.append({SettingName(SettingKey::WatchLastDelivery, row), ran ? watch.lastDelivery : QString()});
 }
 
 // The name of every row, read first by a change that must find its row.
@@ -159,6 +167,9 @@ void WatchStore::Save(const QList<Watch> &watches) const
             values.append({SettingName(SettingKey::WatchDeepSite, row), watch.deepSite.trimmed()});
             values.append({SettingName(SettingKey::WatchInterval, row),
                            QString::number(ClampedInterval(watch.interval).count())});
+            values.append({SettingName(SettingKey::WatchChannels, row), ChannelNames(watch.channels)});
+            values.append({SettingName(SettingKey::WatchFeedPath, row), watch.feedPath.trimmed()});
+            values.append({SettingName(SettingKey::WatchWebhook, row), watch.webhook.trimmed()});
             AddRun(values, watch, row);
         } else if (!stored.value(SettingName(SettingKey::WatchName, row)).text.isEmpty()) {
             // A row no longer used: its name goes, so it reads as no watch.
@@ -171,13 +182,27 @@ void WatchStore::Save(const QList<Watch> &watches) const
 
 bool WatchStore::SaveRun(const Watch &ran) const
 {
+    return SaveOnRow(ran.name, [&ran](int row) {
+        StringValues values;
+        AddRun(values, ran, row);
+        return values;
+    });
+}
+
+bool WatchStore::SaveDelivery(const QString &name, const QString &failures) const
+{
+    return SaveOnRow(name, [&failures](int row) {
+        return StringValues{{SettingName(SettingKey::WatchLastDelivery, row), failures}};
+    });
+}
+
+bool WatchStore::SaveOnRow(const QString &name, const std::function<StringValues(int row)> &values) const
+{
     const auto lock = m_store.LockChanges(); // the row found is the row written
     const StoredStrings names = m_store.ReadStrings(NameKeys());
     for (int row = 1; row <= MaxWatches; ++row) {
-        if (names.value(SettingName(SettingKey::WatchName, row)).text.trimmed() == ran.name.trimmed()) {
-            StringValues values;
-            AddRun(values, ran, row);
-            m_store.WriteStrings(values);
+        if (names.value(SettingName(SettingKey::WatchName, row)).text.trimmed() == name.trimmed()) {
+            m_store.WriteStrings(values(row));
             return true;
         }
     }

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace quorlin {
 
 // The watches live in the settings store, a row of values each, in the order the user made them.
@@ -30,12 +32,18 @@ public:
     // Records what a run of the named watch left, on that watch as stored now; false when it is
     // gone. Throws StoreError.
     bool SaveRun(const Watch &ran) const;
+    // Records what the last delivery of the named watch's news did not reach; false when it is
+    // gone. Throws StoreError.
+    bool SaveDelivery(const QString &name, const QString &failures) const;
 
     bool Paused() const;
     // Throws StoreError.
     void SetPaused(bool paused) const;
 
 private:
+    // Writes the values for the named watch's row as stored now, under the change lock.
+    bool SaveOnRow(const QString &name, const std::function<StringValues(int row)> &values) const;
+
     const SettingsStore &m_store;
 };
 

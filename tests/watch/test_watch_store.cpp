@@ -58,6 +58,10 @@ private Q_SLOTS:
         apple.lastError = QStringLiteral("The network is down; said \"twice\"\nagain");
         apple.lastNew = 3;
         apple.lastFound = 13;
+        apple.channels = Channel::Email | Channel::Feed | Channel::Webhook;
+        apple.feedPath = QStringLiteral("/home/me/feeds/apple; pear.atom");
+        apple.webhook = QStringLiteral("https://hooks.example/q?room=1&x=\"2\"");
+        apple.lastDelivery = QStringLiteral("email: the login was refused");
         const Watch deep = MakeWatch(QStringLiteral("forum = news"), QStringLiteral("kiwi"),
                                      QStringLiteral("http://forum.example/board?x=1;y=2"));
         WatchStore(store).Save({apple, deep});
@@ -73,6 +77,11 @@ private Q_SLOTS:
         QCOMPARE(loaded[0].lastError, apple.lastError);
         QCOMPARE(loaded[0].lastNew, 3);
         QCOMPARE(loaded[0].lastFound, 13);
+        QCOMPARE(loaded[0].channels, apple.channels);
+        QCOMPARE(loaded[0].feedPath, apple.feedPath);
+        QCOMPARE(loaded[0].webhook, apple.webhook);
+        QCOMPARE(loaded[0].lastDelivery, apple.lastDelivery);
+        QCOMPARE(loaded[1].channels, Channels(Channel::Desktop)); // as every watch had before
         QCOMPARE(loaded[1].name, deep.name);
         QCOMPARE(loaded[1].deepSite, deep.deepSite);
         QCOMPARE(loaded[1].lastEnd, Watch::End::Never);
@@ -124,16 +133,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("store");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("firstInterval");
+        QTest::addColumn<QString>("firstChannels");
 
         QTest::newRow("gap in the rows") << QByteArray("[Watches]\nName1=a\nKeywords1=x\nName3=c\nKeywords3=y\n")
-                                         << QStringList{"a", "c"} << 60;
+                                         << QStringList{"a", "c"} << 60 << "desktop";
         QTest::newRow("interval out of range is brought in")
-            << QByteArray("[Watches]\nName1=a\nKeywords1=x\nInterval1=2\n") << QStringList{"a"} << 15;
+            << QByteArray("[Watches]\nName1=a\nKeywords1=x\nInterval1=2\n") << QStringList{"a"} << 15 << "desktop";
         QTest::newRow("interval not a number")
-            << QByteArray("[Watches]\nName1=a\nKeywords1=x\nInterval1=often\n") << QStringList{"a"} << 60;
+            << QByteArray("[Watches]\nName1=a\nKeywords1=x\nInterval1=often\n") << QStringList{"a"} << 60 << "desktop";
         QTest::newRow("a list where a text belongs")
             << QByteArray("[Watches]\nName1=a\nKeywords1=x\nInterval1=1, 2\nLastEnded1=soon\n") << QStringList{"a"}
-            << 60;
+            << 60 << "desktop";
+        QTest::newRow("channels in any case, with blanks")
+            << QByteArray("[Watches]\nName1=a\nKeywords1=x\nNotify1=\"Feed, EMAIL\"\n") << QStringList{"a"} << 60
+            << "email,feed";
+        QTest::newRow("an unknown channel leaves the desktop's")
+            << QByteArray("[Watches]\nName1=a\nKeywords1=x\nNotify1=\"feed,pager\"\n") << QStringList{"a"} << 60
+            << "desktop";
     }
 
     void handEditedValues()
@@ -141,12 +157,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, store);
         QFETCH(QStringList, names);
         QFETCH(int, firstInterval);
+        QFETCH(QString, firstChannels);
         const QList<Watch> loaded = WatchStore(SettingsStore(NewStorePath(store))).Load();
         QStringList loadedNames;
         for (const Watch &watch : loaded)
             loadedNames << watch.name;
         QCOMPARE(loadedNames, names);
         QCOMPARE(int(loaded[0].interval.count()), firstInterval);
+        QCOMPARE(ChannelNames(loaded[0].channels), firstChannels);
         QCOMPARE(loaded[0].lastEnd, Watch::End::Never);
     }
 
