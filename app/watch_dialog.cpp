@@ -3,6 +3,7 @@
 #include "sentences/run_sentences.h"
 #include "ui/theme_colours.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -77,6 +78,38 @@ WatchDialog::WatchDialog(Purpose purpose, const Watch &watch, const QList<SiteRo
     m_intervalBox->setValue(int(ClampedInterval(watch.interval).count()));
     form->addRow(tr("Run &every:"), m_intervalBox);
 
+    // Where the news goes: the desktop's notices, the mail account's e-mail, the watch's webhook
+    // and its feed file.
+    const QList<std::pair<Channel, QString>> channels{{Channel::Desktop, tr("Des&ktop notice")},
+                                                      {Channel::Email, tr("E-&mail")},
+                                                      {Channel::Webhook, tr("&Webhook")},
+                                                      {Channel::Feed, tr("&Feed")}};
+    auto *channelRow = new QHBoxLayout;
+    for (const auto &[channel, text] : channels) {
+        auto *box = new QCheckBox(text, this);
+        box->setObjectName(QStringLiteral("watchChannel_") + ChannelName(channel));
+        box->setChecked(watch.channels.testFlag(channel));
+        m_channelBoxes.insert(channel, box);
+        channelRow->addWidget(box);
+    }
+    channelRow->addStretch(1);
+    form->addRow(tr("Tell by:"), channelRow);
+    m_feedEdit = new QLineEdit(watch.feedPath, this);
+    m_feedEdit->setObjectName(QStringLiteral("watchFeedEdit"));
+    m_feedEdit->setPlaceholderText(tr("the Atom file to write, e.g. /home/me/feeds/apples.atom"));
+    form->addRow(tr("Feed &file:"), m_feedEdit);
+    m_webhookEdit = new QLineEdit(watch.webhook, this);
+    m_webhookEdit->setObjectName(QStringLiteral("watchWebhookEdit"));
+    m_webhookEdit->setPlaceholderText(tr("https://..."));
+    form->addRow(tr("Webhook &address:"), m_webhookEdit);
+    const auto showFields = [this] {
+        m_feedEdit->setEnabled(m_channelBoxes.value(Channel::Feed)->isChecked());
+        m_webhookEdit->setEnabled(m_channelBoxes.value(Channel::Webhook)->isChecked());
+    };
+    for (QCheckBox *box : std::as_const(m_channelBoxes))
+        connect(box, &QCheckBox::toggled, this, showFields);
+    showFields();
+
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("watchProblem"));
     m_problem->setTextFormat(Qt::PlainText);
@@ -88,6 +121,21 @@ WatchDialog::WatchDialog(Purpose purpose, const Watch &watch, const QList<SiteRo
     buttons->setObjectName(QStringLiteral("watchButtons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &WatchDialog::Accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_testButton = buttons->addButton(tr("Send a &test"), QDialogButtonBox::ActionRole);
+    m_testButton->setObjectName(QStringLiteral("watchTestButton"));
+    m_testButton->setToolTip(tr("Sends a test message on each channel chosen but the desktop's"));
+    m_testButton->hide();
+    connect(m_testButton, &QPushButton::clicked, this, [this] {
+        const Watch watch = Edited();
+        if (const QString problem = WatchProblem(watch); !problem.isEmpty()) {
+            m_problem->setText(problem);
+            m_problem->show();
+            return;
+        }
+        m_problem->hide();
+        if (m_test)
+            m_test(watch);
+    });
 
     auto *column = new QVBoxLayout(this);
     column->addLayout(form);
@@ -104,7 +152,19 @@ Watch WatchDialog::Edited() const
     watch.choice = m_combinatorBox->currentData().value<Combinator>();
     watch.deepSite = m_deepButton->isChecked() ? m_siteBox->currentText().trimmed() : QString();
     watch.interval = std::chrono::minutes(m_intervalBox->value());
+    watch.channels = {};
+    for (auto it = m_channelBoxes.cbegin(); it != m_channelBoxes.cend(); ++it)
+        if (it.value()->isChecked())
+            watch.channels |= it.key();
+    watch.feedPath = m_feedEdit->text().trimmed();
+    watch.webhook = m_webhookEdit->text().trimmed();
     return watch;
+}
+
+void WatchDialog::SetTester(std::function<void(const Watch &)> test)
+{
+    m_test = std::move(test);
+    m_testButton->setVisible(bool(m_test));
 }
 
 void WatchDialog::Accept()

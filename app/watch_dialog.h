@@ -4,11 +4,14 @@
 #include "watch/watch.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -33,6 +36,8 @@ public:
 
     Watch Edited() const;
     void Accept();
+    // What "Send a test" does with the watch as edited; without it the button is hidden.
+    void SetTester(std::function<void(const Watch &)> test);
 
 private:
     Watch m_original;
@@ -44,6 +49,11 @@ private:
     QRadioButton *m_deepButton = nullptr;
     QComboBox *m_siteBox = nullptr;
     QSpinBox *m_intervalBox = nullptr;
+    QHash<Channel, QCheckBox *> m_channelBoxes;
+    QLineEdit *m_feedEdit = nullptr;
+    QLineEdit *m_webhookEdit = nullptr;
+    QPushButton *m_testButton = nullptr;
+    std::function<void(const Watch &)> m_test;
     QLabel *m_problem = nullptr;
 };
 
