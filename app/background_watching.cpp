@@ -105,7 +105,8 @@ void BackgroundWatching::Quit()
 void BackgroundWatching::Notify(const Watch &watch, const RunOutcome &outcome)
 {
     ShowTray();
-    m_notices->Send(watch, outcome);
+    if (watch.channels.testFlag(Channel::Desktop))
+        m_notices->Send(watch, outcome);
 }
 
 } // namespace quorlin

@@ -224,7 +224,8 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
             out.flush();
             if (!outcome.written && !outcome.historyError.isEmpty() && watch.lastEnd != Watch::End::Failed)
                 err << "quorlin: " << outcome.historyError << '\n';
-            notices.Send(watch, outcome);
+            if (watch.channels.testFlag(Channel::Desktop))
+                notices.Send(watch, outcome);
         });
     if (line.watchName.isEmpty())
         watcher.RunAllNow();

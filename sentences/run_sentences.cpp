@@ -191,14 +191,17 @@ QString RunSentences::WatchEndLine(const Watch &watch)
 
 QString RunSentences::WatchResult(const Watch &watch)
 {
+    // News that did not reach a channel is said beside how the search ended, never as its failure.
+    const QString delivery =
+        watch.lastDelivery.isEmpty() ? QString() : tr("; not delivered: %1").arg(watch.lastDelivery);
     switch (watch.lastEnd) {
     case Watch::End::Never:
         return QStringLiteral("\u2014");
     case Watch::End::Done:
         return tr("Done, %1 found").arg(watch.lastFound)
-               + (watch.lastError.isEmpty() ? QString() : QStringLiteral("; ") + watch.lastError);
+               + (watch.lastError.isEmpty() ? QString() : QStringLiteral("; ") + watch.lastError) + delivery;
     case Watch::End::Stopped:
-        return tr("Stopped");
+        return tr("Stopped") + delivery;
     case Watch::End::Failed:
         return tr("Failed: %1").arg(watch.lastError);
     }
