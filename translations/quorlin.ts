@@ -35,10 +35,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Which watch command: list, add, remove or run?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>watch %1 takes no --%2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -64,10 +60,6 @@
     </message>
     <message>
         <source>watch remove needs the name of a watch.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Unknown watch command &apos;%1&apos;: use list, add, remove or run.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -117,19 +109,6 @@ quorlin --help | --version
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>quorlin watch list [--format text|json]
-quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]
-quorlin watch remove NAME
-quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
-  Watches are searches that run on their own while Quorlin runs. &apos;run&apos; runs them (or the
-  named one) now, one after another, notifies the desktop of new results and exits.
-  With --format, it lists the new results (caption, address, site, watch) and says how
-  each watch ended on standard error.
-  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1, %2 or %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -155,10 +134,6 @@ quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
     </message>
     <message>
         <source>Unknown site command &apos;%1&apos;: use list, set, clear, export or import.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Unknown command &apos;%1&apos;: use search, watch or site.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -197,6 +172,81 @@ quorlin site import FILE
     </message>
     <message>
         <source>Sites imported: %1; already in the table: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which watch command: list, add, remove, run or test?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown channel in &apos;%1&apos;: use desktop, email, webhook or feed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give the secret one way: --secret-env or --secret-stdin.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>watch test needs the name of a watch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown watch command &apos;%1&apos;: use list, add, remove, run or test.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which mail command: set or show?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown mail command &apos;%1&apos;: use set or show.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--server needs smtps://host:465 or smtp://host:587 (STARTTLS).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mail set needs --server with a host, --from and --to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give the password one way: --password-env or --password-stdin.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;: use search, watch, site or mail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>quorlin watch list [--format text|json]
+quorlin watch add [--and] [--deep SITE] [--every INTERVAL] [--notify CHANNELS]
+                  [--feed PATH] [--webhook URL [--secret-env VAR|--secret-stdin]]
+                  NAME KEYWORD [KEYWORD]
+quorlin watch remove NAME
+quorlin watch test NAME
+quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
+  Watches are searches that run on their own while Quorlin runs. &apos;run&apos; runs them (or the
+  named one) now, one after another, notifies the desktop of new results and exits.
+  With --format, it lists the new results (caption, address, site, watch) and says how
+  each watch ended on standard error.
+  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
+  --notify CHANNELS where the news goes: desktop, email, webhook, feed, comma-separated
+                    (the default: desktop); &apos;test&apos; sends a test to each of them
+  --feed PATH       the Atom file the feed channel replaces
+  --webhook URL     where the webhook channel posts; its secret from the variable
+                    named, or standard input, kept in the secret service
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>quorlin mail set --server URL --from ADDRESS --to ADDRESSES [--user USER] [--ca-file FILE]
+                 [--password-env VAR|--password-stdin]
+quorlin mail show
+  The mail account the email channel sends through: smtps://host:465 (TLS) or
+  smtp://host:587 (STARTTLS, never in the clear). The password is kept in the secret
+  service, never in the settings file.
+</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -483,6 +533,10 @@ quorlin site import FILE
         <source>%1: matching links left out as their addresses end in / or .html: %2; tick “(all links)” for this row in Input URLs to list them.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>; not delivered: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
@@ -602,6 +656,14 @@ quorlin site import FILE
     </message>
     <message>
         <source>A watch runs every 15 minutes to 24 hours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A feed needs the full path of its file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A webhook needs an http or https address.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1201,6 +1263,50 @@ unread</source>
     </message>
     <message>
         <source> minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Des&amp;ktop notice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E-&amp;mail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Webhook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Feed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tell by:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the Atom file to write, e.g. /home/me/feeds/apples.atom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feed &amp;file:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>https://...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Webhook &amp;address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send a &amp;test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sends a test message on each channel chosen but the desktop&apos;s</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -35,10 +35,6 @@
         <translation>--deep braucht eine Website.</translation>
     </message>
     <message>
-        <source>Which watch command: list, add, remove or run?</source>
-        <translation>Welcher watch-Befehl: list, add, remove oder run?</translation>
-    </message>
-    <message>
         <source>watch %1 takes no --%2.</source>
         <translation>watch %1 kennt kein --%2.</translation>
     </message>
@@ -65,10 +61,6 @@
     <message>
         <source>watch remove needs the name of a watch.</source>
         <translation>watch remove braucht den Namen einer Beobachtung.</translation>
-    </message>
-    <message>
-        <source>Unknown watch command '%1': use list, add, remove or run.</source>
-        <translation>Unbekannter watch-Befehl „%1“: möglich sind list, add, remove oder run.</translation>
     </message>
     <message>
         <source>quorlin search [--and] [--deep SITE] [--new-only] [--format text|csv|json] [--reader browser|auto]
@@ -135,28 +127,6 @@ quorlin --help | --version
         <translation>--every %1 ist zu selten: eine Beobachtung läuft mindestens einmal in 24 Stunden.</translation>
     </message>
     <message>
-        <source>quorlin watch list [--format text|json]
-quorlin watch add [--and] [--deep SITE] [--every INTERVAL] NAME KEYWORD [KEYWORD]
-quorlin watch remove NAME
-quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
-  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the
-  named one) now, one after another, notifies the desktop of new results and exits.
-  With --format, it lists the new results (caption, address, site, watch) and says how
-  each watch ended on standard error.
-  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
-</source>
-        <translation>quorlin watch list [--format text|json]
-quorlin watch add [--and] [--deep WEBSITE] [--every ABSTAND] NAME SUCHBEGRIFF [SUCHBEGRIFF]
-quorlin watch remove NAME
-quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
-  Beobachtungen sind Suchen, die von selbst laufen, solange Quorlin läuft. „run“ führt sie
-  (oder die genannte) jetzt aus, eine nach der anderen, meldet neue Ergebnisse dem Desktop und
-  endet. Mit --format listet es die neuen Ergebnisse (Titel, Adresse, Website, Beobachtung)
-  und nennt auf der Standardfehlerausgabe, wie jede Beobachtung endete.
-  --every ABSTAND  15m bis 24h, etwa 30m, 2h oder 1h30m (ohne Angabe: 1h)
-</translation>
-    </message>
-    <message>
         <source>%1, %2 or %3</source>
         <translation>%1, %2 oder %3</translation>
     </message>
@@ -183,10 +153,6 @@ quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
     <message>
         <source>Unknown site command '%1': use list, set, clear, export or import.</source>
         <translation>Unbekannter site-Befehl „%1“: möglich sind list, set, clear, export oder import.</translation>
-    </message>
-    <message>
-        <source>Unknown command '%1': use search, watch or site.</source>
-        <translation>Unbekannter Befehl „%1“: möglich sind search, watch oder site.</translation>
     </message>
     <message>
         <source>quorlin site list [--format text|json]
@@ -235,6 +201,104 @@ quorlin site import DATEI
     <message>
         <source>Sites imported: %1; already in the table: %2.</source>
         <translation>Eingetragene Websites: %1; schon in der Liste: %2.</translation>
+    </message>
+    <message>
+        <source>Which watch command: list, add, remove, run or test?</source>
+        <translation>Welcher watch-Befehl: list, add, remove, run oder test?</translation>
+    </message>
+    <message>
+        <source>Unknown channel in '%1': use desktop, email, webhook or feed.</source>
+        <translation>Unbekannter Weg in „%1“: möglich sind desktop, email, webhook oder feed.</translation>
+    </message>
+    <message>
+        <source>Give the secret one way: --secret-env or --secret-stdin.</source>
+        <translation>Das Geheimnis auf einem Weg angeben: --secret-env oder --secret-stdin.</translation>
+    </message>
+    <message>
+        <source>watch test needs the name of a watch.</source>
+        <translation>watch test braucht den Namen einer Beobachtung.</translation>
+    </message>
+    <message>
+        <source>Unknown watch command '%1': use list, add, remove, run or test.</source>
+        <translation>Unbekannter watch-Befehl „%1“: möglich sind list, add, remove, run oder test.</translation>
+    </message>
+    <message>
+        <source>Which mail command: set or show?</source>
+        <translation>Welcher mail-Befehl: set oder show?</translation>
+    </message>
+    <message>
+        <source>Unknown mail command '%1': use set or show.</source>
+        <translation>Unbekannter mail-Befehl „%1“: möglich sind set oder show.</translation>
+    </message>
+    <message>
+        <source>--server needs smtps://host:465 or smtp://host:587 (STARTTLS).</source>
+        <translation>--server braucht smtps://host:465 oder smtp://host:587 (STARTTLS).</translation>
+    </message>
+    <message>
+        <source>mail set needs --server with a host, --from and --to.</source>
+        <translation>mail set braucht --server mit einem Server, --from und --to.</translation>
+    </message>
+    <message>
+        <source>Give the password one way: --password-env or --password-stdin.</source>
+        <translation>Das Passwort auf einem Weg angeben: --password-env oder --password-stdin.</translation>
+    </message>
+    <message>
+        <source>Unknown command '%1': use search, watch, site or mail.</source>
+        <translation>Unbekannter Befehl „%1“: möglich sind search, watch, site oder mail.</translation>
+    </message>
+    <message>
+        <source>quorlin watch list [--format text|json]
+quorlin watch add [--and] [--deep SITE] [--every INTERVAL] [--notify CHANNELS]
+                  [--feed PATH] [--webhook URL [--secret-env VAR|--secret-stdin]]
+                  NAME KEYWORD [KEYWORD]
+quorlin watch remove NAME
+quorlin watch test NAME
+quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
+  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the
+  named one) now, one after another, notifies the desktop of new results and exits.
+  With --format, it lists the new results (caption, address, site, watch) and says how
+  each watch ended on standard error.
+  --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
+  --notify CHANNELS where the news goes: desktop, email, webhook, feed, comma-separated
+                    (the default: desktop); 'test' sends a test to each of them
+  --feed PATH       the Atom file the feed channel replaces
+  --webhook URL     where the webhook channel posts; its secret from the variable
+                    named, or standard input, kept in the secret service
+</source>
+        <translation>quorlin watch list [--format text|json]
+quorlin watch add [--and] [--deep WEBSITE] [--every ABSTAND] [--notify WEGE]
+                  [--feed PFAD] [--webhook URL [--secret-env VARIABLE|--secret-stdin]]
+                  NAME SUCHBEGRIFF [SUCHBEGRIFF]
+quorlin watch remove NAME
+quorlin watch test NAME
+quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
+  Beobachtungen sind Suchen, die von selbst laufen, solange Quorlin läuft. „run“ führt sie
+  (oder die genannte) jetzt aus, eine nach der anderen, meldet neue Ergebnisse dem Desktop und
+  endet. Mit --format listet es die neuen Ergebnisse (Titel, Adresse, Website, Beobachtung)
+  und nennt auf der Standardfehlerausgabe, wie jede Beobachtung endete.
+  --every ABSTAND  15m bis 24h, etwa 30m, 2h oder 1h30m (ohne Angabe: 1h)
+  --notify WEGE    wohin die Neuigkeiten gehen: desktop, email, webhook, feed, durch Komma
+                   getrennt (ohne Angabe: desktop); „test“ schickt jedem einen Test
+  --feed PFAD      die Atom-Datei, die der Weg feed ersetzt
+  --webhook URL    wohin der Weg webhook sendet; sein Geheimnis aus der genannten Variablen
+                   oder der Standardeingabe, im Schlüsselbund des Desktops verwahrt
+</translation>
+    </message>
+    <message>
+        <source>quorlin mail set --server URL --from ADDRESS --to ADDRESSES [--user USER] [--ca-file FILE]
+                 [--password-env VAR|--password-stdin]
+quorlin mail show
+  The mail account the email channel sends through: smtps://host:465 (TLS) or
+  smtp://host:587 (STARTTLS, never in the clear). The password is kept in the secret
+  service, never in the settings file.
+</source>
+        <translation>quorlin mail set --server URL --from ADRESSE --to ADRESSEN [--user NUTZER] [--ca-file DATEI]
+                 [--password-env VARIABLE|--password-stdin]
+quorlin mail show
+  Das Mailkonto, über das der Weg email sendet: smtps://host:465 (TLS) oder
+  smtp://host:587 (STARTTLS, nie unverschlüsselt). Das Passwort wird im Schlüsselbund des
+  Desktops verwahrt, nie in der Einstellungsdatei.
+</translation>
     </message>
 </context>
 <context>
@@ -520,6 +584,10 @@ quorlin site import DATEI
         <source>%1: matching links left out as their addresses end in / or .html: %2; tick “(all links)” for this row in Input URLs to list them.</source>
         <translation>%1: passende Links ausgelassen, weil ihre Adresse auf / oder .html endet: %2; für diese Zeile unter „Adressen eingeben“ „(alle Links)“ ankreuzen, um sie zu listen.</translation>
     </message>
+    <message>
+        <source>; not delivered: %1</source>
+        <translation>; nicht zugestellt: %1</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
@@ -640,6 +708,14 @@ quorlin site import DATEI
     <message>
         <source>A watch runs every 15 minutes to 24 hours.</source>
         <translation>Eine Beobachtung läuft alle 15 Minuten bis 24 Stunden.</translation>
+    </message>
+    <message>
+        <source>A feed needs the full path of its file.</source>
+        <translation>Ein Feed braucht den vollständigen Pfad seiner Datei.</translation>
+    </message>
+    <message>
+        <source>A webhook needs an http or https address.</source>
+        <translation>Ein Webhook braucht eine http- oder https-Adresse.</translation>
     </message>
 </context>
 <context>
@@ -1240,6 +1316,50 @@ ungelesen</translation>
     <message>
         <source> minutes</source>
         <translation> Minuten</translation>
+    </message>
+    <message>
+        <source>Des&amp;ktop notice</source>
+        <translation>Des&amp;ktop-Meldung</translation>
+    </message>
+    <message>
+        <source>E-&amp;mail</source>
+        <translation>E-&amp;Mail</translation>
+    </message>
+    <message>
+        <source>&amp;Webhook</source>
+        <translation>&amp;Webhook</translation>
+    </message>
+    <message>
+        <source>&amp;Feed</source>
+        <translation>&amp;Feed</translation>
+    </message>
+    <message>
+        <source>Tell by:</source>
+        <translation>Melden per:</translation>
+    </message>
+    <message>
+        <source>the Atom file to write, e.g. /home/me/feeds/apples.atom</source>
+        <translation>die zu schreibende Atom-Datei, etwa /home/ich/feeds/aepfel.atom</translation>
+    </message>
+    <message>
+        <source>Feed &amp;file:</source>
+        <translation>Feed-&amp;Datei:</translation>
+    </message>
+    <message>
+        <source>https://...</source>
+        <translation>https://...</translation>
+    </message>
+    <message>
+        <source>Webhook &amp;address:</source>
+        <translation>Webhook-&amp;Adresse:</translation>
+    </message>
+    <message>
+        <source>Send a &amp;test</source>
+        <translation>&amp;Test senden</translation>
+    </message>
+    <message>
+        <source>Sends a test message on each channel chosen but the desktop's</source>
+        <translation>Sendet auf jedem gewählten Weg außer dem Desktop eine Testnachricht</translation>
     </message>
 </context>
 <context>
