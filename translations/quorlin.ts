@@ -695,6 +695,21 @@ quorlin mail show
     </message>
 </context>
 <context>
+    <name>quorlin::AtomFeed</name>
+    <message>
+        <source>Keywords: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Found on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not write the feed %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>quorlin::BackgroundWatching</name>
     <message>
         <source>&amp;Open Quorlin</source>
@@ -1394,6 +1409,25 @@ unread</source>
     </message>
     <message>
         <source>R&amp;esults...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::WebhookDelivery</name>
+    <message>
+        <source>The webhook at %1 gave no answer within %2 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The webhook at %1 could not be reached: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The webhook at %1 answered %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A webhook address must begin with http:// or https://.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -746,6 +746,21 @@ quorlin mail show
     </message>
 </context>
 <context>
+    <name>quorlin::AtomFeed</name>
+    <message>
+        <source>Keywords: %1</source>
+        <translation>Suchbegriffe: %1</translation>
+    </message>
+    <message>
+        <source>Found on %1</source>
+        <translation>Gefunden auf %1</translation>
+    </message>
+    <message>
+        <source>Could not write the feed %1: %2</source>
+        <translation>Der Feed %1 lässt sich nicht schreiben: %2</translation>
+    </message>
+</context>
+<context>
     <name>quorlin::BackgroundWatching</name>
     <message>
         <source>&amp;Open Quorlin</source>
@@ -1447,6 +1462,25 @@ ungelesen</translation>
     <message>
         <source>R&amp;esults...</source>
         <translation>&amp;Ergebnisse...</translation>
+    </message>
+</context>
+<context>
+    <name>quorlin::WebhookDelivery</name>
+    <message>
+        <source>The webhook at %1 gave no answer within %2 seconds.</source>
+        <translation>Der Webhook bei %1 hat binnen %2 Sekunden nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>The webhook at %1 could not be reached: %2</source>
+        <translation>Der Webhook bei %1 ist nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <source>The webhook at %1 answered %2.</source>
+        <translation>Der Webhook bei %1 antwortete %2.</translation>
+    </message>
+    <message>
+        <source>A webhook address must begin with http:// or https://.</source>
+        <translation>Eine Webhook-Adresse muss mit http:// oder https:// beginnen.</translation>
     </message>
 </context>
 </TS>
