@@ -73,11 +73,6 @@ int StopWhenAsked(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<std::atomic_bool *>(user)->load() ? 1 : 0;
 }
 
-QString Tr(const char *sentence)
-{
-    return QCoreApplication::translate("MailDelivery", sentence);
-}
-
 Outcome Classify(CURLcode code, const char *detailBuffer, const MailTransfer &transfer)
 {
     if (code == CURLE_OK)
@@ -90,56 +85,71 @@ Outcome Classify(CURLcode code, const char *detailBuffer, const MailTransfer &tr
     QString sentence;
     switch (code) {
     case CURLE_LOGIN_DENIED:
-        sentence = Tr("The mail server %1 refused the login of %2: check the user name and the password.")
-                       .arg(transfer.server, QString::fromUtf8(transfer.user));
+        sentence =
+            QCoreApplication::translate(
+                "MailDelivery", "The mail server %1 refused the login of %2: check the user name and the password.")
+                .arg(transfer.server, QString::fromUtf8(transfer.user));
         break;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        sentence = Tr("The certificate of the mail server %1 could not be verified, so nothing was sent: the server "
-                      "may not be the one it claims to be. A server on a private certificate authority needs that "
-                      "authority's certificate file.")
+        sentence = QCoreApplication::translate(
+                       "MailDelivery",
+                       "The certificate of the mail server %1 could not be verified, so nothing was sent: the server "
+                       "may not be the one it claims to be. A server on a private certificate authority needs that "
+                       "authority's certificate file.")
                        .arg(transfer.server);
         break;
     case CURLE_SSL_CACERT_BADFILE:
-        sentence = Tr("The certificate file %1 could not be read.").arg(QString::fromUtf8(transfer.caFile));
+        sentence = QCoreApplication::translate("MailDelivery", "The certificate file %1 could not be read.")
+                       .arg(QString::fromUtf8(transfer.caFile));
         break;
     case CURLE_USE_SSL_FAILED:
-        sentence = Tr("The mail server %1 offers no encrypted connection, so nothing was sent.").arg(transfer.server);
+        sentence = QCoreApplication::translate(
+                       "MailDelivery", "The mail server %1 offers no encrypted connection, so nothing was sent.")
+                       .arg(transfer.server);
         break;
     case CURLE_COULDNT_RESOLVE_HOST:
         retry = true;
-        sentence = Tr("The mail server %1 could not be found.").arg(transfer.server);
+        sentence =
+            QCoreApplication::translate("MailDelivery", "The mail server %1 could not be found.").arg(transfer.server);
         break;
     case CURLE_COULDNT_CONNECT:
         retry = true;
-        sentence = Tr("The mail server %1 could not be reached.").arg(transfer.server);
+        sentence = QCoreApplication::translate("MailDelivery", "The mail server %1 could not be reached.")
+                       .arg(transfer.server);
         break;
     case CURLE_OPERATION_TIMEDOUT:
         retry = true;
-        sentence = Tr("The mail server %1 did not answer in time.").arg(transfer.server);
+        sentence = QCoreApplication::translate("MailDelivery", "The mail server %1 did not answer in time.")
+                       .arg(transfer.server);
         break;
     case CURLE_SEND_ERROR:
         // libcurl reports a refused envelope address as a failed send; its text tells them apart.
         if (detail.startsWith(QLatin1String("RCPT failed"))) {
-            sentence = Tr("The mail server %1 refused a recipient of %2.").arg(transfer.server, transfer.recipientList);
+            sentence = QCoreApplication::translate("MailDelivery", "The mail server %1 refused a recipient of %2.")
+                           .arg(transfer.server, transfer.recipientList);
         } else if (detail.startsWith(QLatin1String("MAIL failed"))) {
-            sentence = Tr("The mail server %1 refused the sender %2.").arg(transfer.server, transfer.sender);
+            sentence = QCoreApplication::translate("MailDelivery", "The mail server %1 refused the sender %2.")
+                           .arg(transfer.server, transfer.sender);
         } else {
             retry = true;
-            sentence = Tr("The connection to the mail server %1 broke off.").arg(transfer.server);
+            sentence = QCoreApplication::translate("MailDelivery", "The connection to the mail server %1 broke off.")
+                           .arg(transfer.server);
         }
         break;
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_SSL_CONNECT_ERROR:
         retry = true;
-        sentence = Tr("The connection to the mail server %1 broke off.").arg(transfer.server);
+        sentence = QCoreApplication::translate("MailDelivery", "The connection to the mail server %1 broke off.")
+                       .arg(transfer.server);
         break;
     default:
-        sentence = Tr("The mail could not be sent through %1.").arg(transfer.server);
+        sentence =
+            QCoreApplication::translate("MailDelivery", "The mail could not be sent through %1.").arg(transfer.server);
         break;
     }
     return {false, retry, sentence + QStringLiteral(" (") + detail + QLatin1Char(')')};
@@ -150,7 +160,9 @@ Outcome Perform(std::shared_ptr<const MailTransfer> transfer, std::shared_ptr<st
     InitCurlOnce();
     CURL *curl = curl_easy_init();
     if (!curl)
-        return {false, false, Tr("The mail could not be sent through %1.").arg(transfer->server)};
+        return {false, false,
+                QCoreApplication::translate("MailDelivery", "The mail could not be sent through %1.")
+                    .arg(transfer->server)};
     char detail[CURL_ERROR_SIZE] = {};
     curl_slist *recipients = nullptr;
     for (const QByteArray &recipient : transfer->recipients)
@@ -214,17 +226,20 @@ void MailDelivery::Send(const MailAccount &account, const QString &password, con
     if (!account.server.isValid() || account.server.host().isEmpty()
         || (scheme != QLatin1String("smtp") && scheme != QLatin1String("smtps"))) {
         // Without the user information: it may hold a password.
-        error = Tr("The mail server address %1 is not an smtp:// or smtps:// address.")
+        error = QCoreApplication::translate("MailDelivery",
+                                            "The mail server address %1 is not an smtp:// or smtps:// address.")
                     .arg(account.server.toDisplayString(QUrl::RemoveUserInfo));
     } else if (MailboxAddress(account.from).isEmpty()) {
-        error = Tr("The sender %1 is not an e-mail address.").arg(transfer->sender);
+        error = QCoreApplication::translate("MailDelivery", "The sender %1 is not an e-mail address.")
+                    .arg(transfer->sender);
     } else if (account.to.isEmpty()) {
-        error = Tr("No recipient is given.");
+        error = QCoreApplication::translate("MailDelivery", "No recipient is given.");
     }
     for (const QString &to : account.to) {
         const QString address = MailboxAddress(to);
         if (error.isEmpty() && address.isEmpty())
-            error = Tr("The recipient %1 is not an e-mail address.").arg(to.simplified());
+            error = QCoreApplication::translate("MailDelivery", "The recipient %1 is not an e-mail address.")
+                        .arg(to.simplified());
         transfer->recipients.append('<' + address.toLatin1() + '>');
     }
     if (!error.isEmpty()) {

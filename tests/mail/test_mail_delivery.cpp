@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -550,6 +551,26 @@ private Q_SLOTS:
             QVERIFY2(connectedAt.at(1) - connectedAt.at(0) >= 100, qPrintable(QString::number(connectedAt.at(1))));
             QVERIFY2(connectedAt.at(2) - connectedAt.at(1) >= 300, qPrintable(QString::number(connectedAt.at(2))));
         }
+    }
+
+    // The message and the errors are in the user's language.
+    void speaksGerman()
+    {
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/i18n/quorlin_de.qm")));
+        QCoreApplication::installTranslator(&german);
+        const Outcome delivered = Deliver(Account(QStringLiteral("starttls")), Password, TwoResults());
+        const Outcome refused = Deliver(Account(QStringLiteral("starttls")), QStringLiteral("wrong"), TwoResults());
+        QCoreApplication::removeTranslator(&german);
+        QVERIFY2(delivered.delivered, qPrintable(delivered.error));
+        const QList<QJsonObject> messages = m_starttls.Messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(Header(messages.first(), QStringLiteral("Subject")), QStringLiteral("Neue Ergebnisse für Apples: 2"));
+        QVERIFY(Part(messages.first(), QStringLiteral("text/plain"))
+                    .contains(QStringLiteral("\nWebsite: https://forum.example/\n")));
+        QVERIFY2(refused.error.startsWith(
+                     QStringLiteral("Der Mailserver 127.0.0.1 hat die Anmeldung von watcher abgelehnt")),
+                 qPrintable(refused.error));
     }
 
     // A transfer of a delivery that is gone stops.
