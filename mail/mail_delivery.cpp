@@ -270,8 +270,8 @@ void MailDelivery::Attempt(std::shared_ptr<const MailTransfer> transfer, Policy 
         if (outcome.delivered) {
             Q_EMIT finished(true, QString(), attempt);
         } else if (outcome.retry && attempt < policy.attempts) {
-            // A day at most between attempts, however the factor grows.
-            const double next = std::min(double(delay.count()) * policy.factor, 86'400'000.0);
+            // A day at most between attempts, however the factor grows; never a wait below none.
+            const double next = std::clamp(double(delay.count()) * policy.factor, 0.0, 86'400'000.0);
             QTimer::singleShot(delay, this, [this, transfer, policy, attempt, next] {
                 Attempt(transfer, policy, attempt + 1, std::chrono::milliseconds(qint64(next)));
             });
