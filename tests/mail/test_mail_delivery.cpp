@@ -398,11 +398,12 @@ private Q_SLOTS:
     void reportsARefusedLoginAtOnce()
     {
         QFETCH(QString, mode);
-        const Outcome outcome =
-            Deliver(Account(mode), QStringLiteral("wrong"), TwoResults(), {3, 10ms, 2, std::chrono::seconds(20)});
+        const QString wrong = QStringLiteral("wr0ng-Pässwort");
+        const Outcome outcome = Deliver(Account(mode), wrong, TwoResults(), {3, 10ms, 2, std::chrono::seconds(20)});
         QVERIFY(!outcome.delivered);
         QCOMPARE(outcome.attempts, 1);
         QVERIFY2(outcome.error.contains(QStringLiteral("refused the login of watcher")), qPrintable(outcome.error));
+        QVERIFY(!outcome.error.contains(wrong));
         QCOMPARE(Server(mode).Logins().size(), 1);
         QVERIFY(Server(mode).Messages().isEmpty());
     }
@@ -573,8 +574,8 @@ private Q_SLOTS:
                  qPrintable(refused.error));
     }
 
-    // A transfer of a delivery that is gone stops.
-    void stopsWhenDestroyed()
+    // Send returns while its transfer goes on, and a transfer of a delivery that is gone stops.
+    void leavesTheCallerFreeAndStopsWhenDestroyed()
     {
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
@@ -584,6 +585,9 @@ private Q_SLOTS:
         delivery->Send(account, Password, TwoResults());
         QVERIFY(server.waitForNewConnection(10000));
         QTcpSocket *socket = server.nextPendingConnection();
+        // Had Send waited for its transfer, the client would have given up on this silent server.
+        QVERIFY(!socket->waitForDisconnected(1000));
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
         delivery.reset();
         QTRY_VERIFY_WITH_TIMEOUT(socket->state() == QAbstractSocket::UnconnectedState, 10000);
     }
