@@ -163,7 +163,7 @@ QString Header(const QJsonObject &message, const QString &name, int *count = nul
     return value;
 }
 
-QString Part(const QJsonObject &message, const QString &type)
+QString BodyOfType(const QJsonObject &message, const QString &type)
 {
     for (const QJsonValue &part : message.value(QStringLiteral("parts")).toArray()) {
         if (part.toObject().value(QStringLiteral("type")).toString() == type)
@@ -292,13 +292,13 @@ private Q_SLOTS:
         QCOMPARE(parts.size(), 2);
         for (const QJsonValue &part : parts)
             QCOMPARE(part.toObject().value(QStringLiteral("charset")).toString(), QStringLiteral("utf-8"));
-        const QString text = Part(message, QStringLiteral("text/plain"));
+        const QString text = BodyOfType(message, QStringLiteral("text/plain"));
         for (const QString &expected :
              {QStringLiteral("New results of the watch \"Apples\" for \"apple pie\": 2."),
               QStringLiteral("\nBest apple pie\nhttps://forum.example/t/1\nSite: https://forum.example/\n"),
               QStringLiteral("\nApple pie, again\nhttp://board.example/p?id=2&page=3\n")})
             QVERIFY2(text.contains(expected), qPrintable(text));
-        const QString html = Part(message, QStringLiteral("text/html"));
+        const QString html = BodyOfType(message, QStringLiteral("text/html"));
         for (const QString &expected :
              {QStringLiteral("<a href=\"https://forum.example/t/1\">Best apple pie</a>"),
               QStringLiteral("<a href=\"http://board.example/p?id=2&amp;page=3\">Apple pie, again</a>"),
@@ -383,10 +383,10 @@ private Q_SLOTS:
                                      "Content-Type"}));
         QCOMPARE(message.value(QStringLiteral("parts")).toArray().size(), 2);
 
-        const QString text = Part(message, QStringLiteral("text/plain"));
+        const QString text = BodyOfType(message, QStringLiteral("text/plain"));
         for (const QString &expected : inText)
             QVERIFY2(text.contains(expected), qPrintable(text));
-        const QString html = Part(message, QStringLiteral("text/html"));
+        const QString html = BodyOfType(message, QStringLiteral("text/html"));
         for (const QString &expected : inHtml)
             QVERIFY2(html.contains(expected), qPrintable(html));
         for (const QString &unexpected : notInHtml)
@@ -567,7 +567,7 @@ private Q_SLOTS:
         const QList<QJsonObject> messages = m_starttls.Messages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(Header(messages.first(), QStringLiteral("Subject")), QStringLiteral("Neue Ergebnisse für Apples: 2"));
-        QVERIFY(Part(messages.first(), QStringLiteral("text/plain"))
+        QVERIFY(BodyOfType(messages.first(), QStringLiteral("text/plain"))
                     .contains(QStringLiteral("\nWebsite: https://forum.example/\n")));
         QVERIFY2(refused.error.startsWith(
                      QStringLiteral("Der Mailserver 127.0.0.1 hat die Anmeldung von watcher abgelehnt")),
