@@ -15,6 +15,7 @@ packages=(
   clang-format
   dunst trayer libx11-6 python3 openssl stress-ng qt6-gtk-platformtheme systemd
   libgumbo-dev libjs-jquery
+  libcurl4-openssl-dev python3-aiosmtpd
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   webext-ublock-origin-chromium
   python3-feedparser

@@ -302,6 +302,84 @@ quorlin mail show
     </message>
 </context>
 <context>
+    <name>MailDelivery</name>
+    <message>
+        <source>The mail server %1 refused the login of %2: check the user name and the password.</source>
+        <translation>Der Mailserver %1 hat die Anmeldung von %2 abgelehnt: Benutzername und Passwort prüfen.</translation>
+    </message>
+    <message>
+        <source>The certificate of the mail server %1 could not be verified, so nothing was sent: the server may not be the one it claims to be. A server on a private certificate authority needs that authority's certificate file.</source>
+        <translation>Das Zertifikat des Mailservers %1 ließ sich nicht prüfen, daher wurde nichts gesendet: Der Server ist womöglich nicht der, der er zu sein vorgibt. Ein Server mit einer eigenen Zertifizierungsstelle braucht deren Zertifikatsdatei.</translation>
+    </message>
+    <message>
+        <source>The certificate file %1 could not be read.</source>
+        <translation>Die Zertifikatsdatei %1 ließ sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 offers no encrypted connection, so nothing was sent.</source>
+        <translation>Der Mailserver %1 bietet keine verschlüsselte Verbindung an, daher wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 could not be found.</source>
+        <translation>Der Mailserver %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 could not be reached.</source>
+        <translation>Der Mailserver %1 ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 did not answer in time.</source>
+        <translation>Der Mailserver %1 hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 refused a recipient of %2.</source>
+        <translation>Der Mailserver %1 hat einen Empfänger aus %2 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 refused the sender %2.</source>
+        <translation>Der Mailserver %1 hat den Absender %2 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The connection to the mail server %1 broke off.</source>
+        <translation>Die Verbindung zum Mailserver %1 ist abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The mail could not be sent through %1.</source>
+        <translation>Die E-Mail ließ sich nicht über %1 senden.</translation>
+    </message>
+    <message>
+        <source>The mail server address %1 is not an smtp:// or smtps:// address.</source>
+        <translation>Die Mailserver-Adresse %1 ist keine smtp://- oder smtps://-Adresse.</translation>
+    </message>
+    <message>
+        <source>The sender %1 is not an e-mail address.</source>
+        <translation>Der Absender %1 ist keine E-Mail-Adresse.</translation>
+    </message>
+    <message>
+        <source>No recipient is given.</source>
+        <translation>Es ist kein Empfänger angegeben.</translation>
+    </message>
+    <message>
+        <source>The recipient %1 is not an e-mail address.</source>
+        <translation>Der Empfänger %1 ist keine E-Mail-Adresse.</translation>
+    </message>
+</context>
+<context>
+    <name>MailMessage</name>
+    <message>
+        <source>New results for %1: %2</source>
+        <translation>Neue Ergebnisse für %1: %2</translation>
+    </message>
+    <message>
+        <source>New results of the watch "%1" for "%2": %3.</source>
+        <translation>Neue Ergebnisse der Beobachtung „%1“ für „%2“: %3.</translation>
+    </message>
+    <message>
+        <source>Site: %1</source>
+        <translation>Website: %1</translation>
+    </message>
+</context>
+<context>
     <name>ReadingStore</name>
     <message>
         <source>What the document reader keeps in %1 %2: %3.</source>
