@@ -7,6 +7,8 @@
 #include "tests/support/waiting_forum.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -405,6 +407,63 @@ private Q_SLOTS:
         }
         const Run run = RunProgram({"site", "export"});
         QCOMPARE(QString::fromUtf8(run.out), QString(exported).replace(QStringLiteral("SITE"), Site()));
+    }
+
+    // A watch run tells the watch's channels: its feed file is written with what the history keeps,
+    // its webhook gets the new results; a hook that cannot be reached is said and kept on the
+    // watch's row, and is no failed search.
+    void newsReachesItsChannels()
+    {
+        QList<FixtureServer::Request> posted;
+        FixtureServer::Response answer;
+        answer.handle = [&posted](const FixtureServer::Request &request) {
+            posted << request;
+            FixtureServer::Response ok;
+            ok.contentType = "application/json";
+            ok.body = "{}";
+            return ok;
+        };
+        m_server.Set(QStringLiteral("/hook"), answer);
+        const QString feed = m_home->filePath(QStringLiteral("feeds/fruit.atom"));
+        QVERIFY(QDir().mkpath(QFileInfo(feed).absolutePath()));
+        const QString deadHook = QStringLiteral("http://127.0.0.1:%1/hook").arg(FixtureServer::ClosedPort());
+        for (const QStringList &add :
+             {QStringList{"watch", "add", "--notify", "feed,webhook", "--feed", feed, "--webhook",
+                          m_server.Address(QStringLiteral("/hook")), "fruit", "apple"},
+              QStringList{"watch", "add", "--notify", "webhook", "--webhook", deadHook, "nuts", "apple"}})
+            QCOMPARE(RunProgram(add).status, 0);
+
+        const Run run = RunProgram({"watch", "run"});
+        QVERIFY2(run.status == 0, run.err.constData()); // a delivery that failed is no failed search
+        QVERIFY2(run.err.contains("quorlin: nuts: webhook: "), run.err.constData());
+
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted[0].method, QByteArray("POST"));
+        const QJsonObject body = QJsonDocument::fromJson(posted[0].body).object();
+        QCOMPARE(body.value(QStringLiteral("watch")).toString(), QStringLiteral("fruit"));
+        QCOMPARE(body.value(QStringLiteral("results")).toArray().size(), 3);
+        QVERIFY(!posted[0].headers.contains("x-quorlin-secret")); // none was given
+
+        QFile file(feed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("<entry>"), 3);
+
+        const Run list = RunProgram({"watch", "list", "--format", "json"});
+        QStringList deliveries;
+        for (const QJsonValue &value : ReadByPython(list.out, JsonLinesReader))
+            deliveries << value.toObject().value(QStringLiteral("name")).toString() + QLatin1Char('=')
+                              + value.toObject()
+                                    .value(QStringLiteral("lastDelivery"))
+                                    .toString()
+                                    .section(QLatin1Char(':'), 0, 0);
+        QCOMPARE(deliveries, (QStringList{"fruit=", "nuts=webhook"}));
+
+        // Nothing new the second time: the hook is not told, the feed is written again as it was.
+        posted.clear();
+        QCOMPARE(RunProgram({"watch", "run", "fruit"}).status, 1);
+        QVERIFY(posted.isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("<entry>"), 3);
     }
 
     // Several processes at once on one store and one history: every watch added is kept, every
