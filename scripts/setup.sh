@@ -17,6 +17,7 @@ packages=(
   libgumbo-dev libjs-jquery
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   webext-ublock-origin-chromium
+  qtkeychain-qt6-dev gnome-keyring libsecret-tools
 )
 
 missing=()
