@@ -19,6 +19,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   webext-ublock-origin-chromium
   python3-feedparser
+  qtkeychain-qt6-dev gnome-keyring libsecret-tools
 )
 
 missing=()

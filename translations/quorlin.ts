@@ -617,6 +617,45 @@ quorlin mail show
     </message>
 </context>
 <context>
+    <name>SecretStore</name>
+    <message>
+        <source>There is no secret service on this desktop: the secret was not stored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no secret service on this desktop: the secret could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no secret service on this desktop: the secret was not removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secret service refused access: the secret was not stored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secret service refused access: the secret could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secret service refused access: the secret was not removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secret service failed (%1): the secret was not stored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secret service failed (%1): the secret could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secret service failed (%1): the secret was not removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SettingsStore</name>
     <message>
         <source>Invalid data type for &apos;%1&apos;</source>

@@ -668,6 +668,45 @@ quorlin mail show
     </message>
 </context>
 <context>
+    <name>SecretStore</name>
+    <message>
+        <source>There is no secret service on this desktop: the secret was not stored.</source>
+        <translation>Auf diesem Desktop läuft kein Schlüsselbund-Dienst: Das Geheimnis wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>There is no secret service on this desktop: the secret could not be read.</source>
+        <translation>Auf diesem Desktop läuft kein Schlüsselbund-Dienst: Das Geheimnis ließ sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>There is no secret service on this desktop: the secret was not removed.</source>
+        <translation>Auf diesem Desktop läuft kein Schlüsselbund-Dienst: Das Geheimnis wurde nicht entfernt.</translation>
+    </message>
+    <message>
+        <source>The secret service refused access: the secret was not stored.</source>
+        <translation>Der Schlüsselbund-Dienst hat den Zugriff verweigert: Das Geheimnis wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The secret service refused access: the secret could not be read.</source>
+        <translation>Der Schlüsselbund-Dienst hat den Zugriff verweigert: Das Geheimnis ließ sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>The secret service refused access: the secret was not removed.</source>
+        <translation>Der Schlüsselbund-Dienst hat den Zugriff verweigert: Das Geheimnis wurde nicht entfernt.</translation>
+    </message>
+    <message>
+        <source>The secret service failed (%1): the secret was not stored.</source>
+        <translation>Der Schlüsselbund-Dienst ist gescheitert (%1): Das Geheimnis wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The secret service failed (%1): the secret could not be read.</source>
+        <translation>Der Schlüsselbund-Dienst ist gescheitert (%1): Das Geheimnis ließ sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>The secret service failed (%1): the secret was not removed.</source>
+        <translation>Der Schlüsselbund-Dienst ist gescheitert (%1): Das Geheimnis wurde nicht entfernt.</translation>
+    </message>
+</context>
+<context>
     <name>SettingsStore</name>
     <message>
         <source>Invalid data type for '%1'</source>
