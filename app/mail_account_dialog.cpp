@@ -82,10 +82,11 @@ void MailAccountDialog::ReadStore()
 
 void MailAccountDialog::Save()
 {
-    const MailSettings mail{m_serverEdit->text().trimmed(), m_userEdit->text().trimmed(),
-                            m_fromEdit->text().trimmed(), m_toEdit->text().trimmed(), m_caFileEdit->text().trimmed()};
+    const MailSettings mail{m_serverEdit->text().trimmed(), m_userEdit->text().trimmed(), m_fromEdit->text().trimmed(),
+                            m_toEdit->text().trimmed(), m_caFileEdit->text().trimmed()};
     const QUrl server(mail.server);
-    if ((server.scheme() != QLatin1String("smtps") && server.scheme() != QLatin1String("smtp")) || server.host().isEmpty())
+    if ((server.scheme() != QLatin1String("smtps") && server.scheme() != QLatin1String("smtp"))
+        || server.host().isEmpty())
         return Report(tr("The server needs smtps://host:465 (TLS) or smtp://host:587 (STARTTLS)."));
     if (mail.from.isEmpty() || mail.to.isEmpty())
         return Report(tr("A message needs a sender and a recipient."));

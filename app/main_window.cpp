@@ -4,6 +4,7 @@
 #include "app/help.h"
 #include "app/input_urls_dialog.h"
 #include "app/login_window.h"
+#include "app/mail_account_dialog.h"
 #include "app/result_list_model.h"
 #include "app/result_pane.h"
 #include "app/search_bar.h"
@@ -288,6 +289,14 @@ void MainWindow::ConnectParts()
             m_session.History().MarkRead(m_shownKey, {address});
     });
     connect(m_toolsMenu, &ToolsMenu::watchesRequested, this, &MainWindow::ShowWatchesWindow);
+    connect(m_toolsMenu, &ToolsMenu::mailAccountRequested, this, [this] {
+        auto *dialog = findChild<MailAccountDialog *>();
+        if (!dialog)
+            dialog = new MailAccountDialog(m_session.Store(), this);
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    });
     connect(m_toolsMenu, &ToolsMenu::watchSearchRequested, this, &MainWindow::WatchThisSearch);
     connect(m_toolsMenu, &ToolsMenu::loginRequested, this,
             [this](const QString &address) { OpenLoginWindow(address); });

@@ -26,6 +26,8 @@ void ToolsMenu::Fill()
     QAction *watches = addAction(tr("&Watches..."));
     watches->setObjectName(QStringLiteral("watchesAction"));
     connect(watches, &QAction::triggered, this, &ToolsMenu::watchesRequested);
+    QAction *mail = addAction(tr("&Mail account for watches..."));
+    connect(mail, &QAction::triggered, this, &ToolsMenu::mailAccountRequested);
     QAction *watchSearch = addAction(tr("Watch this &search..."));
     watchSearch->setObjectName(QStringLiteral("toolsWatchSearchAction"));
     connect(watchSearch, &QAction::triggered, this, &ToolsMenu::watchSearchRequested);

@@ -22,6 +22,7 @@ public:
 
 Q_SIGNALS:
     void watchesRequested();
+    void mailAccountRequested();
     void watchSearchRequested();
     void loginRequested(const QString &address);
     // A sentence for the status line.

@@ -5,6 +5,7 @@
 #include "desktop/autostart.h"
 #include "engine/search_request.h"
 #include "engine/session.h"
+#include "engine/watch_delivery.h"
 #include "engine/watcher.h"
 #include "sentences/run_sentences.h"
 #include "ui/error_report.h"
@@ -16,9 +17,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace quorlin {
 
@@ -195,6 +199,7 @@ void WatchesWindow::AddWatch(const QString &keywords, Combinator choice, const Q
     WatchDialog dialog(
         WatchDialog::Purpose::Add, watch, m_session.Sites().deepSites,
         [this](const Watch &made) { return m_watcher.Add(made); }, this);
+    OfferTests(dialog);
     dialog.exec();
 }
 
@@ -207,7 +212,33 @@ void WatchesWindow::ChangeWatch()
     WatchDialog dialog(
         WatchDialog::Purpose::Change, *watch, m_session.Sites().deepSites,
         [this, name](const Watch &changed) { return m_watcher.Replace(name, changed); }, this);
+    OfferTests(dialog);
     dialog.exec();
+}
+
+// "Send a test" in the dialog: the answer of every channel is said in a box over the dialog.
+void WatchesWindow::OfferTests(WatchDialog &dialog)
+{
+    WatchDelivery *delivery = &m_session.Delivery();
+    dialog.SetTester([delivery, &dialog](const Watch &watch) {
+        auto heard = std::make_shared<QMetaObject::Connection>();
+        *heard = connect(
+            delivery, &WatchDelivery::delivered, &dialog,
+            [heard, &dialog, name = watch.name](const QString &told, const QStringList &failures) {
+                if (told != name)
+                    return;
+                QObject::disconnect(*heard);
+                auto *box = new QMessageBox(
+                    failures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, tr("Send a test"),
+                    failures.isEmpty() ? tr("The test went out on every channel chosen.")
+                                       : tr("The test did not reach:\n%1").arg(failures.join(QLatin1Char('\n'))),
+                    QMessageBox::Ok, &dialog);
+                box->setObjectName(QStringLiteral("watchTestAnswer"));
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->open();
+            });
+        delivery->SendTest(watch);
+    });
 }
 
 void WatchesWindow::RemoveWatch()

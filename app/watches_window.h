@@ -16,6 +16,7 @@ class QTreeWidget;
 namespace quorlin {
 
 class Session;
+class WatchDialog;
 class Watcher;
 
 // The user's watches: each row shows what it searches, how often, its last run, its next run, how
@@ -42,6 +43,7 @@ private:
     void ChangeWatch();
     void RemoveWatch();
     void ShowResults();
+    void OfferTests(WatchDialog &dialog);
     void Report(const QString &problem);
 
     Session &m_session;

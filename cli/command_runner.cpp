@@ -10,16 +10,20 @@
 #include "engine/search_controller.h"
 #include "engine/search_request.h"
 #include "engine/session.h"
+#include "engine/watch_delivery.h"
 #include "engine/watch_notices.h"
 #include "engine/watcher.h"
+#include "secrets/secret_store.h"
 #include "sentences/run_sentences.h"
 #include "watch/watch_store.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPromise>
 #include <QTextStream>
 
 #include <cstdio>
@@ -32,6 +36,8 @@ using Format = CommandLine::Format;
 
 // The time a command waits for the desktop to take its notifications.
 constexpr std::chrono::seconds NotificationWait{10};
+// A delivery retries with back-off: a mail server that never answers takes its attempts' timeouts.
+constexpr std::chrono::minutes DeliveryWait{10};
 
 // A watch's results name the watch too.
 void PrintResults(const QList<ListedResult> &results, Format format, QTextStream &out, const QString &watch = {})
@@ -168,8 +174,48 @@ int ListWatches(const CommandLine &line, Session &session, QTextStream &out, QTe
     return watches.isEmpty() ? ExitNothing : ExitFound;
 }
 
-int AddWatch(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
+// A secret given to a command: from the environment variable named, or the first line of standard
+// input; never an argument. Empty when none is given; none when the variable is not set.
+std::optional<QByteArray> GivenSecret(const CommandLine &line, QTextStream &err)
 {
+    if (!line.secretEnv.isEmpty()) {
+        if (!qEnvironmentVariableIsSet(line.secretEnv.toLocal8Bit().constData())) {
+            err << "quorlin: " << CommandLine::tr("The variable %1 is not set.").arg(line.secretEnv) << '\n';
+            return std::nullopt;
+        }
+        return qgetenv(line.secretEnv.toLocal8Bit().constData());
+    }
+    if (line.secretStdin) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return QByteArray();
+        QByteArray secret = in.readLine();
+        while (secret.endsWith('\n') || secret.endsWith('\r'))
+            secret.chop(1);
+        return secret;
+    }
+    return QByteArray();
+}
+
+// Keeps the secret in the secret service; why not, or nothing when it is kept.
+QCoro::Task<QString> KeepSecret(const QString &key, const QByteArray &secret)
+{
+    SecretStore secrets;
+    QPromise<QString> kept;
+    QFuture<QString> answer = kept.future();
+    kept.start();
+    secrets.Write(key, secret, &secrets, [&kept](const QString &error) {
+        kept.addResult(error);
+        kept.finish();
+    });
+    co_return co_await answer;
+}
+
+QCoro::Task<int> AddWatch(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
+{
+    const std::optional<QByteArray> secret = GivenSecret(line, err);
+    if (!secret)
+        co_return ExitError;
     Watch watch;
     watch.name = line.watchName;
     watch.keywords = line.keywords;
@@ -182,10 +228,83 @@ int AddWatch(const CommandLine &line, Session &session, QTextStream &out, QTextS
     SayKeywordRule(ReadKeywords(watch.keywords, watch.choice), err);
     if (const QString problem = session.Watches().Add(watch); !problem.isEmpty()) {
         err << problem << '\n';
-        return ExitError;
+        co_return ExitError;
     }
     out << RunSentences::WatchAdded(watch.name.trimmed(), IntervalText(watch.interval)) << '\n';
-    return ExitFound;
+    if (!secret->isEmpty()) {
+        if (const QString problem = co_await KeepSecret(WebhookSecretKey(watch.name), *secret); !problem.isEmpty()) {
+            err << "quorlin: " << problem << '\n';
+            co_return ExitError;
+        }
+    }
+    co_return ExitFound;
+}
+
+// "Send a test" of the command line: a message on each of the watch's channels but the desktop's.
+QCoro::Task<int> TestWatch(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
+{
+    Watcher &watcher = session.Watches();
+    watcher.Reload();
+    const Watch *watch = watcher.Find(line.watchName);
+    if (!watch) {
+        err << RunSentences::NoWatchNamed(line.watchName) << '\n';
+        co_return ExitError;
+    }
+    const Channels told = watch->channels & (Channel::Email | Channel::Webhook | Channel::Feed);
+    if (!told) {
+        err << "quorlin: " << CommandLine::tr("The watch tells only the desktop: there is nothing to test.") << '\n';
+        co_return ExitNothing;
+    }
+    WatchDelivery &delivery = session.Delivery();
+    delivery.SendTest(*watch);
+    const auto answer = co_await qCoro(&delivery, &WatchDelivery::delivered, DeliveryWait);
+    if (!answer) {
+        err << "quorlin: " << CommandLine::tr("No answer from the channels in time.") << '\n';
+        co_return ExitError;
+    }
+    for (const QString &failure : std::get<1>(*answer))
+        err << "quorlin: " << failure << '\n';
+    if (!std::get<1>(*answer).isEmpty())
+        co_return ExitError;
+    out << CommandLine::tr("A test went to: %1").arg(ChannelNames(told)) << '\n';
+    co_return ExitFound;
+}
+
+QCoro::Task<int> SetMail(const CommandLine &line, Session &session, QTextStream &out, QTextStream &err)
+{
+    const std::optional<QByteArray> password = GivenSecret(line, err);
+    if (!password)
+        co_return ExitError;
+    const MailSettings mail{line.mailServer, line.mailUser, line.mailFrom, line.mailTo, line.mailCaFile};
+    try {
+        WriteMailSettings(session.Store(), mail);
+    } catch (const StoreError &error) {
+        err << "quorlin: " << QString::fromUtf8(error.what()) << '\n';
+        co_return ExitError;
+    }
+    if (!password->isEmpty()) {
+        if (const QString problem = co_await KeepSecret(MailSecretKey(mail), *password); !problem.isEmpty()) {
+            err << "quorlin: " << problem << '\n';
+            co_return ExitError;
+        }
+    }
+    out << CommandLine::tr("The mail account is set.") << '\n';
+    co_return ExitFound;
+}
+
+int ShowMail(Session &session, QTextStream &out, QTextStream &err)
+{
+    try {
+        const MailSettings mail = ReadMailSettings(session.Store());
+        if (mail.server.isEmpty())
+            return ExitNothing;
+        out << "server\t" << OneLine(mail.server) << "\nuser\t" << OneLine(mail.user) << "\nfrom\t"
+            << OneLine(mail.from) << "\nto\t" << OneLine(mail.to) << "\nca-file\t" << OneLine(mail.caFile) << '\n';
+        return ExitFound;
+    } catch (const StoreError &error) {
+        err << "quorlin: " << QString::fromUtf8(error.what()) << '\n';
+        return ExitError;
+    }
 }
 
 int RemoveWatch(const CommandLine &line, Session &session, QTextStream &err)
@@ -206,6 +325,14 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
         co_return ExitError;
     }
     WatchNotices notices;
+    // The other channels are told as each run ends; what did not arrive is said and kept on the
+    // watch's row, and is no failed search.
+    WatchDelivery &delivery = session.Delivery();
+    const QMetaObject::Connection told = QObject::connect(
+        &delivery, &WatchDelivery::delivered, [&err](const QString &watch, const QStringList &failures) {
+            for (const QString &failure : failures)
+                err << "quorlin: " << OneLine(watch) << ": " << failure << '\n';
+        });
     bool anyNew = false;
     bool anyFailed = false;
     // Said once the history holds the run, as a watch's end is kept only then.
@@ -237,6 +364,11 @@ QCoro::Task<int> RunWatches(const CommandLine &line, Session &session, QTextStre
         if (!co_await qCoro(&notices, &WatchNotices::answered, NotificationWait))
             break;
     }
+    while (delivery.Pending() > 0) {
+        if (!co_await qCoro(&delivery, &WatchDelivery::delivered, DeliveryWait))
+            break;
+    }
+    QObject::disconnect(told);
     // A failure outweighs what the other watches found: a script must hear of it.
     co_return anyFailed ? ExitError : anyNew ? ExitFound : ExitNothing;
 }
@@ -390,7 +522,13 @@ QCoro::Task<int> RunCommand(CommandLine line, Session &session, QTextStream &out
     case CommandLine::Command::WatchList:
         co_return ListWatches(line, session, out, err);
     case CommandLine::Command::WatchAdd:
-        co_return AddWatch(line, session, out, err);
+        co_return co_await AddWatch(line, session, out, err);
+    case CommandLine::Command::WatchTest:
+        co_return co_await TestWatch(line, session, out, err);
+    case CommandLine::Command::MailSet:
+        co_return co_await SetMail(line, session, out, err);
+    case CommandLine::Command::MailShow:
+        co_return ShowMail(session, out, err);
     case CommandLine::Command::WatchRemove:
         co_return RemoveWatch(line, session, err);
     case CommandLine::Command::WatchRun:

@@ -5,12 +5,14 @@
 #include "config/stored_sites.h"
 #include "engine/kept_documents.h"
 #include "engine/search_controller.h"
+#include "engine/watch_delivery.h"
 #include "engine/watcher.h"
 #include "filters/filter_loading.h"
 #include "history/history_thread.h"
 #include "reader/document_fetch.h"
 #include "search/pool_limits.h"
 #include "search/search_browsers.h"
+#include "watch/watch_store.h"
 
 #include <QFutureWatcher>
 #include <QLocale>
@@ -64,6 +66,18 @@ Session::Session(SettingsStore store, std::unique_ptr<SearchBrowsers> browsers, 
             });
     static const SystemClock systemClock;
     m_watcher = std::make_unique<Watcher>(*m_watchEngine, systemClock);
+    m_delivery = std::make_unique<WatchDelivery>(m_settings.Store(), *m_history);
+    connect(m_watcher.get(), &Watcher::runEnded, m_delivery.get(), &WatchDelivery::Deliver);
+    // What did not arrive is kept on the watch's row, apart from how its search ended.
+    connect(m_delivery.get(), &WatchDelivery::delivered, this,
+            [this](const QString &watch, const QStringList &failures) {
+                try {
+                    WatchStore(m_settings.Store()).SaveDelivery(watch, failures.join(QStringLiteral("; ")));
+                } catch (const StoreError &) {
+                    return; // kept at the next delivery
+                }
+                m_watcher->Reload();
+            });
     if (RequestBlocking *blocking = m_browsers->Blocking()) {
         blocking->SetEnabled(m_settings.IsOn(Settings::Switch::BlockAds));
         auto *lists = new QFutureWatcher<LoadedFilters>(this);

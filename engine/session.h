@@ -25,6 +25,7 @@ class HistoryThread;
 class KeptDocuments;
 class SearchBrowsers;
 class WatchEngine;
+class WatchDelivery;
 class Watcher;
 
 // The engine of one program run, built at start before any window: it owns the settings store,
@@ -64,6 +65,8 @@ public:
     HistoryThread &History() { return *m_history; }
     // The watches of the store, run through the controller on the machine's clock.
     Watcher &Watches() { return *m_watcher; }
+    // Tells the watches' other channels of their runs' news; failures are kept on their rows.
+    WatchDelivery &Delivery() { return *m_delivery; }
     // What a watcher is given of the session (a test's watcher runs on a clock of its own).
     WatchEngine &ForWatcher() { return *m_watchEngine; }
 
@@ -131,6 +134,7 @@ private:
     RunFeed m_watchRuns;
     std::unique_ptr<WatchEngine> m_watchEngine;
     std::unique_ptr<Watcher> m_watcher; // uses all of the above
+    std::unique_ptr<WatchDelivery> m_delivery;
     QString m_adListsNotice;
     Reader m_reader = Reader::Browser; // the next run's
     bool m_shuttingDown = false;

@@ -26,11 +26,6 @@ QString ChannelFailure(Channel channel, const QString &why)
     return ChannelName(channel) + QStringLiteral(": ") + why;
 }
 
-QString Translated(const char *text)
-{
-    return QCoreApplication::translate("WatchDelivery", text);
-}
-
 } // namespace
 
 MailSettings ReadMailSettings(const SettingsStore &store)
@@ -97,7 +92,7 @@ void WatchDelivery::Deliver(const Watch &watch, const RunOutcome &outcome)
 
 void WatchDelivery::SendTest(const Watch &watch)
 {
-    const ListedResult sample{Translated("A test of Quorlin's news: nothing new was found"),
+    const ListedResult sample{QCoreApplication::translate("WatchDelivery", "A test of Quorlin's news: nothing new was found"),
                               QStringLiteral("https://example.com/"), false, QString()};
     Send(watch, SearchRequest::Quick(watch.keywords, watch.choice).HistoryKey(), {sample});
 }
@@ -122,7 +117,7 @@ void WatchDelivery::Send(const Watch &watch, const QString &historyKey, const QL
             QList<FeedEntry> entries;
             for (const KeptResult &result : kept)
                 entries.append({result.caption.isEmpty() ? result.address : result.caption, result.address, result.site,
-                                QDateTime::fromMSecsSinceEpoch(result.firstSeen, QTimeZone::UTC)});
+                                QDateTime::fromMSecsSinceEpoch(result.firstSeen, Qt::UTC)});
             QString why;
             const bool written =
                 WriteAtomFeed(watch.feedPath, watch.name, query, entries, QDateTime::currentDateTimeUtc(), &why);
@@ -155,7 +150,7 @@ void WatchDelivery::Send(const Watch &watch, const QString &historyKey, const QL
             settings = {};
         }
         if (settings.server.isEmpty()) {
-            Finish(round, ChannelFailure(Channel::Email, Translated("no mail account is set (quorlin mail set)")));
+            Finish(round, ChannelFailure(Channel::Email, QCoreApplication::translate("WatchDelivery", "no mail account is set (quorlin mail set)")));
         } else {
             MailAccount account{QUrl(settings.server), settings.user, settings.from,
                                 settings.to.split(QLatin1Char(','), Qt::SkipEmptyParts), settings.caFile};

@@ -249,6 +249,26 @@ quorlin mail show
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The variable %1 is not set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The watch tells only the desktop: there is nothing to test.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No answer from the channels in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A test went to: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The mail account is set.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MailDelivery</name>
@@ -785,6 +805,17 @@ quorlin mail show
     </message>
 </context>
 <context>
+    <name>WatchDelivery</name>
+    <message>
+        <source>A test of Quorlin&apos;s news: nothing new was found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no mail account is set (quorlin mail set)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>quorlin::AboutDialog</name>
     <message>
         <source>About</source>
@@ -1109,6 +1140,65 @@ unread</source>
     </message>
 </context>
 <context>
+    <name>quorlin::MailAccountDialog</name>
+    <message>
+        <source>Mail account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Server:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>smtps://mail.example.com:465 or smtp://mail.example.com:587</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;User:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kept in the desktop&apos;s secret service; empty keeps the one kept</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>quorlin@example.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>one address, or several separated by commas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;CA file:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>only for a server whose certificate comes from a CA of your own</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server needs smtps://host:465 (TLS) or smtp://host:587 (STARTTLS).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A message needs a sender and a recipient.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>quorlin::MainWindow</name>
     <message>
         <source>&amp;Input URLs</source>
@@ -1342,6 +1432,10 @@ unread</source>
         <source>Takes effect when Quorlin starts again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Mail account for watches...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quorlin::WatchDialog</name>
@@ -1526,6 +1620,19 @@ unread</source>
     </message>
     <message>
         <source>R&amp;esults...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send a test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The test went out on every channel chosen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The test did not reach:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

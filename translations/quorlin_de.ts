@@ -300,6 +300,26 @@ quorlin mail show
   Desktops verwahrt, nie in der Einstellungsdatei.
 </translation>
     </message>
+    <message>
+        <source>The variable %1 is not set.</source>
+        <translation>Die Variable %1 ist nicht gesetzt.</translation>
+    </message>
+    <message>
+        <source>The watch tells only the desktop: there is nothing to test.</source>
+        <translation>Die Beobachtung meldet nur dem Desktop: es gibt nichts zu testen.</translation>
+    </message>
+    <message>
+        <source>No answer from the channels in time.</source>
+        <translation>Keine rechtzeitige Antwort der Wege.</translation>
+    </message>
+    <message>
+        <source>A test went to: %1</source>
+        <translation>Ein Test ging an: %1</translation>
+    </message>
+    <message>
+        <source>The mail account is set.</source>
+        <translation>Das Mailkonto ist eingerichtet.</translation>
+    </message>
 </context>
 <context>
     <name>MailDelivery</name>
@@ -836,6 +856,17 @@ quorlin mail show
     </message>
 </context>
 <context>
+    <name>WatchDelivery</name>
+    <message>
+        <source>A test of Quorlin's news: nothing new was found</source>
+        <translation>Ein Test der Quorlin-Neuigkeiten: nichts Neues gefunden</translation>
+    </message>
+    <message>
+        <source>no mail account is set (quorlin mail set)</source>
+        <translation>kein Mailkonto eingerichtet (quorlin mail set)</translation>
+    </message>
+</context>
+<context>
     <name>quorlin::AboutDialog</name>
     <message>
         <source>About</source>
@@ -1161,6 +1192,65 @@ ungelesen</translation>
     </message>
 </context>
 <context>
+    <name>quorlin::MailAccountDialog</name>
+    <message>
+        <source>Mail account</source>
+        <translation>Mailkonto</translation>
+    </message>
+    <message>
+        <source>&amp;Server:</source>
+        <translation>&amp;Server:</translation>
+    </message>
+    <message>
+        <source>smtps://mail.example.com:465 or smtp://mail.example.com:587</source>
+        <translation>smtps://mail.example.com:465 oder smtp://mail.example.com:587</translation>
+    </message>
+    <message>
+        <source>&amp;User:</source>
+        <translation>&amp;Benutzer:</translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Passwort:</translation>
+    </message>
+    <message>
+        <source>kept in the desktop's secret service; empty keeps the one kept</source>
+        <translation>im Schlüsselbund des Desktops verwahrt; leer behält das verwahrte</translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;Von:</translation>
+    </message>
+    <message>
+        <source>quorlin@example.com</source>
+        <translation>quorlin@example.com</translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation>&amp;An:</translation>
+    </message>
+    <message>
+        <source>one address, or several separated by commas</source>
+        <translation>eine Adresse oder mehrere, durch Kommas getrennt</translation>
+    </message>
+    <message>
+        <source>&amp;CA file:</source>
+        <translation>&amp;CA-Datei:</translation>
+    </message>
+    <message>
+        <source>only for a server whose certificate comes from a CA of your own</source>
+        <translation>nur für einen Server, dessen Zertifikat von einer eigenen CA stammt</translation>
+    </message>
+    <message>
+        <source>The server needs smtps://host:465 (TLS) or smtp://host:587 (STARTTLS).</source>
+        <translation>Der Server braucht smtps://host:465 (TLS) oder smtp://host:587 (STARTTLS).</translation>
+    </message>
+    <message>
+        <source>A message needs a sender and a recipient.</source>
+        <translation>Eine Nachricht braucht einen Absender und einen Empfänger.</translation>
+    </message>
+</context>
+<context>
     <name>quorlin::MainWindow</name>
     <message>
         <source>&amp;Input URLs</source>
@@ -1394,6 +1484,10 @@ ungelesen</translation>
         <source>Takes effect when Quorlin starts again.</source>
         <translation>Gilt ab dem nächsten Start von Quorlin.</translation>
     </message>
+    <message>
+        <source>&amp;Mail account for watches...</source>
+        <translation>&amp;Mailkonto für Beobachtungen...</translation>
+    </message>
 </context>
 <context>
     <name>quorlin::WatchDialog</name>
@@ -1579,6 +1673,20 @@ ungelesen</translation>
     <message>
         <source>R&amp;esults...</source>
         <translation>&amp;Ergebnisse...</translation>
+    </message>
+    <message>
+        <source>Send a test</source>
+        <translation>Test senden</translation>
+    </message>
+    <message>
+        <source>The test went out on every channel chosen.</source>
+        <translation>Der Test ging auf jedem gewählten Weg hinaus.</translation>
+    </message>
+    <message>
+        <source>The test did not reach:
+%1</source>
+        <translation>Der Test erreichte nicht:
+%1</translation>
     </message>
 </context>
 <context>

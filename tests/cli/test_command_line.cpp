@@ -430,12 +430,12 @@ private Q_SLOTS:
         for (const QStringList &add :
              {QStringList{"watch", "add", "--notify", "feed,webhook", "--feed", feed, "--webhook",
                           m_server.Address(QStringLiteral("/hook")), "fruit", "apple"},
-              QStringList{"watch", "add", "--notify", "webhook", "--webhook", deadHook, "nuts", "apple"}})
+              QStringList{"watch", "add", "--notify", "webhook", "--webhook", deadHook, "nuts", "pears"}})
             QCOMPARE(RunProgram(add).status, 0);
 
         const Run run = RunProgram({"watch", "run"});
         QVERIFY2(run.status == 0, run.err.constData()); // a delivery that failed is no failed search
-        QVERIFY2(run.err.contains("quorlin: nuts: webhook: "), run.err.constData());
+        QVERIFY2(run.err.contains("quorlin: nuts: webhook: "), run.err.constData() + QByteArray("\n") + run.out);
 
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted[0].method, QByteArray("POST"));
@@ -444,9 +444,11 @@ private Q_SLOTS:
         QCOMPARE(body.value(QStringLiteral("results")).toArray().size(), 3);
         QVERIFY(!posted[0].headers.contains("x-quorlin-secret")); // none was given
 
-        QFile file(feed);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().count("<entry>"), 3);
+        const auto entries = [&feed] {
+            QFile file(feed);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count("<entry>") : -1;
+        };
+        QCOMPARE(entries(), 3);
 
         const Run list = RunProgram({"watch", "list", "--format", "json"});
         QStringList deliveries;
@@ -462,8 +464,7 @@ private Q_SLOTS:
         posted.clear();
         QCOMPARE(RunProgram({"watch", "run", "fruit"}).status, 1);
         QVERIFY(posted.isEmpty());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().count("<entry>"), 3);
+        QCOMPARE(entries(), 3);
     }
 
     // Several processes at once on one store and one history: every watch added is kept, every
