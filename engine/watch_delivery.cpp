@@ -92,8 +92,9 @@ void WatchDelivery::Deliver(const Watch &watch, const RunOutcome &outcome)
 
 void WatchDelivery::SendTest(const Watch &watch)
 {
-    const ListedResult sample{QCoreApplication::translate("WatchDelivery", "A test of Quorlin's news: nothing new was found"),
-                              QStringLiteral("https://example.com/"), false, QString()};
+    const ListedResult sample{
+        QCoreApplication::translate("WatchDelivery", "A test of Quorlin's news: nothing new was found"),
+        QStringLiteral("https://example.com/"), false, QString()};
     Send(watch, SearchRequest::Quick(watch.keywords, watch.choice).HistoryKey(), {sample});
 }
 
@@ -150,7 +151,9 @@ void WatchDelivery::Send(const Watch &watch, const QString &historyKey, const QL
             settings = {};
         }
         if (settings.server.isEmpty()) {
-            Finish(round, ChannelFailure(Channel::Email, QCoreApplication::translate("WatchDelivery", "no mail account is set (quorlin mail set)")));
+            Finish(round,
+                   ChannelFailure(Channel::Email, QCoreApplication::translate(
+                                                      "WatchDelivery", "no mail account is set (quorlin mail set)")));
         } else {
             MailAccount account{QUrl(settings.server), settings.user, settings.from,
                                 settings.to.split(QLatin1Char(','), Qt::SkipEmptyParts), settings.caFile};
