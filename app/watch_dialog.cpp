@@ -102,9 +102,15 @@ WatchDialog::WatchDialog(Purpose purpose, const Watch &watch, const QList<SiteRo
     m_webhookEdit->setObjectName(QStringLiteral("watchWebhookEdit"));
     m_webhookEdit->setPlaceholderText(tr("https://..."));
     form->addRow(tr("Webhook &address:"), m_webhookEdit);
+    m_secretEdit = new QLineEdit(this);
+    m_secretEdit->setObjectName(QStringLiteral("watchSecretEdit"));
+    m_secretEdit->setEchoMode(QLineEdit::Password);
+    m_secretEdit->setPlaceholderText(tr("kept in the desktop's secret service; empty keeps the one kept"));
+    form->addRow(tr("Webhook s&ecret:"), m_secretEdit);
     const auto showFields = [this] {
         m_feedEdit->setEnabled(m_channelBoxes.value(Channel::Feed)->isChecked());
         m_webhookEdit->setEnabled(m_channelBoxes.value(Channel::Webhook)->isChecked());
+        m_secretEdit->setEnabled(m_channelBoxes.value(Channel::Webhook)->isChecked());
     };
     for (QCheckBox *box : std::as_const(m_channelBoxes))
         connect(box, &QCheckBox::toggled, this, showFields);
@@ -165,6 +171,11 @@ void WatchDialog::SetTester(std::function<void(const Watch &)> test)
 {
     m_test = std::move(test);
     m_testButton->setVisible(bool(m_test));
+}
+
+QByteArray WatchDialog::WebhookSecret() const
+{
+    return m_secretEdit->text().toUtf8();
 }
 
 void WatchDialog::Accept()

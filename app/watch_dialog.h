@@ -38,6 +38,8 @@ public:
     void Accept();
     // What "Send a test" does with the watch as edited; without it the button is hidden.
     void SetTester(std::function<void(const Watch &)> test);
+    // The webhook's secret as typed, for the secret service; empty keeps the one kept.
+    QByteArray WebhookSecret() const;
 
 private:
     Watch m_original;
@@ -52,6 +54,7 @@ private:
     QHash<Channel, QCheckBox *> m_channelBoxes;
     QLineEdit *m_feedEdit = nullptr;
     QLineEdit *m_webhookEdit = nullptr;
+    QLineEdit *m_secretEdit = nullptr;
     QPushButton *m_testButton = nullptr;
     std::function<void(const Watch &)> m_test;
     QLabel *m_problem = nullptr;

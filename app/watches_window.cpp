@@ -7,6 +7,7 @@
 #include "engine/session.h"
 #include "engine/watch_delivery.h"
 #include "engine/watcher.h"
+#include "secrets/secret_store.h"
 #include "sentences/run_sentences.h"
 #include "ui/error_report.h"
 
@@ -47,6 +48,7 @@ WatchesWindow::WatchesWindow(Session &session, QWidget *parent)
     : QDialog(parent)
     , m_session(session)
     , m_watcher(session.Watches())
+    , m_secrets(new SecretStore(this))
 {
     setObjectName(QStringLiteral("watchesWindow"));
     setWindowTitle(tr("Watches"));
@@ -200,7 +202,8 @@ void WatchesWindow::AddWatch(const QString &keywords, Combinator choice, const Q
         WatchDialog::Purpose::Add, watch, m_session.Sites().deepSites,
         [this](const Watch &made) { return m_watcher.Add(made); }, this);
     OfferTests(dialog);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        KeepSecret(dialog);
 }
 
 void WatchesWindow::ChangeWatch()
@@ -213,7 +216,8 @@ void WatchesWindow::ChangeWatch()
         WatchDialog::Purpose::Change, *watch, m_session.Sites().deepSites,
         [this, name](const Watch &changed) { return m_watcher.Replace(name, changed); }, this);
     OfferTests(dialog);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        KeepSecret(dialog);
 }
 
 // "Send a test" in the dialog: the answer of every channel is said in a box over the dialog.
@@ -238,6 +242,19 @@ void WatchesWindow::OfferTests(WatchDialog &dialog)
                 box->open();
             });
         delivery->SendTest(watch);
+    });
+}
+
+// A webhook's secret goes to the secret service, never to the settings; where there is none, the
+// user hears so and no secret is kept.
+void WatchesWindow::KeepSecret(const WatchDialog &dialog)
+{
+    const QByteArray secret = dialog.WebhookSecret();
+    if (secret.isEmpty())
+        return;
+    m_secrets->Write(WebhookSecretKey(dialog.Edited().name), secret, this, [this](const QString &error) {
+        if (!error.isEmpty())
+            Report(error);
     });
 }
 

@@ -15,6 +15,7 @@ class QTreeWidget;
 
 namespace quorlin {
 
+class SecretStore;
 class Session;
 class WatchDialog;
 class Watcher;
@@ -44,10 +45,12 @@ private:
     void RemoveWatch();
     void ShowResults();
     void OfferTests(WatchDialog &dialog);
+    void KeepSecret(const WatchDialog &dialog);
     void Report(const QString &problem);
 
     Session &m_session;
     Watcher &m_watcher;
+    SecretStore *m_secrets = nullptr;
     QTreeWidget *m_list = nullptr;
     QPushButton *m_addButton = nullptr;
     QPushButton *m_changeButton = nullptr;

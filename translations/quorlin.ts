@@ -1535,6 +1535,14 @@ unread</source>
         <source>Sends a test message on each channel chosen but the desktop&apos;s</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>kept in the desktop&apos;s secret service; empty keeps the one kept</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Webhook s&amp;ecret:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quorlin::WatchesWindow</name>

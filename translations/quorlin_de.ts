@@ -1587,6 +1587,14 @@ ungelesen</translation>
         <source>Sends a test message on each channel chosen but the desktop's</source>
         <translation>Sendet auf jedem gewählten Weg außer dem Desktop eine Testnachricht</translation>
     </message>
+    <message>
+        <source>kept in the desktop's secret service; empty keeps the one kept</source>
+        <translation>im Schlüsselbund des Desktops verwahrt; leer behält das verwahrte</translation>
+    </message>
+    <message>
+        <source>Webhook s&amp;ecret:</source>
+        <translation>Webhook-&amp;Geheimnis:</translation>
+    </message>
 </context>
 <context>
     <name>quorlin::WatchesWindow</name>
