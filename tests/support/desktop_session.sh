@@ -4,6 +4,7 @@
 # so that nothing of the user's is read or touched. Exits with the command's status.
 # Usage: desktop_session.sh [--no-tray] [--no-notifications] COMMAND [ARGUMENT...]
 set -euo pipefail
+source "$(dirname "$0")/private_bus.sh"
 
 usage() {
   echo "usage: $0 [--no-tray] [--no-notifications] COMMAND [ARGUMENT...]" >&2
@@ -34,22 +35,7 @@ if [ "${1:-}" != --in-session ]; then
 
   # The standard session bus starts dunst from its service file on the first notice: with
   # --no-notifications there would still be a daemon. This bus starts nothing by itself.
-  cat >"$work/session.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <keep_umask/>
-  <listen>unix:tmpdir=$work/runtime</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$work/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
+  write_private_bus_config "$work"
 
   status=0
   # -noreset: a server that resets when its last client leaves signals xvfb-run, which can then

@@ -7,6 +7,7 @@
 # --kde VERSION makes it a KDE desktop of that version, on which QtKeychain asks the wallet first.
 # Usage: secret_session.sh [--no-secret-service] [--kde VERSION] COMMAND [ARGUMENT...]
 set -euo pipefail
+source "$(dirname "$0")/private_bus.sh"
 
 if [ "${1:-}" != --in-session ]; then
   usage() {
@@ -38,22 +39,7 @@ if [ "${1:-}" != --in-session ]; then
   if [ -n "$kde" ]; then
     export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=$kde
   fi
-  cat >"$work/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <keep_umask/>
-  <listen>unix:tmpdir=$work/runtime</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$work/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+  write_private_bus_config "$work"
   status=0
   dbus-run-session --config-file="$work/session.conf" -- "$0" --in-session "$work" "$service" "$@" || status=$?
   exit "$status"
