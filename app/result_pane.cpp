@@ -6,6 +6,7 @@
 #include "ui/design_scale.h"
 #include "ui/error_report.h"
 #include "ui/system_opener.h"
+#include "ui/user_folders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,13 +14,11 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -66,13 +65,6 @@ protected:
 private:
     Column m_column;
 };
-
-// Where a save starts: the user's documents, or the home folder where there are none.
-QString SaveFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
 
 } // namespace
 
@@ -260,7 +252,7 @@ void ResultPane::Save()
         Q_EMIT said(tr("No results to save."));
         return;
     }
-    const QString offered = QDir(SaveFolder()).filePath(SuggestedResultFileName(m_keywords, QDate::currentDate()));
+    const QString offered = QDir(DocumentsFolder()).filePath(SuggestedResultFileName(m_keywords, QDate::currentDate()));
     const QString path =
         QFileDialog::getSaveFileName(this, tr("Save results"), offered, tr("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())

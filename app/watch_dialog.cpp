@@ -2,10 +2,12 @@
 
 #include "sentences/run_sentences.h"
 #include "ui/theme_colours.h"
+#include "ui/user_folders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,9 +15,29 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace quorlin {
+
+namespace {
+
+// The width a line edit needs to show `text` whole, frame and margins as its style draws them.
+int WidthForText(const QLineEdit &edit, const QString &text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QMargins margins = edit.textMargins();
+    // QLineEdit keeps a small fixed margin of its own around the text.
+    constexpr int innerMargin = 2 * 2;
+    const QSize content(edit.fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + innerMargin,
+                        edit.sizeHint().height());
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, &edit).width();
+}
+
+} // namespace
 
 WatchDialog::WatchDialog(Purpose purpose, const Watch &watch, const QList<SiteRow> &deepSites, Keep keep,
                          QWidget *parent)
@@ -96,8 +118,17 @@ WatchDialog::WatchDialog(Purpose purpose, const Watch &watch, const QList<SiteRo
     form->addRow(tr("Tell by:"), channelRow);
     m_feedEdit = new QLineEdit(watch.feedPath, this);
     m_feedEdit->setObjectName(QStringLiteral("watchFeedEdit"));
-    m_feedEdit->setPlaceholderText(tr("the Atom file to write, e.g. /home/me/feeds/apples.atom"));
-    form->addRow(tr("Feed &file:"), m_feedEdit);
+    m_feedEdit->setPlaceholderText(tr("the Atom file to write"));
+    m_feedEdit->setToolTip(tr("Any feed reader can follow this file, e.g. /home/me/feeds/apples.atom"));
+    m_feedBrowseButton = new QPushButton(tr("&Browse..."), this);
+    m_feedBrowseButton->setObjectName(QStringLiteral("watchFeedBrowseButton"));
+    m_feedBrowseButton->setAccessibleName(tr("Choose the feed file"));
+    connect(m_feedBrowseButton, &QPushButton::clicked, this, &WatchDialog::ChooseFeedFile);
+    auto *feedRow = new QHBoxLayout;
+    feedRow->addWidget(m_feedEdit, 1);
+    feedRow->addWidget(m_feedBrowseButton);
+    form->addRow(tr("Feed &file:"), feedRow);
+    static_cast<QLabel *>(form->labelForField(feedRow))->setBuddy(m_feedEdit);
     m_webhookEdit = new QLineEdit(watch.webhook, this);
     m_webhookEdit->setObjectName(QStringLiteral("watchWebhookEdit"));
     m_webhookEdit->setPlaceholderText(tr("https://..."));
@@ -105,10 +136,17 @@ WatchDialog::WatchDialog(Purpose purpose, const Watch &watch, const QList<SiteRo
     m_secretEdit = new QLineEdit(this);
     m_secretEdit->setObjectName(QStringLiteral("watchSecretEdit"));
     m_secretEdit->setEchoMode(QLineEdit::Password);
-    m_secretEdit->setPlaceholderText(tr("kept in the desktop's secret service; empty keeps the one kept"));
+    m_secretEdit->setPlaceholderText(tr("optional, kept in the secret service"));
+    m_secretEdit->setToolTip(tr("Sent with each delivery, so that the hook knows the news is Quorlin's. Kept in "
+                                "the desktop's secret service, never in the settings; left empty, a secret kept "
+                                "before stays."));
     form->addRow(tr("Webhook s&ecret:"), m_secretEdit);
+    // A hint is read whole: each field is at least as wide as its own.
+    for (QLineEdit *edit : {m_keywordsEdit, m_feedEdit, m_webhookEdit, m_secretEdit})
+        edit->setMinimumWidth(WidthForText(*edit, edit->placeholderText()));
     const auto showFields = [this] {
         m_feedEdit->setEnabled(m_channelBoxes.value(Channel::Feed)->isChecked());
+        m_feedBrowseButton->setEnabled(m_feedEdit->isEnabled());
         m_webhookEdit->setEnabled(m_channelBoxes.value(Channel::Webhook)->isChecked());
         m_secretEdit->setEnabled(m_channelBoxes.value(Channel::Webhook)->isChecked());
     };
@@ -165,6 +203,24 @@ Watch WatchDialog::Edited() const
     watch.feedPath = m_feedEdit->text().trimmed();
     watch.webhook = m_webhookEdit->text().trimmed();
     return watch;
+}
+
+void WatchDialog::ChooseFeedFile()
+{
+    // Opened, not run: the watch dialog's own loop carries on, and the chooser goes with it.
+    auto *chooser = new QFileDialog(this, tr("Feed file"));
+    chooser->setObjectName(QStringLiteral("watchFeedChooser"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setAcceptMode(QFileDialog::AcceptSave);
+    chooser->setDefaultSuffix(QStringLiteral("atom"));
+    chooser->setNameFilters({tr("Atom feeds (*.atom *.xml)"), tr("All files (*)")});
+    const QString typed = m_feedEdit->text().trimmed();
+    if (typed.isEmpty())
+        chooser->setDirectory(DocumentsFolder());
+    else
+        chooser->selectFile(typed);
+    connect(chooser, &QFileDialog::fileSelected, this, [this](const QString &path) { m_feedEdit->setText(path); });
+    chooser->open();
 }
 
 void WatchDialog::SetTester(std::function<void(const Watch &)> test)

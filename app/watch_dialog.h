@@ -42,6 +42,8 @@ public:
     QByteArray WebhookSecret() const;
 
 private:
+    void ChooseFeedFile();
+
     Watch m_original;
     Keep m_keep;
     QLineEdit *m_nameEdit = nullptr;
@@ -53,6 +55,7 @@ private:
     QSpinBox *m_intervalBox = nullptr;
     QHash<Channel, QCheckBox *> m_channelBoxes;
     QLineEdit *m_feedEdit = nullptr;
+    QPushButton *m_feedBrowseButton = nullptr;
     QLineEdit *m_webhookEdit = nullptr;
     QLineEdit *m_secretEdit = nullptr;
     QPushButton *m_testButton = nullptr;

@@ -1512,10 +1512,6 @@ unread</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the Atom file to write, e.g. /home/me/feeds/apples.atom</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Feed &amp;file:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1536,11 +1532,43 @@ unread</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>kept in the desktop&apos;s secret service; empty keeps the one kept</source>
+        <source>Webhook s&amp;ecret:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Webhook s&amp;ecret:</source>
+        <source>the Atom file to write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any feed reader can follow this file, e.g. /home/me/feeds/apples.atom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the feed file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>optional, kept in the secret service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent with each delivery, so that the hook knows the news is Quorlin&apos;s. Kept in the desktop&apos;s secret service, never in the settings; left empty, a secret kept before stays.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feed file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Atom feeds (*.atom *.xml)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

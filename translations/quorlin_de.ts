@@ -4,26 +4,26 @@
 <context>
     <name>Autostart</name>
     <message>
-        <source>Cannot remove the autostart entry '%1': %2</source>
+        <source>Cannot remove the autostart entry &apos;%1&apos;: %2</source>
         <translation>Der Autostart-Eintrag „%1“ lässt sich nicht entfernen: %2</translation>
     </message>
     <message>
-        <source>Cannot make the autostart folder '%1'</source>
+        <source>Cannot make the autostart folder &apos;%1&apos;</source>
         <translation>Der Autostart-Ordner „%1“ lässt sich nicht anlegen</translation>
     </message>
     <message>
-        <source>Cannot write the autostart entry '%1': %2</source>
+        <source>Cannot write the autostart entry &apos;%1&apos;: %2</source>
         <translation>Der Autostart-Eintrag „%1“ lässt sich nicht schreiben: %2</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Unknown format '%1': use %2.</source>
+        <source>Unknown format &apos;%1&apos;: use %2.</source>
         <translation>Unbekanntes Format „%1“: möglich sind %2.</translation>
     </message>
     <message>
-        <source>Unknown reader '%1': use browser or auto.</source>
+        <source>Unknown reader &apos;%1&apos;: use browser or auto.</source>
         <translation>Unbekannte Leseart „%1“: möglich sind browser oder auto.</translation>
     </message>
     <message>
@@ -51,7 +51,7 @@
         <translation>Eine Beobachtung braucht einen Namen.</translation>
     </message>
     <message>
-        <source>Unknown interval '%1': give 15m to 24h, as 30m, 2h or 1h30m.</source>
+        <source>Unknown interval &apos;%1&apos;: give 15m to 24h, as 30m, 2h or 1h30m.</source>
         <translation>Unbekannter Abstand „%1“: 15m bis 24h angeben, etwa 30m, 2h oder 1h30m.</translation>
     </message>
     <message>
@@ -74,7 +74,7 @@
   --format F      text (tab-separated lines), csv (as the window saves it) or json
                   (one object per line)
   --reader R      browser (every page in the browser) or auto (a page without the browser
-                  where that gives the same read); the default is the setting's
+                  where that gives the same read); the default is the setting&apos;s
 </source>
         <translation>quorlin search [--and] [--deep WEBSITE] [--new-only] [--format text|csv|json] [--reader browser|auto]
                SUCHBEGRIFF [SUCHBEGRIFF]
@@ -115,7 +115,7 @@ quorlin --help | --version
 </translation>
     </message>
     <message>
-        <source>Try 'quorlin --help'.</source>
+        <source>Try &apos;quorlin --help&apos;.</source>
         <translation>Siehe „quorlin --help“.</translation>
     </message>
     <message>
@@ -139,7 +139,7 @@ quorlin --help | --version
         <translation>--%1 und --no-%1 sagen das Gegenteil.</translation>
     </message>
     <message>
-        <source>'%1' is not a row: give a number from 1 to %2.</source>
+        <source>&apos;%1&apos; is not a row: give a number from 1 to %2.</source>
         <translation>„%1“ ist keine Zeile: eine Zahl von 1 bis %2 angeben.</translation>
     </message>
     <message>
@@ -147,11 +147,11 @@ quorlin --help | --version
         <translation>Welcher site-Befehl: list, set, clear, export oder import?</translation>
     </message>
     <message>
-        <source>site %1 does not take these arguments; see 'quorlin site --help'.</source>
+        <source>site %1 does not take these arguments; see &apos;quorlin site --help&apos;.</source>
         <translation>site %1 nimmt diese Argumente nicht; siehe „quorlin site --help“.</translation>
     </message>
     <message>
-        <source>Unknown site command '%1': use list, set, clear, export or import.</source>
+        <source>Unknown site command &apos;%1&apos;: use list, set, clear, export or import.</source>
         <translation>Unbekannter site-Befehl „%1“: möglich sind list, set, clear, export oder import.</translation>
     </message>
     <message>
@@ -160,11 +160,11 @@ quorlin site set N URL [--search|--no-search] [--forum|--no-forum] [--all-links|
 quorlin site clear N
 quorlin site export [--format text|opml]
 quorlin site import FILE
-  The site table's fifteen rows, as the Input URLs dialog edits them. 'set' checks the
+  The site table&apos;s fifteen rows, as the Input URLs dialog edits them. &apos;set&apos; checks the
   address as the dialog does; a flag not given keeps its value (a row that was empty is
-  searched). 'import' adds the sites of a file of lines (an address, then 'forum',
-  'no-search' or 'all-links') or of an OPML outline, as 'export' writes them, to the
-  empty rows; FILE '-' is standard input.
+  searched). &apos;import&apos; adds the sites of a file of lines (an address, then &apos;forum&apos;,
+  &apos;no-search&apos; or &apos;all-links&apos;) or of an OPML outline, as &apos;export&apos; writes them, to the
+  empty rows; FILE &apos;-&apos; is standard input.
 </source>
         <translation>quorlin site list [--format text|json]
 quorlin site set N URL [--search|--no-search] [--forum|--no-forum] [--all-links|--no-all-links]
@@ -179,7 +179,7 @@ quorlin site import DATEI
 </translation>
     </message>
     <message>
-        <source>No address given: 'site clear %1' empties the row.</source>
+        <source>No address given: &apos;site clear %1&apos; empties the row.</source>
         <translation>Keine Adresse angegeben: „site clear %1“ leert die Zeile.</translation>
     </message>
     <message>
@@ -187,11 +187,11 @@ quorlin site import DATEI
         <translation>Dieselbe Adresse wie Zeile %1.</translation>
     </message>
     <message>
-        <source>Cannot read '%1': %2.</source>
+        <source>Cannot read &apos;%1&apos;: %2.</source>
         <translation>„%1“ lässt sich nicht lesen: %2.</translation>
     </message>
     <message>
-        <source>'%1' is too large for a list of sites.</source>
+        <source>&apos;%1&apos; is too large for a list of sites.</source>
         <translation>„%1“ ist zu groß für eine Liste von Websites.</translation>
     </message>
     <message>
@@ -207,7 +207,7 @@ quorlin site import DATEI
         <translation>Welcher watch-Befehl: list, add, remove, run oder test?</translation>
     </message>
     <message>
-        <source>Unknown channel in '%1': use desktop, email, webhook or feed.</source>
+        <source>Unknown channel in &apos;%1&apos;: use desktop, email, webhook or feed.</source>
         <translation>Unbekannter Weg in „%1“: möglich sind desktop, email, webhook oder feed.</translation>
     </message>
     <message>
@@ -219,7 +219,7 @@ quorlin site import DATEI
         <translation>watch test braucht den Namen einer Beobachtung.</translation>
     </message>
     <message>
-        <source>Unknown watch command '%1': use list, add, remove, run or test.</source>
+        <source>Unknown watch command &apos;%1&apos;: use list, add, remove, run or test.</source>
         <translation>Unbekannter watch-Befehl „%1“: möglich sind list, add, remove, run oder test.</translation>
     </message>
     <message>
@@ -227,7 +227,7 @@ quorlin site import DATEI
         <translation>Welcher mail-Befehl: set oder show?</translation>
     </message>
     <message>
-        <source>Unknown mail command '%1': use set or show.</source>
+        <source>Unknown mail command &apos;%1&apos;: use set or show.</source>
         <translation>Unbekannter mail-Befehl „%1“: möglich sind set oder show.</translation>
     </message>
     <message>
@@ -243,7 +243,7 @@ quorlin site import DATEI
         <translation>Das Passwort auf einem Weg angeben: --password-env oder --password-stdin.</translation>
     </message>
     <message>
-        <source>Unknown command '%1': use search, watch, site or mail.</source>
+        <source>Unknown command &apos;%1&apos;: use search, watch, site or mail.</source>
         <translation>Unbekannter Befehl „%1“: möglich sind search, watch, site oder mail.</translation>
     </message>
     <message>
@@ -254,13 +254,13 @@ quorlin watch add [--and] [--deep SITE] [--every INTERVAL] [--notify CHANNELS]
 quorlin watch remove NAME
 quorlin watch test NAME
 quorlin watch run [--reader browser|auto] [--format text|json] [NAME]
-  Watches are searches that run on their own while Quorlin runs. 'run' runs them (or the
+  Watches are searches that run on their own while Quorlin runs. &apos;run&apos; runs them (or the
   named one) now, one after another, notifies the desktop of new results and exits.
   With --format, it lists the new results (caption, address, site, watch) and says how
   each watch ended on standard error.
   --every INTERVAL  15m to 24h, as 30m, 2h or 1h30m (the default: 1h)
   --notify CHANNELS where the news goes: desktop, email, webhook, feed, comma-separated
-                    (the default: desktop); 'test' sends a test to each of them
+                    (the default: desktop); &apos;test&apos; sends a test to each of them
   --feed PATH       the Atom file the feed channel replaces
   --webhook URL     where the webhook channel posts; its secret from the variable
                     named, or standard input, kept in the secret service
@@ -328,7 +328,7 @@ quorlin mail show
         <translation>Der Mailserver %1 hat die Anmeldung von %2 abgelehnt: Benutzername und Passwort prüfen.</translation>
     </message>
     <message>
-        <source>The certificate of the mail server %1 could not be verified, so nothing was sent: the server may not be the one it claims to be. A server on a private certificate authority needs that authority's certificate file.</source>
+        <source>The certificate of the mail server %1 could not be verified, so nothing was sent: the server may not be the one it claims to be. A server on a private certificate authority needs that authority&apos;s certificate file.</source>
         <translation>Das Zertifikat des Mailservers %1 ließ sich nicht prüfen, daher wurde nichts gesendet: Der Server ist womöglich nicht der, der er zu sein vorgibt. Ein Server mit einer eigenen Zertifizierungsstelle braucht deren Zertifikatsdatei.</translation>
     </message>
     <message>
@@ -391,7 +391,7 @@ quorlin mail show
         <translation>Neue Ergebnisse für %1: %2</translation>
     </message>
     <message>
-        <source>New results of the watch "%1" for "%2": %3.</source>
+        <source>New results of the watch &quot;%1&quot; for &quot;%2&quot;: %3.</source>
         <translation>Neue Ergebnisse der Beobachtung „%1“ für „%2“: %3.</translation>
     </message>
     <message>
@@ -429,7 +429,7 @@ quorlin mail show
 <context>
     <name>ResultExport</name>
     <message>
-        <source>The results could not be saved to '%1': %2.</source>
+        <source>The results could not be saved to &apos;%1&apos;: %2.</source>
         <translation>Die Ergebnisse ließen sich nicht in „%1“ speichern: %2.</translation>
     </message>
 </context>
@@ -587,11 +587,11 @@ quorlin mail show
         <translation>Keine der %1 Websites ließ sich laden.</translation>
     </message>
     <message>
-        <source>There is no watch named "%1".</source>
+        <source>There is no watch named &quot;%1&quot;.</source>
         <translation>Es gibt keine Beobachtung namens „%1“.</translation>
     </message>
     <message>
-        <source>There is already a watch named "%1".</source>
+        <source>There is already a watch named &quot;%1&quot;.</source>
         <translation>Es gibt schon eine Beobachtung namens „%1“.</translation>
     </message>
     <message>
@@ -631,7 +631,7 @@ quorlin mail show
         <translation>ODER</translation>
     </message>
     <message>
-        <source>Added the watch “%1”: it runs every %2 while Quorlin watches, or with 'quorlin watch run'.</source>
+        <source>Added the watch “%1”: it runs every %2 while Quorlin watches, or with &apos;quorlin watch run&apos;.</source>
         <translation>Beobachtung „%1“ hinzugefügt: sie läuft alle %2, solange Quorlin beobachtet, oder mit „quorlin watch run“.</translation>
     </message>
     <message>
@@ -729,7 +729,7 @@ quorlin mail show
 <context>
     <name>SettingsStore</name>
     <message>
-        <source>Invalid data type for '%1'</source>
+        <source>Invalid data type for &apos;%1&apos;</source>
         <translation>Ungültiger Datentyp für „%1“</translation>
     </message>
     <message>
@@ -745,11 +745,11 @@ quorlin mail show
         <translation>QSettings konnte sie nicht schreiben</translation>
     </message>
     <message>
-        <source>'%1' (a link to '%2')</source>
+        <source>&apos;%1&apos; (a link to &apos;%2&apos;)</source>
         <translation>„%1“ (ein Verweis auf „%2“)</translation>
     </message>
     <message>
-        <source>'%1' is not a value name this store keeps</source>
+        <source>&apos;%1&apos; is not a value name this store keeps</source>
         <translation>„%1“ ist kein Wertname, den diese Einstellungen kennen</translation>
     </message>
     <message>
@@ -789,15 +789,15 @@ quorlin mail show
         <translation>Die Einstellungen ließen sich nicht in %1 speichern: %2</translation>
     </message>
     <message>
-        <source>Failed to save the settings to '%1'</source>
+        <source>Failed to save the settings to &apos;%1&apos;</source>
         <translation>Die Einstellungen ließen sich nicht in „%1“ speichern</translation>
     </message>
     <message>
-        <source>Failed to set data for '%1' in %2: %3</source>
+        <source>Failed to set data for &apos;%1&apos; in %2: %3</source>
         <translation>Der Wert „%1“ ließ sich in %2 nicht setzen: %3</translation>
     </message>
     <message>
-        <source>Failed to set data for '%1'</source>
+        <source>Failed to set data for &apos;%1&apos;</source>
         <translation>Der Wert „%1“ ließ sich nicht setzen</translation>
     </message>
 </context>
@@ -858,7 +858,7 @@ quorlin mail show
 <context>
     <name>WatchDelivery</name>
     <message>
-        <source>A test of Quorlin's news: nothing new was found</source>
+        <source>A test of Quorlin&apos;s news: nothing new was found</source>
         <translation>Ein Test der Quorlin-Neuigkeiten: nichts Neues gefunden</translation>
     </message>
     <message>
@@ -943,7 +943,7 @@ quorlin mail show
         <translation>Quorlin beobachtet weiter</translation>
     </message>
     <message>
-        <source>Quorlin runs your watches in the tray. Quit it from the tray icon's menu.</source>
+        <source>Quorlin runs your watches in the tray. Quit it from the tray icon&apos;s menu.</source>
         <translation>Quorlin führt Ihre Beobachtungen im Infobereich aus. Beenden Sie es über das Menü des Symbols dort.</translation>
     </message>
 </context>
@@ -1020,7 +1020,7 @@ quorlin mail show
         <translation>Adresse %1 ist ein Forum vom Typ 2</translation>
     </message>
     <message>
-        <source>These values in '%1' could not be read as text: %2. Their rows show them as unreadable, and OK keeps them as they are unless you change them.</source>
+        <source>These values in &apos;%1&apos; could not be read as text: %2. Their rows show them as unreadable, and OK keeps them as they are unless you change them.</source>
         <translation>Diese Werte in „%1“ ließen sich nicht als Text lesen: %2. Ihre Zeilen zeigen sie als unlesbar, und OK behält sie, solange Sie sie nicht ändern.</translation>
     </message>
     <message>
@@ -1214,7 +1214,7 @@ ungelesen</translation>
         <translation>&amp;Passwort:</translation>
     </message>
     <message>
-        <source>kept in the desktop's secret service; empty keeps the one kept</source>
+        <source>kept in the desktop&apos;s secret service; empty keeps the one kept</source>
         <translation>im Schlüsselbund des Desktops verwahrt; leer behält das verwahrte</translation>
     </message>
     <message>
@@ -1415,11 +1415,11 @@ ungelesen</translation>
 <context>
     <name>quorlin::SiteAddress</name>
     <message>
-        <source>Not a web address: it must start with http:// or https://, or with the site's name (www.example.com/forum)</source>
+        <source>Not a web address: it must start with http:// or https://, or with the site&apos;s name (www.example.com/forum)</source>
         <translation>Keine Webadresse: sie muss mit http:// oder https:// beginnen oder mit dem Namen der Website (www.example.com/forum)</translation>
     </message>
     <message>
-        <source>No site named: the address needs the site's name after http:// or https:// (https://www.example.com/forum)</source>
+        <source>No site named: the address needs the site&apos;s name after http:// or https:// (https://www.example.com/forum)</source>
         <translation>Keine Website genannt: nach http:// oder https:// gehört der Name der Website in die Adresse (https://www.example.com/forum)</translation>
     </message>
 </context>
@@ -1513,7 +1513,7 @@ ungelesen</translation>
     </message>
     <message>
         <source>&amp;Deep search of</source>
-        <translation>&amp;Tiefensuche von</translation>
+        <translation>T&amp;iefensuche von</translation>
     </message>
     <message>
         <source>Deep search site</source>
@@ -1525,7 +1525,7 @@ ungelesen</translation>
     </message>
     <message>
         <source>Run &amp;every:</source>
-        <translation>&amp;Ausführen alle:</translation>
+        <translation>Ausführen a&amp;lle:</translation>
     </message>
     <message>
         <source>Choose the site to deep-search.</source>
@@ -1537,7 +1537,7 @@ ungelesen</translation>
     </message>
     <message>
         <source>&amp;Keywords:</source>
-        <translation>&amp;Suchbegriffe:</translation>
+        <translation>Such&amp;begriffe:</translation>
     </message>
     <message>
         <source> minutes</source>
@@ -1564,10 +1564,6 @@ ungelesen</translation>
         <translation>Melden per:</translation>
     </message>
     <message>
-        <source>the Atom file to write, e.g. /home/me/feeds/apples.atom</source>
-        <translation>die zu schreibende Atom-Datei, etwa /home/ich/feeds/aepfel.atom</translation>
-    </message>
-    <message>
         <source>Feed &amp;file:</source>
         <translation>Feed-&amp;Datei:</translation>
     </message>
@@ -1577,23 +1573,55 @@ ungelesen</translation>
     </message>
     <message>
         <source>Webhook &amp;address:</source>
-        <translation>Webhook-&amp;Adresse:</translation>
+        <translation>Webhook-Adr&amp;esse:</translation>
     </message>
     <message>
         <source>Send a &amp;test</source>
         <translation>&amp;Test senden</translation>
     </message>
     <message>
-        <source>Sends a test message on each channel chosen but the desktop's</source>
+        <source>Sends a test message on each channel chosen but the desktop&apos;s</source>
         <translation>Sendet auf jedem gewählten Weg außer dem Desktop eine Testnachricht</translation>
-    </message>
-    <message>
-        <source>kept in the desktop's secret service; empty keeps the one kept</source>
-        <translation>im Schlüsselbund des Desktops verwahrt; leer behält das verwahrte</translation>
     </message>
     <message>
         <source>Webhook s&amp;ecret:</source>
         <translation>Webhook-&amp;Geheimnis:</translation>
+    </message>
+    <message>
+        <source>the Atom file to write</source>
+        <translation>die Atom-Datei, die geschrieben wird</translation>
+    </message>
+    <message>
+        <source>Any feed reader can follow this file, e.g. /home/me/feeds/apples.atom</source>
+        <translation>Jeder Feedreader kann dieser Datei folgen, z. B. /home/ich/feeds/aepfel.atom</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>Du&amp;rchsuchen...</translation>
+    </message>
+    <message>
+        <source>Choose the feed file</source>
+        <translation>Feed-Datei wählen</translation>
+    </message>
+    <message>
+        <source>optional, kept in the secret service</source>
+        <translation>freiwillig, im Schlüsselbund verwahrt</translation>
+    </message>
+    <message>
+        <source>Sent with each delivery, so that the hook knows the news is Quorlin&apos;s. Kept in the desktop&apos;s secret service, never in the settings; left empty, a secret kept before stays.</source>
+        <translation>Wird mit jeder Zustellung gesendet, damit der Webhook weiß, dass die Neuigkeiten von Quorlin kommen. Im Schlüsselbund des Desktops verwahrt, nie in den Einstellungen; bleibt das Feld leer, gilt das zuvor verwahrte Geheimnis weiter.</translation>
+    </message>
+    <message>
+        <source>Feed file</source>
+        <translation>Feed-Datei</translation>
+    </message>
+    <message>
+        <source>Atom feeds (*.atom *.xml)</source>
+        <translation>Atom-Feeds (*.atom *.xml)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
     </message>
 </context>
 <context>

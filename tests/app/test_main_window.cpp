@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/result_list_model.h"
+#include "app/watch_dialog.h"
 #include "app/watches_window.h"
 #include "branding/brand_slots.h"
 #include "config/settings_keys.h"
@@ -31,6 +32,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -257,6 +260,63 @@ private Q_SLOTS:
         list->setCurrentItem(list->topLevelItem(0));
         QCOMPARE(titleOfDialog([&watches] { Child<QPushButton>(watches, "changeWatchButton")->click(); }),
                  QStringLiteral("Change watch/fruit"));
+    }
+
+    void watchDialogShowsItsHintsWhole_data()
+    {
+        QTest::addColumn<double>("fontScale");
+        QTest::newRow("designed font") << 1.0;
+        QTest::newRow("larger font") << 1.6;
+    }
+
+    // Every hint in a field of the watch dialog can be read to its end, whatever the font.
+    void watchDialogShowsItsHintsWhole()
+    {
+        QFETCH(double, fontScale);
+        const QFont designed = QApplication::font();
+        const auto restore = qScopeGuard([&designed] { QApplication::setFont(designed); });
+        QFont font = designed;
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+        QApplication::setFont(font);
+        WatchDialog dialog(WatchDialog::Purpose::Add, Watch{}, {}, [](const Watch &) { return QString(); });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        int hints = 0;
+        for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+            if (edit->placeholderText().isEmpty())
+                continue;
+            ++hints;
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+            const QMargins margins = edit->textMargins();
+            // What QLineEdit paints its text into: the style's contents, less its margins and its own 2 px a side.
+            const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width()
+                             - margins.left() - margins.right() - 4;
+            QVERIFY2(room >= edit->fontMetrics().horizontalAdvance(edit->placeholderText()),
+                     qPrintable(edit->objectName() + QStringLiteral(": ") + edit->placeholderText()));
+        }
+        QCOMPARE(hints, 4);
+    }
+
+    // Browse... names the feed file in a chooser that opens beside the dialog, not over a loop of its own.
+    void feedFileIsChosen()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        Watch watch;
+        watch.channels = Channel::Feed;
+        WatchDialog dialog(WatchDialog::Purpose::Add, watch, {}, [](const Watch &) { return QString(); });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Child<QPushButton>(dialog, "watchFeedBrowseButton")->click();
+        auto *chooser = Child<QFileDialog>(dialog, "watchFeedChooser");
+        QVERIFY(chooser->isVisible());
+        const QString path = folder.filePath(QStringLiteral("apples.atom"));
+        chooser->selectFile(path);
+        static_cast<QDialog *>(chooser)->accept(); // QFileDialog hides its accept()
+        QCOMPARE(Child<QLineEdit>(dialog, "watchFeedEdit")->text(), path);
+        QCOMPARE(dialog.Edited().feedPath, path);
     }
 
     // Esc stops a run as Stop does, wherever the focus is in the window; with no run it does nothing.
